@@ -36,7 +36,8 @@
 // "minimal_drawn_pixels" (pixels of one frame of each that are not the clear colour). When the
 // drawn pixels differ by more than 2 % the two loops do not draw the same view: the run is marked
 // with the error and the program ends with status 1. CLIENTFRAME_BENCH_CALLS=1 in the environment
-// lists the GL calls of one client frame by function on the error stream. The rasterizer runs on threads of its own, so
+// lists the GL calls of one client frame by function on the error stream, and the GUI's layers
+// with their calls, draws and texture binds. The rasterizer runs on threads of its own, so
 // the figures move with the load of the machine: compare ratios of one run. The client lives until
 // the program ends: a game client is started once in a process.
 #include <benchmark/benchmark.h>
@@ -58,6 +59,7 @@
 
 #include "clientapp/clientprogram.h"
 #include "guitoolkit/guiman.h"
+#include "guitoolkit/panel.h"
 #include "clientapp/qdclientapp.h"
 #include "clientapp/qdclientappinternal.h"
 #include "clientvisuals/qdcanimbase.h"
@@ -891,6 +893,47 @@ void PrintCallsByEntry(int64_t a_nWalkers, const std::vector<unsigned long long>
     }
 }
 
+// CLIENTFRAME_BENCH_CALLS=1: the GUI's share of the frame, layer by layer (each layer's camera
+// draws its scene once more, after the pictures are taken): its objects, GL calls, draws and
+// texture binds, so that what batching the GUI could save is visible.
+void PrintGuiLayers()
+{
+    CGuiMan* l_pGui = GetClientProgram().m_pGuiMan.get();
+    if (l_pGui == nullptr) {
+        return;
+    }
+    const auto l_draws = [] {
+        return qdv::gl::CountedCallsOf(qdv::gl::kEntry_glDrawElements) +
+               qdv::gl::CountedCallsOf(qdv::gl::kEntry_glDrawArrays);
+    };
+    std::fprintf(stderr, "GUI layers of one frame (objects, GL calls, draws, texture binds):\n");
+    for (int32_t l = 0; l <= l_pGui->m_layers.num; ++l) {
+        GuiLayer* l_pLayer = l < l_pGui->m_layers.num ? l_pGui->m_layers[l] : l_pGui->GetOverlay();
+        if (l_pLayer == nullptr || l_pLayer->m_pCamera == nullptr || l_pLayer->m_pScene == nullptr) {
+            continue;
+        }
+        qdv::gl::CountCalls(true);
+        const unsigned long long l_nCalls = qdv::gl::CountedCalls();
+        const unsigned long long l_nDraws = l_draws();
+        const unsigned long long l_nBinds = qdv::gl::CountedCallsOf(qdv::gl::kEntry_glBindTexture);
+        l_pLayer->m_pCamera->Render();
+        std::fprintf(stderr, "  %-32s %4d %6llu %5llu %5llu\n", l_pLayer->m_pCamera->GetName(),
+                     l_pLayer->m_pScene->GetObjects().Num(), qdv::gl::CountedCalls() - l_nCalls, l_draws() - l_nDraws,
+                     qdv::gl::CountedCallsOf(qdv::gl::kEntry_glBindTexture) - l_nBinds);
+        qdv::gl::CountCalls(false);
+    }
+    // The whole GUI pass (its update lists, its scenes' updates and their drawing) on the
+    // program's thread.
+    constexpr int kPasses = 50;
+    qdv::gl::GL().glFinish();
+    const double l_fStart = ThreadSeconds();
+    for (int i = 0; i < kPasses; ++i) {
+        l_pGui->Update(0.0f);
+    }
+    std::fprintf(stderr, "  GUI pass: %.3f ms of the program's thread\n", (ThreadSeconds() - l_fStart) * 1000.0 / kPasses);
+    qdv::gl::GL().glFinish();
+}
+
 void BM_ClientFrame(benchmark::State& a_state)
 {
     DemoClient& r_client = Client();
@@ -958,6 +1001,9 @@ void BM_ClientFrame(benchmark::State& a_state)
     const unsigned long long l_nMinimalCalls = qdv::gl::CountedCalls() - l_nBeforeMinimal;
     qdv::gl::CountCalls(false);
     const int64_t l_nMinimalPixels = r_client.DrawnPixels(("minimal_" + std::to_string(l_nWalkers)).c_str());
+    if (std::getenv("CLIENTFRAME_BENCH_CALLS") != nullptr) {
+        PrintGuiLayers();
+    }
     a_state.counters["client_drawn_pixels"] = static_cast<double>(l_nClientPixels);
     a_state.counters["minimal_drawn_pixels"] = static_cast<double>(l_nMinimalPixels);
     a_state.counters["client_gl_calls"] = static_cast<double>(l_nClientCalls);

@@ -1,7 +1,8 @@
 // Feeds arbitrary area files to the module editor's area view: the input is taken apart into an
 // area file (.are), an instance file (.git) and a comment file (.gic) of the work folder, which
-// the view opens (LoadFile), draws once into a 64 x 64 target (FormPaint), verifies (VerifyArea)
-// and saves back into the work folder (SaveFile).
+// the view opens (LoadFile), draws once into a 64 x 64 target (FormPaint), verifies (VerifyArea),
+// takes through the area properties dialog (LoadFromArea, ReadControls, StoreToArea) and the tile
+// properties dialog over all its tiles, and saves back into the work folder (SaveFile).
 //
 // Input: a 32-bit little-endian length and that many bytes of the .are, the same for the .git,
 // the rest is the .gic (an empty .gic is left out: the demo areas have none).
@@ -23,10 +24,15 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fuzzsupport.h"
 #include "platform/prompter.h"
 #include "qdtoolset/area.h"
+#include "qdtoolset/dlgareaproperties.h"
+#include "qdtoolset/gitfile.h"
+#include "qdtoolset/tiledialog.h"
+#include "qdtoolset/tiles.h"
 #include "qdtoolset/qdtftmod.h"
 #include "qdtoolset/qdtftoptions.h"
 #include "qdtoolset/viewerarea.h"
@@ -146,6 +152,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
         const int l_nOpened = l_view.OpenDocument(CTavString(r_installation.Work("fuzzarea.are").c_str()));
         l_view.FormPaint();
         l_view.VerifyArea(true);
+        if (l_nOpened == 1 && l_view.Area != nullptr && l_view.GitFile != nullptr) {
+            // The area's values through the dialogs: whatever the file held, they stay in range.
+            TdlgAreaProperties l_dialog(&l_view);
+            l_dialog.EnableCreationFields(false);
+            TAreaProperties l_audio;
+            l_view.GitFile->GetAreaProperties(l_audio);
+            l_dialog.LoadFromArea(l_view.Area, &l_audio, l_view.GitFile->Variables.get());
+            l_dialog.ReadControls();
+            l_dialog.StoreToArea(l_view.Area, &l_audio, l_view.GitFile->Variables.get());
+            Check(l_audio.MusicDelay >= 0 && l_audio.MusicDelay <= 3000000);
+            std::vector<TAreaTile*> l_tiles;
+            for (TAreaTile* l_pTile : l_view.Area->Tiles) {
+                if (l_pTile != nullptr) {
+                    l_tiles.push_back(l_pTile);
+                }
+            }
+            TdlgTileProperties l_tileDialog(&l_view, &l_tiles);
+            l_tileDialog.bOKClick();
+        }
         if (l_nOpened == 1) {
             l_view.SetModified(true);
             if (l_view.SaveFile() == 1) {

@@ -213,6 +213,8 @@ TfrmViewerArea::TfrmViewerArea(QWidget* a_pOwner) : TfrmViewer(a_pOwner)
     PreviousEditMode = SelectTiles;
     EditMode = SelectTiles;
     ShadowsPrepared = false;
+    HeldCameraButton = 0;
+    InstallCameraPane();
     // 15. The console pane is visible in the designed form: every view starts with it hidden.
     ConsoleToggle();
     // 16. The main window's Edit menu serves instead of the view's.
@@ -247,10 +249,10 @@ void TfrmViewerArea::BuildForm()
                                                  "bGobRotateRandom"};
     int l_nX = 0;
     for (const char* l_pName : kCameraButtons) {
-        auto* l_pButton = new QWidget(pCameraControls);
+        auto* l_pButton = new QToolButton(pCameraControls);
         l_pButton->setObjectName(QString::fromLatin1(l_pName));
-        l_pButton->setGeometry(l_nX, 4, 32, 32);
-        l_nX += 34;
+        l_pButton->setGeometry(l_nX, 7, 25, 25);
+        l_nX += 27;
     }
     // The view's own menu: its Edit submenu goes at construction, the Scene menu stays.
     AreaMenu = new QMenuBar(this);
@@ -295,18 +297,15 @@ TfrmViewerArea::~TfrmViewerArea()
     PopupTiles.clear();
     m_pOwnGitFile.reset();
     GitFile = nullptr;
-    if (Frame != nullptr && Frame->StartPosition == m_pStartMarker.get()) {
-        Frame->StartPosition = nullptr;
+    // The marker's model stands in this view's scene: closing the view ends the marker.
+    if (Frame != nullptr) {
+        Frame->DestroyStartPosition();
     }
-    m_pStartMarker.reset();
     Selection.clear();
     SelectedTiles.clear();
     CornerTerrain.clear();
     CornerHeight.clear();
-    for (auto l_it = MovingModels.rbegin(); l_it != MovingModels.rend(); ++l_it) {
-        delete *l_it;
-    }
-    MovingModels.clear();
+    ClearMovingModels();
     for (auto l_it = PaintedTiles.rbegin(); l_it != PaintedTiles.rend(); ++l_it) {
         delete *l_it;
     }
@@ -432,12 +431,7 @@ void TfrmViewerArea::FormResize()
     if (GLView != nullptr) {
         GLView->setGeometry(0, 0, l_nWidth, l_nHeight);
     }
-    if (ViewCamera != nullptr && GLView != nullptr && GLView->MakeCurrent()) {
-        const int l_nViewWidth = std::max(1, GLPanel->width());
-        const int l_nViewHeight = std::max(1, GLPanel->height());
-        qdv::gl::GL().glViewport(0, 0, l_nViewWidth, l_nViewHeight);
-        ViewCamera->SetViewport(0, 0, l_nViewWidth, l_nViewHeight);
-    }
+    GLPanelResize();
 }
 
 void TfrmViewerArea::FormDestroy()
@@ -471,6 +465,7 @@ void TfrmViewerArea::FormDestroy()
 
 void TfrmViewerArea::SetEditMode(uint8_t a_nMode)
 {
+    const bool l_bObjectsBefore = IsObjectMode(EditMode);
     if (a_nMode != EditMode) {
         PreviousEditMode = EditMode;
         if (PolygonInProgress && EditMode >= SelectObjects && EditMode <= PlaceObject) {
@@ -493,6 +488,11 @@ void TfrmViewerArea::SetEditMode(uint8_t a_nMode)
             GLPanel->setCursor(Qt::ArrowCursor);
             break;
         }
+    }
+    // Tile fading of "Object Mode Only" follows the change between terrain and object modes.
+    const TQDTOptions* l_pFade = Preferences != nullptr ? Preferences : g_pQDTOptions;
+    if (l_pFade != nullptr && l_pFade->FadeGeometry == 1 && l_bObjectsBefore != IsObjectMode(a_nMode)) {
+        miFadeGeometryObjectModeOnlyClick();
     }
     if (a_nMode >= SelectObjects && a_nMode <= PasteObjects && Frame != nullptr) {
         if (QAction* l_pMode = Frame->Action("actSelectObjects")) {
@@ -567,7 +567,9 @@ void TfrmViewerArea::SetShownKind(uint32_t a_nBit, bool a_bShown)
 {
     a_bShown ? ShownKinds |= a_nBit : ShownKinds &= ~a_nBit;
     if (a_nBit == shown::kStartLocation) {
-        // The start marker has no model of its own yet: only its bit changes.
+        if (Frame != nullptr && Frame->StartPosition != nullptr) {
+            Frame->StartPosition->ShowModel(a_bShown);
+        }
         return;
     }
     const std::vector<TQDBase*> l_instances = InstancesOfKind(a_nBit);
@@ -675,7 +677,7 @@ void TfrmViewerArea::ViewKeyDown(QObject*, int a_nKey, Qt::KeyboardModifiers)
         DeleteSelection(true, true, true);
         break;
     default:
-        // The numeric pad's camera steps and the wheel come with the camera steps.
+        CameraKey(a_nKey);
         break;
     }
 }

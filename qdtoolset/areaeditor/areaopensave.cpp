@@ -223,12 +223,14 @@ int TfrmViewerArea::LoadFile()
     // 6. The start marker lives while the start area is open.
     if (Frame != nullptr && Frame->Module != nullptr && Frame->Module->Info != nullptr &&
         Frame->Module->Info->EntryArea.IsEqual(Area->ResRef)) {
-        m_pStartMarker = std::make_unique<TQDStartPositionInstance>();
         const TIFO& r_info = *Frame->Module->Info;
-        m_pStartMarker->Position = Vector{r_info.EntryX, r_info.EntryY, r_info.EntryZ};
-        const float l_fHeading = std::atan2(-r_info.EntryDirX, r_info.EntryDirY);
-        m_pStartMarker->Orientation = EulerToQuaternion(0.0f, 0.0f, l_fHeading);
-        Frame->StartPosition = m_pStartMarker.get();
+        // The heading in degrees about z (0 faces +y), as SetStartLocation writes the direction.
+        const float l_fHeading = std::atan2(-r_info.EntryDirX, r_info.EntryDirY) * 57.29578f;
+        TQDStartPositionInstance* l_pMarker =
+            Frame->MakeStartPosition(MainScene, EulerToQuaternion(l_fHeading, 0.0f, 0.0f),
+                                     Vector{r_info.EntryX, r_info.EntryY, r_info.EntryZ});
+        l_pMarker->AddToScene();
+        l_pMarker->ShowModel(IsKindShown(shown::kStartLocation));
     }
     // 7.
     GitFile->Load(CResRef(l_sName.c_str()));
@@ -377,10 +379,7 @@ bool TfrmViewerArea::CheckStartLocation()
     if (IsWalkableAt(Vector{r_info.EntryX, r_info.EntryY, r_info.EntryZ}, 500.0f)) {
         return true;
     }
-    if (Frame->StartPosition == m_pStartMarker.get()) {
-        Frame->StartPosition = nullptr;
-    }
-    m_pStartMarker.reset();
+    Frame->DestroyStartPosition();
     r_info.EntryX = r_info.EntryY = r_info.EntryZ = 0.0f;
     r_info.EntryArea = CResRef();
     Frame->SetModified(true);

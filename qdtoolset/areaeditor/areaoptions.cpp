@@ -295,10 +295,8 @@ void TfrmViewerArea::BindToFrame(TfrmFrame* a_pFrame)
             l_pItem->setEnabled(true);
         }
     };
-    // 1. Undo and redo stay with the area document's history; Area Properties waits for its dialog.
-    if (QAction* l_pItem = Frame->Action("miEditAreaProperties")) {
-        l_pItem->setEnabled(false);
-    }
+    // 1. Undo and redo stay with the area document's history.
+    l_route("miEditAreaProperties", &TfrmViewerArea::AreaPropertiesClick);
     // 2.
     l_route("miRefresh", &TfrmViewerArea::miRefreshClick);
     l_route("miFog", &TfrmViewerArea::miFogClick);
@@ -315,6 +313,26 @@ void TfrmViewerArea::BindToFrame(TfrmFrame* a_pFrame)
     SetTicked(Frame, "miFadeGeometryNever", r_options.FadeGeometry == 0);
     SetTicked(Frame, "miFadeGeometryObjectModeOnly", r_options.FadeGeometry == 1);
     SetTicked(Frame, "miFadeGeometryAlways", r_options.FadeGeometry == 2);
+    l_route("miFadeGeometryNever", &TfrmViewerArea::miFadeGeometryNeverClick);
+    l_route("miFadeGeometryObjectModeOnly", &TfrmViewerArea::miFadeGeometryObjectModeOnlyClick);
+    l_route("miFadeGeometryAlways", &TfrmViewerArea::miFadeGeometryAlwaysClick);
+    l_route("miDisplayShadows", &TfrmViewerArea::miDisplayShadowsClick);
+    l_route("miUseAreaLighting", &TfrmViewerArea::miUseAreaLightingClick);
+    for (const auto& [l_pButton, l_pHandler] :
+         {std::pair{"tbDisplayShadows", &TfrmViewerArea::miDisplayShadowsClick},
+          std::pair{"tbUseAreaLighting", &TfrmViewerArea::miUseAreaLightingClick}}) {
+        if (auto* l_pTool = qobject_cast<QToolButton*>(Frame->Control(l_pButton))) {
+            QObject::disconnect(l_pTool, &QToolButton::clicked, this, nullptr);
+            const auto l_handler = l_pHandler;
+            QObject::connect(l_pTool, &QToolButton::clicked, this, [this, l_handler] { (this->*l_handler)(); });
+        }
+    }
+    // The stored fade applies at once; "Never" waits for the user, leaving the engine's own mode.
+    if (r_options.FadeGeometry == 1) {
+        miFadeGeometryObjectModeOnlyClick();
+    } else if (r_options.FadeGeometry == 2) {
+        miFadeGeometryAlwaysClick();
+    }
     // 4.
     SetTicked(Frame, "miDisplayGrid", r_options.DisplayGrid != 0);
     SetTicked(Frame, "miDisplayShadows", r_options.DisplayShadows != 0);
@@ -325,6 +343,18 @@ void TfrmViewerArea::BindToFrame(TfrmFrame* a_pFrame)
     for (const char* l_pName : {"miResize", "miRotateArea", "actAreaResize", "actAreaRotate"}) {
         if (QAction* l_pItem = Frame->Action(l_pName)) {
             l_pItem->setEnabled(true);
+        }
+    }
+    const struct {
+        const char* m_pName;
+        void (TfrmFrame::*m_pCommand)();
+    } l_areaCommands[] = {{"actAreaResize", &TfrmFrame::actAreaResizeExecute},
+                          {"actAreaRotate", &TfrmFrame::actAreaRotateExecute}};
+    for (const auto& r_command : l_areaCommands) {
+        if (QAction* l_pItem = Frame->Action(r_command.m_pName)) {
+            QObject::disconnect(l_pItem, &QAction::triggered, this, nullptr);
+            const auto l_pCommand = r_command.m_pCommand;
+            QObject::connect(l_pItem, &QAction::triggered, this, [this, l_pCommand] { (Frame->*l_pCommand)(); });
         }
     }
     SetTicked(Frame, "actShowPaneVisualCameraControls", r_options.CameraControls != 0);
@@ -350,11 +380,13 @@ void TfrmViewerArea::BindToFrame(TfrmFrame* a_pFrame)
     };
     l_connect("miUndo", [this] { UndoClick(nullptr); });
     l_connect("miRedo", [this] { RedoClick(nullptr); });
-    l_connect("miDisplayGrid", [this] { GridToggle(nullptr); });
+    l_connect("miDisplayGrid", [this] { miDisplayGridClick(); });
     const auto l_inTileMode = [this] { return EditMode <= PasteTiles || EditMode == SelectTilesDrag; };
     l_connect("actCopy", [this, l_inTileMode] {
         if (l_inTileMode() && !SelectedTiles.empty()) {
             CopyTilesToClipboard(TileClipBoard(), nullptr);
+        } else if (IsObjectMode(EditMode) && !Selection.empty()) {
+            CopySelectionToClipboard(TileClipBoard());
         }
     });
     l_connect("actCut", [this, l_inTileMode] {
@@ -365,6 +397,8 @@ void TfrmViewerArea::BindToFrame(TfrmFrame* a_pFrame)
     l_connect("actPaste", [this, l_inTileMode] {
         if (l_inTileMode() && TileClipBoard()->ContentKind == 1) {
             FillPasteList(TileClipBoard());
+        } else if (IsObjectMode(EditMode) && TileClipBoard()->ContentKind == 0) {
+            PasteClipboardObjects(TileClipBoard());
         }
     });
 }

@@ -369,7 +369,7 @@ void DrawSoundRange(const Vector& a_vCentre, float a_fRadius, const Vector& a_vC
 void DrawBandBox(const Vector& a_vStart, const Vector& a_vEnd, float a_fYaw, CLumScene* a_pScene, CHitInfo& r_hitInfo)
 {
     using areapaint_cpp::ProjectOntoLine;
-    const Quaternion l_qYaw = EulerToQuaternion(a_fYaw * 0.017453292f, 0.0f, 0.0f);
+    const Quaternion l_qYaw = EulerToQuaternion(a_fYaw, 0.0f, 0.0f);  // both in degrees
     const Vector u = RotateVectorByQuaternion(l_qYaw, Vector{1.0f, 0.0f, 0.0f});
     const Vector& A = a_vStart;
     const Vector& C = a_vEnd;
@@ -472,7 +472,8 @@ void TfrmViewerArea::FormPaint()
     qdv::gl::Dispatch& l_gl = qdv::gl::GL();
     // 2.
     ClearFrame();
-    // 3. The held camera buttons come with the camera pane.
+    // 3. A held camera pane button acts once per painted frame.
+    StepHeldCameraButton();
     // 4.
     const int l_nWidth = std::max(1, GLView->width());
     const int l_nHeight = std::max(1, GLView->height());

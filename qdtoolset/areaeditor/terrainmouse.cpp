@@ -1,7 +1,9 @@
 // The panel's mouse in the terrain modes: a press starts a stroke (a paint, a raise or lower, a
 // stamp, a crossed edge, an erase, a tile pick, a paste), moves with the left button held carry a
 // terrain or crosser stroke on, every other move previews the stroke under the cursor, and the
-// release ends the stroke. The object modes and the mouse camera come with their own steps.
+// release ends the stroke. In the object modes the cursor point follows the mouse, a click places
+// a paste, a drag in MoveObjects moves the selection and a Shift-right drag turns it; in
+// CameraDrag the mouse moves the camera.
 #include <cmath>
 
 #include "lumarin/camera.h"
@@ -42,6 +44,20 @@ bool TfrmViewerArea::PanelToGround(int a_nX, int a_nY, Vector& r_vPoint)
 
 void TfrmViewerArea::PanelMouseDown(Qt::MouseButton a_button, Qt::KeyboardModifiers a_shift, int a_nX, int a_nY)
 {
+    LastMouseX = a_nX;
+    LastMouseY = a_nY;
+    if (EditMode == CameraDrag || EditMode == PasteObjects || EditMode == SelectObjects || EditMode == MoveObjects) {
+        LeftDown = a_button == Qt::LeftButton;
+        RightDown = a_button == Qt::RightButton;
+        MiddleDown = a_button == Qt::MiddleButton;
+        UpdateCursorPoint(a_nX, a_nY);
+        if (EditMode == PasteObjects && LeftDown) {
+            PlacePastedInstances(a_nX, a_nY);
+        } else if (EditMode == MoveObjects && LeftDown) {
+            DragStartPoint = MoveAnchorPoint = CursorPoint;
+        }
+        return;
+    }
     Vector l_vPoint;
     if (!PanelToGround(a_nX, a_nY, l_vPoint)) {
         return;
@@ -90,6 +106,28 @@ void TfrmViewerArea::PanelMouseDown(Qt::MouseButton a_button, Qt::KeyboardModifi
 
 void TfrmViewerArea::PanelMouseMove(Qt::MouseButtons a_buttons, Qt::KeyboardModifiers a_shift, int a_nX, int a_nY)
 {
+    if (EditMode == CameraDrag) {
+        CameraDragMove(a_nX, a_nY);
+        LastMouseX = a_nX;
+        LastMouseY = a_nY;
+        return;
+    }
+    if (EditMode == SelectObjects || EditMode == MoveObjects || EditMode == PasteObjects) {
+        UpdateCursorPoint(a_nX, a_nY);
+        if (EditMode == SelectObjects && RightDown && (a_shift & Qt::ShiftModifier) && a_nX != LastMouseX) {
+            // Shift and the right button turn the selection a sixteenth of a half turn per move.
+            RotateSelection(a_nX > LastMouseX ? 1 : 0, 16);
+        } else if (EditMode == MoveObjects && LeftDown && (a_buttons & Qt::LeftButton)) {
+            const Vector l_vTo = HitInfo ? HitInfo->m_vHitPoint : CursorPoint;
+            MoveSelectedInstances(l_vTo);
+            BeginDoorMove(l_vTo);
+            MoveSelectedPolygons(l_vTo);
+            MoveSelectedSoundSources();
+        }
+        LastMouseX = a_nX;
+        LastMouseY = a_nY;
+        return;
+    }
     Vector l_vPoint;
     if (!PanelToGround(a_nX, a_nY, l_vPoint)) {
         return;
@@ -118,6 +156,13 @@ void TfrmViewerArea::PanelMouseMove(Qt::MouseButtons a_buttons, Qt::KeyboardModi
 
 void TfrmViewerArea::PanelMouseUp(Qt::MouseButton a_button, Qt::KeyboardModifiers /*a_shift*/, int a_nX, int a_nY)
 {
+    if (a_button == Qt::LeftButton && EditMode == PasteObjects) {
+        // A click ends the paste, whether it placed anything or not.
+        LeftDown = false;
+        ClearPasteList();
+        SetEditMode(SelectObjects);
+        return;
+    }
     if (a_button == Qt::LeftButton) {
         LeftDown = false;
         if (EditMode == SelectTilesDrag) {
@@ -134,6 +179,8 @@ void TfrmViewerArea::PanelMouseUp(Qt::MouseButton a_button, Qt::KeyboardModifier
         }
     } else if (a_button == Qt::RightButton) {
         RightDown = false;
+    } else if (a_button == Qt::MiddleButton) {
+        MiddleDown = false;
     }
     PolygonInProgress = false;
     PaintedTiles.clear();

@@ -629,6 +629,10 @@ void TfrmViewerArea::ClearPasteList()
             delete r_entry.Tile;
         } else if (r_entry.Kind == 3) {
             delete r_entry.Door;
+        } else if (r_entry.Kind == 0 && r_entry.Instance != nullptr) {
+            // The clipboard keeps its object; only the ghost goes.
+            delete r_entry.Instance->m_pModel;
+            r_entry.Instance->m_pModel = nullptr;
         }
         r_entry.Tile = nullptr;
         r_entry.Door = nullptr;
@@ -718,7 +722,7 @@ bool TfrmViewerArea::PlacePastedTiles()
     }
     ClearSettledCorners();
     ClearTileKeys();
-    PendingCorners.clear();
+    ClearPendingCorners();
     if (l_bPlaced) {
         ClearPasteList();
         SetModified(true);

@@ -583,8 +583,8 @@ void TArea::Rotate(int a_nTurns, TUserAction* a_pAction)
     if (frmFrame != nullptr && frmFrame->StartPosition != nullptr &&
         strncasecmp(frmFrame->GetStartAreaResRef().GetResRef(), ResRef.GetResRef(), 16) == 0) {
         const TQDStartPositionInstance& r_start = *frmFrame->StartPosition;
-        const float l_fDx = r_start.Position.x - static_cast<float>(l_nOldMaxX) / 2.0f;
-        const float l_fDy = r_start.Position.y - static_cast<float>(l_nOldMaxY) / 2.0f;
+        const float l_fDx = r_start.m_vPosition.x - static_cast<float>(l_nOldMaxX) / 2.0f;
+        const float l_fDy = r_start.m_vPosition.y - static_cast<float>(l_nOldMaxY) / 2.0f;
         static const float kAngles[4] = {0.0f, 1.5707964f, 3.1415927f, 4.712389f};
         float l_fNx = l_fDx;
         float l_fNy = l_fDy;
@@ -600,9 +600,9 @@ void TArea::Rotate(int a_nTurns, TUserAction* a_pAction)
         }
         const float l_fHalf = kAngles[l_nTurns] / 2.0f;
         const Quaternion l_qTurn{std::cos(l_fHalf), 0.0f, 0.0f, std::sin(l_fHalf)};
-        const Quaternion l_qNew = l_qTurn * r_start.Orientation;
+        const Quaternion l_qNew = l_qTurn * r_start.m_qOrientation;
         const Vector l_vNew{static_cast<float>(MaxX) / 2.0f + l_fNx, static_cast<float>(MaxY) / 2.0f + l_fNy,
-                            r_start.Position.z};
+                            r_start.m_vPosition.z};
         frmFrame->SetStartLocation(frmFrame->GetStartAreaResRef(), l_qNew, l_vNew);
     }
     if (ViewScene != nullptr) {

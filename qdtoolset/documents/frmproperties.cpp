@@ -8,6 +8,7 @@
 TfrmProperties::TfrmProperties(QWidget* a_pOwner) : QDialog(a_pOwner)
 {
     setModal(true);
+    setWindowTitle(QStringLiteral("Properties"));
     auto* l_pLayout = new QVBoxLayout(this);
     m_pClient = new QVBoxLayout();
     l_pLayout->addLayout(m_pClient, 1);

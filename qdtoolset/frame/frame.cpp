@@ -18,11 +18,13 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 
 #include "gamerules/qdbaseitem.h"
 #include "lumarin/lumarininterface.h"
+#include "math3d/quaternion.h"
 #include "pakwright/commonfiles.h"
 #include "platform/localize.h"
 #include "platform/prompter.h"
@@ -549,16 +551,32 @@ void TfrmFrame::SetStartLocation(const CResRef& a_cArea, const Quaternion& a_qOr
         r_info.EntryX = a_vPosition.x;
         r_info.EntryY = a_vPosition.y;
         r_info.EntryZ = a_vPosition.z;
-        // The facing: the turned x axis, projected onto the ground.
-        const Quaternion& q = a_qOrientation;
-        r_info.EntryDirX = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
-        r_info.EntryDirY = 2.0f * (q.x * q.y + q.w * q.z);
+        // The facing: the sine and cosine of the negated heading, as the game and the area view read
+        // it back (the heading of 0 faces +y).
+        const float l_fAngle = -QuaternionHeadingDegrees(a_qOrientation) * 0.017453292f;
+        r_info.EntryDirX = std::sin(l_fAngle);
+        r_info.EntryDirY = std::cos(l_fAngle);
     }
     if (StartPosition != nullptr) {
-        StartPosition->Position = a_vPosition;
-        StartPosition->Orientation = a_qOrientation;
+        StartPosition->SetPosition(a_vPosition.x, a_vPosition.y, a_vPosition.z);
+        StartPosition->SetOrientation(a_qOrientation.w, a_qOrientation.x, a_qOrientation.y, a_qOrientation.z);
     }
     SetModified(true);
+}
+
+TQDStartPositionInstance* TfrmFrame::MakeStartPosition(Scene* a_pScene, const Quaternion& a_qOrientation,
+                                                       const Vector& a_vPosition)
+{
+    DestroyStartPosition();
+    m_pStartPosition = std::make_unique<TQDStartPositionInstance>(a_pScene, a_qOrientation, a_vPosition);
+    StartPosition = m_pStartPosition.get();
+    return StartPosition;
+}
+
+void TfrmFrame::DestroyStartPosition()
+{
+    StartPosition = nullptr;
+    m_pStartPosition.reset();
 }
 
 void TfrmFrame::SetModuleCaption(const CTavString& a_sModulePath)

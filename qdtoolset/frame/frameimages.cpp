@@ -296,7 +296,7 @@ void TfrmFrame::CreateImages()
         {"sbUndo", [](QPainter& r_p) { Arrow(r_p, true); }},
         {"sbRedo", [](QPainter& r_p) { Arrow(r_p, false); }},
         {"sbFindStart", [](QPainter& r_p) { Flag(r_p, QColor(40, 110, 220)); }},
-        {"sbRecenter", Camera},
+        {"sbRecenter", frameimages_cpp::Camera},
         {"sbDrawCreatures", Person},
         {"sbDrawDoors", Door},
         {"sbDrawEncounters", Diamond},

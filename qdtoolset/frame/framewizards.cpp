@@ -111,6 +111,8 @@ void TfrmFrame::actWizardAreaExecute()
         l_centre.x = static_cast<float>(l_pArea->Width) * kTileSize * 0.5f;
         l_centre.y = static_cast<float>(l_pArea->Height) * kTileSize * 0.5f;
         l_centre.z = 0.0f;
+        // The first area holds the start: its marker, without a scene until the area opens.
+        MakeStartPosition(nullptr, l_facing, l_centre);
         SetStartLocation(l_pArea->ResRef, l_facing, l_centre);
     }
     if (l_wizard.GetOpenNewArea()) {

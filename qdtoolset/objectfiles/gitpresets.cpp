@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/prompter.h"
+#include "qdtoolset/dlgareaproperties.h"
 #include "qdtoolset/gitfile.h"
 #include "qdtoolset/qdtsound.h"
 #include "qdtoolset/tlkstrings.h"
@@ -20,8 +21,6 @@
 
 namespace gitpresets_cpp {
 
-constexpr int32_t kStrRefPresetCaption = 66902;
-constexpr int32_t kStrRefPresetText = 63391;
 constexpr int kPresetColumns = 8;
 
 // Whether the preset still equals a fresh copy of its blueprint (its place aside, and the fields
@@ -41,11 +40,7 @@ bool IsUnedited(const TQDSoundInstance& a_preset)
 bool ConfirmAmbientPresetChange(TGITFile* a_pFile)
 {
     QWidget* l_pOwner = (a_pFile != nullptr && a_pFile->View != nullptr) ? a_pFile->View->Window : nullptr;
-    const qdv::forms::Answer l_answer =
-        MessageBoxHidingPreview(l_pOwner, QString::fromLatin1(GetTlkString(gitpresets_cpp::kStrRefPresetText).CStr()),
-                                QString::fromLatin1(GetTlkString(gitpresets_cpp::kStrRefPresetCaption).CStr()),
-                                qdv::forms::Icon::kWarning, qdv::forms::Buttons::kYesNo);
-    return l_answer == qdv::forms::Answer::kNo;
+    return TdlgAreaProperties::AskAreaWarningQuestion(l_pOwner);
 }
 
 bool TGITFile::UpdateAmbientSoundPresets()

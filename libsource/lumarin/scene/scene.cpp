@@ -3,9 +3,11 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "lumarin/camera.h"
 #include "lumarin/consolefunc.h"
+#include "lumarin/drawgrouping.h"
 #include "lumarin/glcaps.h"
 #include "lumarin/gob.h"
 #include "lumarin/lightmanager.h"
@@ -29,6 +31,42 @@ float s_fShadowMaxAngle = 90.0f;
 float s_fShadowMinAngle = 0.0f;
 CurrentFog s_currentFog;
 Vector s_vLightSample{0.0f, 0.0f, 0.0f};
+
+// The order a scene without an area draws its objects in. Through an orthographic camera without
+// multisampling, objects that cannot share a pixel are grouped by texture; the objects up to the
+// first text keep their place, because a text leaves the current colour white and the objects
+// after it are lit with it (their emission follows the colour).
+void SimpleDrawOrder(const List<Gob*>& a_objects, std::vector<int32_t>& r_order)
+{
+    static std::vector<DrawArea> s_areas;
+    r_order.clear();
+    Camera* l_pCamera = GetCurrentCamera();
+    GLint l_nSampleBuffers = 1;
+    if (l_pCamera != nullptr && l_pCamera->GetFieldOfView() <= 0.0f && a_objects.Num() > 2) {
+        qdv::gl::GL().glGetIntegerv(GL_SAMPLE_BUFFERS, &l_nSampleBuffers);
+    }
+    if (l_nSampleBuffers != 0) {
+        for (int32_t i = 0; i < a_objects.Num(); ++i) {
+            r_order.push_back(i);
+        }
+        return;
+    }
+    int32_t l_aViewport[4];
+    l_pCamera->GetViewportInUse(l_aViewport);
+    OrthographicView l_view;
+    l_view.m_vPosition = l_pCamera->GetPosition();
+    l_view.m_qOrientation = l_pCamera->GetOrientation();
+    l_view.m_fPixelsPerUnit = static_cast<float>(l_aViewport[3]) / l_pCamera->GetOrthographicHeight();
+    s_areas.clear();
+    size_t l_nFixed = 0;
+    for (int32_t i = 0; i < a_objects.Num(); ++i) {
+        if (l_nFixed == 0 && a_objects[i]->AsStringGob() != nullptr) {
+            l_nFixed = static_cast<size_t>(i) + 1;
+        }
+        s_areas.push_back(ObjectDrawArea(*a_objects[i], l_view));
+    }
+    OrderDrawsByTexture(s_areas, l_nFixed, r_order);
+}
 
 // Every live scene, in creation order.
 List<Scene*>& SceneList()
@@ -481,8 +519,13 @@ void Scene::RenderSimple()
     m_pLightManager->SelectAllLights();
     qdv::gl::GL().glDisable(GL_ALPHA_TEST);
     InvalidateVertexPrograms();
-    for (int32_t i = 0; i < m_objects.Num(); ++i) {
-        Gob* l_pObject = m_objects[i];
+    scene_cpp::SimpleDrawOrder(m_objects, m_drawOrder);
+    for (const int32_t l_nIndex : m_drawOrder) {
+        // An object's drawing may take objects out of the scene.
+        if (l_nIndex >= m_objects.Num()) {
+            continue;
+        }
+        Gob* l_pObject = m_objects[l_nIndex];
         m_pLightManager->EnableLightsNear(l_pObject->GetPosition(), 2.0f, 0);
         l_pObject->Render(0);
     }

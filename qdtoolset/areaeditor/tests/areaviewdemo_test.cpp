@@ -225,8 +225,14 @@ TEST_F(AreaOpenSave, TheYardLoadsWithItsSettingsAndCamera)
 TEST_F(AreaOpenSave, TheStartMarkerLivesOnlyWhileTheStartAreaIsOpen)
 {
     ASSERT_NE(m_pFrame->StartPosition, nullptr);
-    EXPECT_FLOAT_EQ(m_pFrame->StartPosition->Position.x, m_pFrame->Module->Info->EntryX);
-    EXPECT_FLOAT_EQ(m_pFrame->StartPosition->Position.y, m_pFrame->Module->Info->EntryY);
+    EXPECT_FLOAT_EQ(m_pFrame->StartPosition->m_vPosition.x, m_pFrame->Module->Info->EntryX);
+    EXPECT_FLOAT_EQ(m_pFrame->StartPosition->m_vPosition.y, m_pFrame->Module->Info->EntryY);
+    // Its "sol_start" model stands in the view's scene, typed and linked for picking.
+    CLumObject* l_pModel = m_pFrame->StartPosition->m_pModel;
+    ASSERT_NE(l_pModel, nullptr);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(l_pModel->GetUserData2()), TQDStartPositionInstance::kObjectType);
+    EXPECT_EQ(l_pModel->GetUserData(), static_cast<TQDBase*>(m_pFrame->StartPosition));
+    EXPECT_NEAR(m_pFrame->StartPosition->GetModelPosition().x, m_pFrame->Module->Info->EntryX, 1e-4f);
     ASSERT_NE(OpenArea("demo_cellar"), nullptr);
     EXPECT_EQ(m_pFrame->StartPosition, nullptr);
 }

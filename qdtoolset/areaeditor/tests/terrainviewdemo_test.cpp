@@ -14,6 +14,10 @@
 
 #include "platform/crtrand.h"
 #include "qdtoolset/area.h"
+#include "qdtoolset/frame.h"
+#include "qdtoolset/messagequeue.h"
+#include "qdtoolset/qdtcreature.h"
+#include "qdtoolset/startposition.h"
 #include "qdtoolset/command.h"
 #include "qdtoolset/openglpanel.h"
 #include "qdtoolset/qdtftoptions.h"
@@ -21,6 +25,7 @@
 #include "qdtoolset/gitfile.h"
 #include "qdtoolset/tiles.h"
 #include "qdtoolset/tileset.h"
+#include "qdtoolset/tlkstrings.h"
 #include "qdtoolset/viewerarea.h"
 #include "testsupport/areaviewfixture.h"
 #include "testsupport/recordingscene.h"
@@ -133,7 +138,29 @@ TEST_F(TerrainPaintInTheView, ADragInSelectTilesBandsTheTilesItCrosses)
 class AreaUndoDeleteInTheView : public qdv::test::AreaViewFixture {
 protected:
     qdv::test::ScriptedPrompter m_prompter;
+    QStringList m_posted;  // what the main window's message queue was given
 };
+
+// The start location cannot be deleted: with it among the selection, Delete removes nothing, not
+// even the other objects selected, and says why.
+TEST_F(AreaUndoDeleteInTheView, TheStartLocationAmongTheSelectionDeletesNothingAndSaysSo)
+{
+    ASSERT_TRUE(OpenDemoModule());
+    ASSERT_NE(OpenArea("demo_yard"), nullptr);
+    TfrmViewerArea& r_view = *m_pView;
+    ASSERT_NE(m_pFrame->StartPosition, nullptr) << "the yard is the start area";
+    ASSERT_FALSE(r_view.GitFile->Creatures.empty());
+    TQDBase* l_pCreature = r_view.GitFile->Creatures.front().get();
+    const size_t l_nCreatures = r_view.GitFile->Creatures.size();
+    m_pFrame->MessageQueue()->AddLinesSink(&m_posted, TMessageQueue::kNoLimit);
+    r_view.SetEditMode(TfrmViewerArea::SelectObjects);
+    r_view.Selection = {l_pCreature, m_pFrame->StartPosition};
+    r_view.ViewKeyDown(nullptr, 46, Qt::NoModifier);  // Delete
+    EXPECT_EQ(r_view.GitFile->Creatures.size(), l_nCreatures);
+    EXPECT_EQ(r_view.GitFile->Creatures.front().get(), l_pCreature);
+    ASSERT_EQ(m_posted.size(), 1);
+    EXPECT_EQ(m_posted.front().toStdString(), std::string(FormatTlkString(67350).CStr()));
+}
 
 TEST_F(AreaUndoDeleteInTheView, TheTerrainModeButtonTakesAnUnfinishedTriggerAwayUndoably)
 {

@@ -658,9 +658,10 @@ TEST_F(AreaDefaults, EntriesOfTheThreeFilesApplyToTheAreaAndTheDialog)
     TdlgAreaProperties l_dialog;
     l_dialog.Working.MusicDay = 7;
     l_dialog.Working.Interior = 1;
+    l_dialog.Working.IsNight = 0;
     EXPECT_TRUE(l_defaults.ApplyToDialog(&l_dialog, "scheme"));
     EXPECT_EQ(l_dialog.Working.LightingScheme, 3);
-    EXPECT_EQ(l_dialog.ShownScheme, 3);
+    EXPECT_EQ(l_dialog.Working.IsNight, 1u) << "the scheme was applied: a row without DAYNIGHT is night";
     EXPECT_EQ(l_dialog.Working.MusicDay, 7) << "only the scheme changes";
     EXPECT_EQ(l_dialog.Working.Interior, 1);
 }
@@ -1045,10 +1046,10 @@ TEST_F(AreaRotation, TurnsMoveCellsTilesInstancesAndTheStartAndUndoRestoresThem)
     EXPECT_EQ(m_pArea->TerrainGrid, l_terrain);
     EXPECT_EQ(m_pArea->CornerHeights, l_corners);
     EXPECT_NEAR(l_instances.Items[0]->m_vPosition.x, 12.0f, 1e-4f);
-    EXPECT_NEAR(l_start.Position.x, 10.0f, 1e-4f);
-    EXPECT_NEAR(l_start.Position.y, 15.0f, 1e-4f);
-    EXPECT_NEAR(std::fabs(l_start.Orientation.w), 1.0f, 1e-5f) << "the same turn, up to sign";
-    EXPECT_NEAR(l_start.Orientation.z, 0.0f, 1e-5f);
+    EXPECT_NEAR(l_start.m_vPosition.x, 10.0f, 1e-4f);
+    EXPECT_NEAR(l_start.m_vPosition.y, 15.0f, 1e-4f);
+    EXPECT_NEAR(std::fabs(l_start.m_qOrientation.w), 1.0f, 1e-5f) << "the same turn, up to sign";
+    EXPECT_NEAR(l_start.m_qOrientation.z, 0.0f, 1e-5f);
 
     // A turn by 2 swaps opposite corners.
     Place(6, 1, 3, 0);
@@ -1061,17 +1062,18 @@ TEST_F(AreaRotation, TurnsMoveCellsTilesInstancesAndTheStartAndUndoRestoresThem)
     MakeArea(6, 6);
     l_frame.SetStartLocation(CResRef("edited"), Quaternion{1.0f, 0.0f, 0.0f, 0.0f}, Vector{10.0f, 20.0f, 0.0f});
     m_pArea->RotateUndoable(1);
-    EXPECT_NEAR(l_start.Position.x, 40.0f, 1e-4f);
-    EXPECT_NEAR(l_start.Position.y, 10.0f, 1e-4f);
-    EXPECT_NEAR(m_pModule->Info->EntryDirX, 0.0f, 1e-5f);
-    EXPECT_NEAR(m_pModule->Info->EntryDirY, 1.0f, 1e-5f);
+    EXPECT_NEAR(l_start.m_vPosition.x, 40.0f, 1e-4f);
+    EXPECT_NEAR(l_start.m_vPosition.y, 10.0f, 1e-4f);
+    // A quarter turn counter-clockwise from facing +y faces -x.
+    EXPECT_NEAR(m_pModule->Info->EntryDirX, -1.0f, 1e-5f);
+    EXPECT_NEAR(m_pModule->Info->EntryDirY, 0.0f, 1e-5f);
     // A start in another area stays; with a view window the turn shows its progress there.
     m_pModule->Info->EntryArea = CResRef("elsewhere");
     QWidget l_window;
     m_view.Window = &l_window;
     m_pArea->RotateUndoable(1);
     m_view.Window = nullptr;
-    EXPECT_NEAR(l_start.Position.x, 40.0f, 1e-4f);
+    EXPECT_NEAR(l_start.m_vPosition.x, 40.0f, 1e-4f);
     EXPECT_EQ(m_pArea->Width, 6);
     l_frame.Module = nullptr;
     m_view.GitFile = nullptr;

@@ -255,6 +255,14 @@ public:
     // visible line's measured width and height, in world units of the scene, y up. False when no
     // line is visible (an empty text draws nothing).
     bool GetDrawnBox(Vector& r_vMin, Vector& r_vMax) const;
+    // What render reads to place its glyphs, for those that work out where it draws: the visible
+    // lines, the first one's top in the box's frame (scroll offset included), a line's left edge
+    // and whether the cursor is drawn.
+    const List<CStringItem*>& Lines() const { return m_lines; }
+    const LumStringViewState& ViewState() const { return m_view; }
+    float FirstDrawnLineTop() const { return FirstLineTop() + m_fScrollOffset + 0.001f; }
+    float LineShift(float a_fLineWidth) const { return AlignmentShift(a_fLineWidth); }
+    bool IsCursorShown() const { return m_nCursorShown != 0; }
 
     // Characters of a byte text with the object's font: in a double-byte font a lead byte and the
     // byte after it count once.

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "lumarin/requestpool.h"
 #include "lumarin/safepointer.h"
@@ -223,7 +224,8 @@ public:
     virtual Vector GetWindAt(float a_fX, float a_fY, float a_fZ, float a_fScale) const;
     // Seconds from one gust field to the next.
     virtual void SetWindPeriod(float a_fSeconds);
-    // Every object in list order, each lit by the lights near it; nothing culled or sorted.
+    // Every object, each lit by the lights near it; nothing culled. Through an orthographic camera
+    // objects that cannot share a pixel are grouped by texture, so the picture is list order's.
     virtual void RenderSimple();
     // Hands the scene's fog to GL (black while a light restriction is set) and keeps it as the
     // current fog; with fog off only GL_FOG goes off and every fog value stays as it was. Fog that
@@ -513,6 +515,8 @@ private:
     List<List<int>*> m_debugLinks;
     char m_aName[kNameSize] = {};
     List<Gob*> m_objects;
+    // The order RenderSimple draws m_objects in this frame, kept from frame to frame.
+    std::vector<int32_t> m_drawOrder;
     int32_t m_nFogEnabled = 0;
     float m_fFogStart = 5.0f;
     float m_fFogEnd = 40.0f;

@@ -37,6 +37,8 @@ class QMenuBar;
 class QScrollArea;
 class Scene;
 class TArea;
+class TdlgAreaProperties;
+struct TAreaProperties;
 class TAreaTile;
 class TfrmFrame;
 class TfrmObjectList;
@@ -117,6 +119,13 @@ public:
     // Enter (13) runs the command box's line through the engine console.
     void CommandBoxKeyPress(char a_cKey);
     void ApplyAreaLighting();
+    // The area properties dialog on the open area; OK applies it.
+    void AreaPropertiesClick();
+    // The dialog's values into the area, its audio block and variables, then the scene, the sound
+    // preview and the module tree follow; called on OK and by the dialog's Apply.
+    void ApplyAreaProperties(TdlgAreaProperties* a_pDialog, TAreaProperties* a_pAudio);
+    // The dialog's environment into the area, and the area relit.
+    void ApplyAreaLighting(TdlgAreaProperties* a_pDialog);
     // The polygon being drawn is deleted; the selection empties.
     void AbandonPolygon();
 
@@ -307,6 +316,71 @@ public:
     static int SegmentHitsScene(CLumScene* a_pScene, const Vector& a_vStart, const Vector& a_vEnd, Vector& r_vHit,
                                 CHitInfo& r_hitInfo);
 
+    // ---- Ground tests, the selection's moves and the camera ----
+    // One frame drawn at once, for windows that changed objects of the view.
+    void Render();
+    // Where an object can stand on the segment: 0 nothing, 1 ground found (r_vPoint written), 2 a
+    // model tagged a_nTag was hit (only with a_bGroundOnly clear). The engine's static hit tests
+    // are back to walkmesh on, mesh parts off on every way out.
+    int GroundHit(const Vector& a_vStart, const Vector& a_vEnd, int32_t a_nTag, bool a_bGroundOnly, Vector& r_vPoint);
+    void MoveSelectedInstances(const Vector& a_vPoint);
+    void BeginDoorMove(const Vector& a_vPoint);
+    void MoveSelectedPolygons(const Vector& a_vPoint);
+    void MoveSelectedSoundSources();
+    // Whether instances of a picked model's tag are shown; tags of no kind are not.
+    bool IsModelKindShown(int32_t a_nTag) const;
+    void CameraDragMove(int a_nX, int a_nY);
+    void DragPan(int a_nX, int a_nFlippedY, float a_fGroundX, float a_fGroundY);
+    void DragOrbit(int a_nX, int a_nY);
+    void CameraTurn(int a_nPitchSteps, int a_nYawSteps);
+    void PanForward(bool a_bBackward);
+    void PanSideways(bool a_bRight);
+    void ZoomStep(bool a_bIn);
+    void RecentreCamera();
+    static bool PolygonIsValid(const TQDBase* a_pPolygon);
+    // The mouse ray's point on the plane z = 0 (y of the panel's pixel from the top); the camera's
+    // position when the ray runs level.
+    Vector GroundPlanePoint(int a_nX, int a_nY);
+    void ViewWheelDown(QObject* a_pSender, Qt::KeyboardModifiers a_shift, bool& r_bHandled, QPoint a_pos) override;
+    void ViewWheelUp(QObject* a_pSender, Qt::KeyboardModifiers a_shift, bool& r_bHandled, QPoint a_pos) override;
+    // The numeric pad's camera keys (virtual keys 97-105, 107, 109); false for any other key.
+    bool CameraKey(int a_nKey);
+
+    // ---- Pasted instances ----
+    void UpdateCursorPoint(int a_nX, int a_nY);
+    void PlacePastedInstances(int a_nX, int a_nY);
+    void ClearMovingModels();
+    void ClearPendingCorners();
+    // The clipboard's objects as ghosts following the mouse: PasteList filled, PasteObjects on.
+    void PasteClipboardObjects(TMainClipBoard* a_pClipBoard);
+    // The selected objects (not doors) copied into the clipboard as objects.
+    void CopySelectionToClipboard(TMainClipBoard* a_pClipBoard);
+    // A new instance of the same kind with the kind's data and the placement copied; null for
+    // doors, polygons and unknown kinds.
+    static TQDBase* CopyPointInstance(const TQDBase* a_pSource, Scene* a_pScene);
+
+    // ---- Turning the selection ----
+    // One step of pi / N: counter-clockwise for direction 1, clockwise otherwise.
+    void RotateSelection(int a_nDirection, int a_nSteps);
+    void bGobRotateRandomClick();
+
+    // ---- Camera pane and display switches ----
+    // Space (32) on a pane button, or its left button, holds it; 11 and 12 only in SelectObjects.
+    void CameraButtonKeyDown(uint8_t a_nButton, int a_nKey);
+    void CameraButtonMouseDown(uint8_t a_nButton, Qt::MouseButton a_button);
+    void bKeyUp(int a_nKey);
+    void bMouseUp(Qt::MouseButton a_button);
+    // The held button's step, once per painted frame.
+    void StepHeldCameraButton();
+    void miFadeGeometryNeverClick();
+    void miFadeGeometryObjectModeOnlyClick();
+    void miFadeGeometryAlwaysClick();
+    void miDisplayGridClick();
+    void miDisplayShadowsClick();
+    void miUseAreaLightingClick();
+    void GLPanelResize();
+    static bool IsObjectMode(uint8_t a_nMode);
+
     // Where a world point lands in the panel's image (pixels, y from the top); false behind the
     // camera or without one.
     bool ProjectToPanel(const Vector& a_vPoint, int& r_nX, int& r_nY);
@@ -434,6 +508,13 @@ protected:
 
 private:
     void BuildForm();
+    // Pane buttons and the panel's wheel reach the view through one filter.
+    void InstallCameraPane();
+    // Turns one instance by the angle (radians, counter-clockwise) on the grid of pi / N.
+    bool TurnInstance(TQDBase* a_pInstance, float a_fAngle, int a_nSteps);
+    void TurnStartMarker(float a_fAngle, int a_nSteps);
+    bool StartMarkerSelected() const;
+    void SetShadowsShown(bool a_bOn);
     // The area's resource name from FileName ("" when it is not a plain resource name).
     std::string AreaNameFromPath() const;
     void ApplyShownKindsToInstances();
@@ -444,8 +525,6 @@ private:
     std::unique_ptr<TArea> m_pOwnArea;
     // The tile clipboard of a view without a main window.
     mutable std::unique_ptr<TMainClipBoard> m_pOwnClipBoard;
-    // The start-location marker while the start area is open; the main window points at it.
-    std::unique_ptr<TQDStartPositionInstance> m_pStartMarker;
     bool m_bPainting = false;
     bool m_bLightingPending = false;
     std::unique_ptr<TGITFile> m_pOwnGitFile;

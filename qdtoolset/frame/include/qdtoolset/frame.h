@@ -53,6 +53,7 @@ class TfrmPreview;
 class TdlgWelcome;
 class TdlgFindInstance;
 class TfrmViewerArea;
+class Scene;
 class TQDStartPositionInstance;
 class QTimer;
 struct Quaternion;
@@ -301,9 +302,19 @@ public:
     // position in metres) into the module info and the start marker; the module is then modified.
     CResRef GetStartAreaResRef() const;
     void SetStartLocation(const CResRef& a_cArea, const Quaternion& a_qOrientation, const Vector& a_vPosition);
-    // The start marker, kept (by the area view) only while the start location lies in the open
-    // area; not owned here.
+    // The start marker, kept only while the start location lies in the open area; the main window
+    // owns it (StartPosition points at it).
     TQDStartPositionInstance* StartPosition = nullptr;
+    // The one marker: an old one is destroyed before the new one is made.
+    TQDStartPositionInstance* MakeStartPosition(Scene* a_pScene, const Quaternion& a_qOrientation,
+                                                const Vector& a_vPosition);
+    void DestroyStartPosition();
+    // The area properties of an area of the module: the open area view's own dialog, or for an area
+    // that is not open the dialog over its files, which OK saves.
+    void EditAreaProperties(const CResRef& a_cArea);
+    // The main window's Resize Area and Rotate Area on the open area view.
+    void actAreaResizeExecute();
+    void actAreaRotateExecute();
 
     // The open area's view; null when no area is open.
     TfrmViewerArea* AreaView = nullptr;
@@ -370,6 +381,7 @@ protected:
     void dropEvent(QDropEvent* a_pEvent) override;
 
 private:
+    std::unique_ptr<TQDStartPositionInstance> m_pStartPosition;
     QAction* AddAction(const char* a_pName, int a_nTag, const char* a_pCaption, const char* a_pHint = nullptr);
     QAction* AddMenuItem(QMenu* a_pMenu, const char* a_pName, int a_nTag, const char* a_pCaption);
     QAction* AddMenuItem(QMenu* a_pMenu, const char* a_pName, const char* a_pAction);

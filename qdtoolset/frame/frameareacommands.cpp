@@ -1,0 +1,118 @@
+// The main window's area commands: the properties of an area, open or not; Resize Area and Rotate
+// Area, whose form asks for the new size or the turn, which the open area carries out as one
+// undoable action.
+#include <QDialog>
+#include <QLineEdit>
+
+#include <memory>
+#include <string>
+
+#include "platform/path.h"
+#include "qdtoolset/area.h"
+#include "qdtoolset/dlgareaproperties.h"
+#include "qdtoolset/frame.h"
+#include "qdtoolset/gitfile.h"
+#include "qdtoolset/maininventory.h"
+#include "qdtoolset/qdtarearesize.h"
+#include "qdtoolset/qdtftmod.h"
+#include "qdtoolset/qdtutil.h"
+#include "qdtoolset/qtext.h"
+#include "qdtoolset/viewerarea.h"
+#include "tavbase/tavresman.h"
+
+void TfrmFrame::EditAreaProperties(const CResRef& a_cArea)
+{
+    if (Module == nullptr) {
+        return;
+    }
+    if (AreaView != nullptr && AreaView->Area != nullptr && AreaView->Area->ResRef.IsEqual(a_cArea)) {
+        AreaView->AreaPropertiesClick();
+        return;
+    }
+    TArea l_area(nullptr, TArea::kMinCells, TArea::kMinCells, nullptr);
+    l_area.LoadARE(a_cArea, true);
+    TGITFile l_instances(nullptr, nullptr);
+    l_instances.Load(a_cArea);
+    TdlgAreaProperties l_dialog(this);
+    l_dialog.WorkFolder = GetWorkFolderPath();
+    l_dialog.EnableCreationFields(false);
+    TAreaProperties l_audio;
+    l_instances.GetAreaProperties(l_audio);
+    l_dialog.LoadFromArea(&l_area, &l_audio, l_instances.Variables.get());
+    if (l_dialog.Run() != TfrmProperties::kResultOk) {
+        return;
+    }
+    l_dialog.StoreToArea(&l_area, &l_audio, l_instances.Variables.get());
+    l_instances.SetAreaProperties(l_audio);
+    l_instances.UpdateAmbientSoundPresets();
+    const CTavString l_sName = ResRefToString(a_cArea);
+    const std::string l_sPath = GetWorkFolderFile(l_sName + CTavString(".are"));
+    if (l_sPath.empty()) {
+        return;
+    }
+    l_area.SaveARE(CTavString(l_sPath.c_str()));
+    l_instances.Save(CTavString(l_sPath.c_str()));
+    if (g_pTavResMan != nullptr) {
+        g_pTavResMan->UpdateResourceDirectory(CTavString(kWorkFolderDirectory));
+    }
+    if (fraInventory != nullptr) {
+        fraInventory->RenameAreaNode(l_sName, QStringToTav(l_dialog.eName->text()));
+    }
+    SetModified(true);
+}
+
+void TfrmFrame::actAreaResizeExecute()
+{
+    if (AreaView == nullptr || AreaView->Area == nullptr) {
+        return;
+    }
+    TArea& r_area = *AreaView->Area;
+    TfrmAreaResize l_form(this, TfrmAreaResize::kModeResize, AreaView);
+    l_form.SetRows(r_area.Height);
+    l_form.SetColumns(r_area.Width);
+    if (l_form.ShowModal() != QDialog::Accepted) {
+        return;
+    }
+    const int l_nRows = l_form.GetRows();
+    const int l_nColumns = l_form.GetColumns();
+    bool l_bNewAction = true;
+    // Rows are the north edge (direction 0), columns the east edge (1); each step joins the first
+    // step's action. A step that cannot change the size ends the walk.
+    const struct {
+        uint8_t m_nDirection;
+        int m_nTarget;
+    } l_edges[] = {{0, l_nRows}, {1, l_nColumns}};
+    for (const auto& r_edge : l_edges) {
+        for (int l_nGuard = 0; l_nGuard < TArea::kMaxCells; ++l_nGuard) {
+            const int l_nNow = r_edge.m_nDirection == 0 ? r_area.Height : r_area.Width;
+            if (l_nNow == r_edge.m_nTarget) {
+                break;
+            }
+            l_nNow < r_edge.m_nTarget ? r_area.GrowByOne(r_edge.m_nDirection, l_bNewAction)
+                                      : r_area.ShrinkByOne(r_edge.m_nDirection, l_bNewAction);
+            l_bNewAction = false;
+            if ((r_edge.m_nDirection == 0 ? r_area.Height : r_area.Width) == l_nNow) {
+                break;
+            }
+        }
+    }
+    if (!l_bNewAction) {
+        AreaView->SetModified(true);
+    }
+}
+
+void TfrmFrame::actAreaRotateExecute()
+{
+    if (AreaView == nullptr || AreaView->Area == nullptr) {
+        return;
+    }
+    TfrmAreaResize l_form(this, TfrmAreaResize::kModeRotate, AreaView);
+    if (l_form.ShowModal() != QDialog::Accepted) {
+        return;
+    }
+    const int l_nTurns = l_form.GetQuarterTurns();
+    if (l_nTurns != 0) {
+        AreaView->Area->RotateUndoable(l_nTurns);
+        AreaView->SetModified(true);
+    }
+}
