@@ -45,30 +45,30 @@
 
 namespace creatureedit_cpp {
 
-constexpr int32_t kNameInvalidStrRef = 67085;
-constexpr int32_t kNameTakenStrRef = 67071;
-constexpr int32_t kNoPortraitStrRef = 67073;
-constexpr int32_t kNoBodyStrRef = 67088;
-constexpr int32_t kNoCategoryStrRef = 67083;
-constexpr int32_t kSkillHeaderStrRef = 3788;
-constexpr int32_t kRankHeaderStrRef = 2316;
-constexpr uint16_t kConversationType = 2029;
-constexpr uint16_t kScriptType = 2009;
+constexpr int32_t kCsNameInvalidStrRef = 67085;
+constexpr int32_t kCsNameTakenStrRef = 67071;
+constexpr int32_t kCsNoPortraitStrRef = 67073;
+constexpr int32_t kCsNoBodyStrRef = 67088;
+constexpr int32_t kCsNoCategoryStrRef = 67083;
+constexpr int32_t kCsSkillHeaderStrRef = 3788;
+constexpr int32_t kCsRankHeaderStrRef = 2316;
+constexpr uint16_t kCsConversationType = 2029;
+constexpr uint16_t kCsScriptType = 2009;
 
-const char* const kScriptCaptions[kCreatureScripts] = {
+const char* const kCsScriptCaptions[kCreatureScripts] = {
     "OnHeartBeat", "OnPerception", "OnSpellCast", "OnPhysicalAttacked", "OnDamaged", "OnDisturbed", "OnCombatRoundEnd",
     "OnConversation", "OnSpawnIn", "OnRested", "OnDeath", "OnUserDefined", "OnBlocked"};
-const char* const kScriptComboNames[kCreatureScripts] = {
+const char* const kCsScriptComboNames[kCreatureScripts] = {
     "cbOnHeartbeat", "cbOnPerception", "cbOnSpellCast", "cbOnMeleeAttacked", "cbOnDamaged", "cbOnDisturbed",
     "cbOnEndCombatRound", "cbOnDialogue", "cbOnSpawnIn", "cbOnRested", "cbOnDeath", "cbUserDefine", "cbOnBlocked"};
-const char* const kAbilityNames[6] = {"Strength", "Dexterity", "Constitution", "Intelligence", "Wisdom", "Charisma"};
+const char* const kCsAbilityNames[6] = {"Strength", "Dexterity", "Constitution", "Intelligence", "Wisdom", "Charisma"};
 // The part combos of the Appearance page by body-part index (none for 8, 14, 15 and 18).
-const char* const kPartComboNames[kCreatureBodyParts] = {
+const char* const kCsPartComboNames[kCreatureBodyParts] = {
     "cbFootRight", "cbFootLeft", "cbShinRight", "cbShinLeft", "cbThighLeft", "cbThighRight", "cbPelvis",
     "cbTorso", nullptr, "cbNeck", "cbForearmRight", "cbForearmLeft", "cbBicepRight", "cbBicepLeft",
     nullptr, nullptr, "cbHandRight", "cbHandLeft", nullptr};
 
-QLineEdit* ReadOnlyEdit(QWidget* a_pOwner, const char* a_pName)
+QLineEdit* CsReadOnlyEdit(QWidget* a_pOwner, const char* a_pName)
 {
     auto* l_pEdit = new QLineEdit(a_pOwner);
     l_pEdit->setObjectName(QString::fromLatin1(a_pName));
@@ -77,7 +77,7 @@ QLineEdit* ReadOnlyEdit(QWidget* a_pOwner, const char* a_pName)
     return l_pEdit;
 }
 
-QSpinBox* UpDown(QWidget* a_pOwner, const QString& a_sName)
+QSpinBox* CsUpDown(QWidget* a_pOwner, const QString& a_sName)
 {
     auto* l_pUpDown = new QSpinBox(a_pOwner);
     l_pUpDown->setObjectName(a_sName);
@@ -310,7 +310,7 @@ QWidget* TdlgCreatureEdit::BuildBasicPage()
     imgPortrait = new QLabel(l_pPage);
     imgPortrait->setObjectName(QStringLiteral("imgPortrait"));
     l_add("", imgPortrait);
-    eCRBasic = ReadOnlyEdit(l_pPage, "eCRBasic");
+    eCRBasic = CsReadOnlyEdit(l_pPage, "eCRBasic");
     l_add("Challenge Rating", eCRBasic);
     l_add("Subrace", l_edit(eSubRace, "eSubRace"));
     l_add("Deity", l_edit(eDeity, "eDeity"));
@@ -334,14 +334,14 @@ QWidget* TdlgCreatureEdit::BuildStatisticsPage()
     auto* l_pPage = new QWidget(this);
     auto* l_pGrid = new QGridLayout(l_pPage);
     for (int i = 0; i < 6; ++i) {
-        const QString l_sName = QString::fromLatin1(kAbilityNames[i]);
+        const QString l_sName = QString::fromLatin1(kCsAbilityNames[i]);
         l_pGrid->addWidget(new QLabel(l_sName, l_pPage), i, 0);
         eAbility[static_cast<size_t>(i)] = new QLineEdit(QStringLiteral("3"), l_pPage);
         eAbility[static_cast<size_t>(i)]->setObjectName(QStringLiteral("e") + l_sName);
-        udAbility[static_cast<size_t>(i)] = UpDown(l_pPage, QStringLiteral("ud") + l_sName);
-        eRacialMod[static_cast<size_t>(i)] = ReadOnlyEdit(l_pPage, "eRacialMod");
-        eAbilityTotal[static_cast<size_t>(i)] = ReadOnlyEdit(l_pPage, "eTotal");
-        eAbilityBonus[static_cast<size_t>(i)] = ReadOnlyEdit(l_pPage, "eBonus");
+        udAbility[static_cast<size_t>(i)] = CsUpDown(l_pPage, QStringLiteral("ud") + l_sName);
+        eRacialMod[static_cast<size_t>(i)] = CsReadOnlyEdit(l_pPage, "eRacialMod");
+        eAbilityTotal[static_cast<size_t>(i)] = CsReadOnlyEdit(l_pPage, "eTotal");
+        eAbilityBonus[static_cast<size_t>(i)] = CsReadOnlyEdit(l_pPage, "eBonus");
         l_pGrid->addWidget(eAbility[static_cast<size_t>(i)], i, 1);
         l_pGrid->addWidget(udAbility[static_cast<size_t>(i)], i, 2);
         l_pGrid->addWidget(eRacialMod[static_cast<size_t>(i)], i, 3);
@@ -352,11 +352,11 @@ QWidget* TdlgCreatureEdit::BuildStatisticsPage()
     l_pGrid->addWidget(new QLabel(QStringLiteral("Natural AC"), l_pPage), l_nRow, 0);
     eNaturalAC = new QLineEdit(l_pPage);
     eNaturalAC->setObjectName(QStringLiteral("eNaturalAC"));
-    udNaturalAC = UpDown(l_pPage, QStringLiteral("udNaturalAC"));
-    eACBase = ReadOnlyEdit(l_pPage, "eACBase");
-    eACBonus = ReadOnlyEdit(l_pPage, "eACBonus");
-    eACSize = ReadOnlyEdit(l_pPage, "eACSize");
-    eACTotal = ReadOnlyEdit(l_pPage, "eACTotal");
+    udNaturalAC = CsUpDown(l_pPage, QStringLiteral("udNaturalAC"));
+    eACBase = CsReadOnlyEdit(l_pPage, "eACBase");
+    eACBonus = CsReadOnlyEdit(l_pPage, "eACBonus");
+    eACSize = CsReadOnlyEdit(l_pPage, "eACSize");
+    eACTotal = CsReadOnlyEdit(l_pPage, "eACTotal");
     l_pGrid->addWidget(eNaturalAC, l_nRow, 1);
     l_pGrid->addWidget(udNaturalAC, l_nRow, 2);
     l_pGrid->addWidget(eACBase, l_nRow, 3);
@@ -370,10 +370,10 @@ QWidget* TdlgCreatureEdit::BuildStatisticsPage()
         l_pGrid->addWidget(new QLabel(l_sName, l_pPage), l_nRow, 0);
         eSaveBonus[static_cast<size_t>(i)] = new QLineEdit(l_pPage);
         eSaveBonus[static_cast<size_t>(i)]->setObjectName(QStringLiteral("eSave") + l_sName + QStringLiteral("Bonus"));
-        udSaveBonus[static_cast<size_t>(i)] = UpDown(l_pPage, QStringLiteral("udSave") + l_sName + QStringLiteral("Bonus"));
-        eSaveBase[static_cast<size_t>(i)] = ReadOnlyEdit(l_pPage, "eSave");
-        eSaveModifier[static_cast<size_t>(i)] = ReadOnlyEdit(l_pPage, "eSaveModifier");
-        eSaveTotal[static_cast<size_t>(i)] = ReadOnlyEdit(l_pPage, "eSaveTotal");
+        udSaveBonus[static_cast<size_t>(i)] = CsUpDown(l_pPage, QStringLiteral("udSave") + l_sName + QStringLiteral("Bonus"));
+        eSaveBase[static_cast<size_t>(i)] = CsReadOnlyEdit(l_pPage, "eSave");
+        eSaveModifier[static_cast<size_t>(i)] = CsReadOnlyEdit(l_pPage, "eSaveModifier");
+        eSaveTotal[static_cast<size_t>(i)] = CsReadOnlyEdit(l_pPage, "eSaveTotal");
         l_pGrid->addWidget(eSaveBonus[static_cast<size_t>(i)], l_nRow, 1);
         l_pGrid->addWidget(udSaveBonus[static_cast<size_t>(i)], l_nRow, 2);
         l_pGrid->addWidget(eSaveBase[static_cast<size_t>(i)], l_nRow, 3);
@@ -384,9 +384,9 @@ QWidget* TdlgCreatureEdit::BuildStatisticsPage()
     l_pGrid->addWidget(new QLabel(QStringLiteral("Hit Points"), l_pPage), l_nRow, 0);
     eHitPoints = new QLineEdit(l_pPage);
     eHitPoints->setObjectName(QStringLiteral("eHitPoints"));
-    udHitPoints = UpDown(l_pPage, QStringLiteral("udHitPoints"));
-    eHPBonus = ReadOnlyEdit(l_pPage, "eHPBonus");
-    eHPTotal = ReadOnlyEdit(l_pPage, "eHPTotal");
+    udHitPoints = CsUpDown(l_pPage, QStringLiteral("udHitPoints"));
+    eHPBonus = CsReadOnlyEdit(l_pPage, "eHPBonus");
+    eHPTotal = CsReadOnlyEdit(l_pPage, "eHPTotal");
     l_pGrid->addWidget(eHitPoints, l_nRow, 1);
     l_pGrid->addWidget(udHitPoints, l_nRow, 2);
     l_pGrid->addWidget(eHPBonus, l_nRow, 3);
@@ -417,8 +417,8 @@ QWidget* TdlgCreatureEdit::BuildAppearancePage()
     };
     cbHead = l_combo(QStringLiteral("cbHead"));
     for (int32_t i = 0; i < kCreatureBodyParts; ++i) {
-        if (kPartComboNames[i] != nullptr) {
-            cbPart[static_cast<size_t>(i)] = l_combo(QString::fromLatin1(kPartComboNames[i]));
+        if (kCsPartComboNames[i] != nullptr) {
+            cbPart[static_cast<size_t>(i)] = l_combo(QString::fromLatin1(kCsPartComboNames[i]));
         }
     }
     cbWings = l_combo(QStringLiteral("cbWings"));
@@ -440,7 +440,7 @@ QWidget* TdlgCreatureEdit::BuildClassesPage()
         cbClass[static_cast<size_t>(i)]->setObjectName(QStringLiteral("cbClass") + l_sNumber);
         eClassLevel[static_cast<size_t>(i)] = new QLineEdit(QStringLiteral("3"), l_pPage);
         eClassLevel[static_cast<size_t>(i)]->setObjectName(QStringLiteral("eClass") + l_sNumber + QStringLiteral("Level"));
-        udClassLevel[static_cast<size_t>(i)] = UpDown(l_pPage, QStringLiteral("udClass") + l_sNumber + QStringLiteral("Level"));
+        udClassLevel[static_cast<size_t>(i)] = CsUpDown(l_pPage, QStringLiteral("udClass") + l_sNumber + QStringLiteral("Level"));
         l_pGrid->addWidget(new QLabel(QStringLiteral("Class ") + l_sNumber, l_pPage), i, 0);
         l_pGrid->addWidget(cbClass[static_cast<size_t>(i)], i, 1);
         l_pGrid->addWidget(eClassLevel[static_cast<size_t>(i)], i, 2);
@@ -458,7 +458,7 @@ QWidget* TdlgCreatureEdit::BuildScriptsPage()
     auto* l_pPage = new QWidget(this);
     auto* l_pGrid = new QGridLayout(l_pPage);
     for (int32_t i = 0; i < kCreatureScripts; ++i) {
-        const QString l_sName = QString::fromLatin1(kScriptComboNames[i]);
+        const QString l_sName = QString::fromLatin1(kCsScriptComboNames[i]);
         auto* l_pCombo = new QComboBox(l_pPage);
         l_pCombo->setObjectName(l_sName);
         l_pCombo->setEditable(true);
@@ -468,7 +468,7 @@ QWidget* TdlgCreatureEdit::BuildScriptsPage()
         l_pEdit->setObjectName(QStringLiteral("sbEdit") + l_sName.mid(2));
         l_pBrowse->setAutoDefault(false);
         l_pEdit->setAutoDefault(false);
-        l_pGrid->addWidget(new QLabel(QString::fromLatin1(kScriptCaptions[i]), l_pPage), i, 0);
+        l_pGrid->addWidget(new QLabel(QString::fromLatin1(kCsScriptCaptions[i]), l_pPage), i, 0);
         l_pGrid->addWidget(l_pCombo, i, 1);
         l_pGrid->addWidget(l_pBrowse, i, 2);
         l_pGrid->addWidget(l_pEdit, i, 3);
@@ -504,15 +504,15 @@ QWidget* TdlgCreatureEdit::BuildAdvancedPage()
                          const char* a_pCaption) {
         r_pEdit = new QLineEdit(l_pPage);
         r_pEdit->setObjectName(QString::fromLatin1(a_pName));
-        r_pUpDown = UpDown(l_pPage, QString::fromLatin1(a_pUpName));
+        r_pUpDown = CsUpDown(l_pPage, QString::fromLatin1(a_pUpName));
         l_pGrid->addWidget(new QLabel(QString::fromLatin1(a_pCaption), l_pPage), l_nRow, 0);
         l_pGrid->addWidget(r_pEdit, l_nRow, 1);
         l_pGrid->addWidget(r_pUpDown, l_nRow++, 2);
     };
     l_numeric(eDecayTime, udDecayTime, "eDecayTime", "udDecayTime", "Decay Time");
     l_numeric(eCRAdjustment, udCRAdjustment, "eCRAdjustment", "udCRAdjustment", "CR Adjustment");
-    eCRCalculated = ReadOnlyEdit(l_pPage, "eCRCalculated");
-    eChallengeRating = ReadOnlyEdit(l_pPage, "eChallengeRating");
+    eCRCalculated = CsReadOnlyEdit(l_pPage, "eCRCalculated");
+    eChallengeRating = CsReadOnlyEdit(l_pPage, "eChallengeRating");
     l_pGrid->addWidget(eCRCalculated, l_nRow, 1);
     l_pGrid->addWidget(eChallengeRating, l_nRow++, 2);
     cbPerceptionRange = new QComboBox(l_pPage);
@@ -525,18 +525,18 @@ QWidget* TdlgCreatureEdit::BuildAdvancedPage()
     l_pGrid->addWidget(eSoundSet, l_nRow++, 1);
     lPaletteCategory = new QLabel(QStringLiteral("Palette Category"), l_pPage);
     lPaletteCategory->setObjectName(QStringLiteral("lPaletteCategory"));
-    ePaletteCategory = ReadOnlyEdit(l_pPage, "ePaletteCategory");
+    ePaletteCategory = CsReadOnlyEdit(l_pPage, "ePaletteCategory");
     bPaletteCategory = new QPushButton(QStringLiteral("..."), l_pPage);
     bPaletteCategory->setObjectName(QStringLiteral("bPaletteCategory"));
     bPaletteCategory->setAutoDefault(false);
     l_pGrid->addWidget(lPaletteCategory, l_nRow, 0);
     l_pGrid->addWidget(ePaletteCategory, l_nRow, 1);
     l_pGrid->addWidget(bPaletteCategory, l_nRow++, 2);
-    ePositionX = ReadOnlyEdit(l_pPage, "ePositionX");
-    ePositionY = ReadOnlyEdit(l_pPage, "ePositionY");
-    ePositionZ = ReadOnlyEdit(l_pPage, "ePositionZ");
-    eOrientationX = ReadOnlyEdit(l_pPage, "eOrientationX");
-    eOrientationY = ReadOnlyEdit(l_pPage, "eOrientationY");
+    ePositionX = CsReadOnlyEdit(l_pPage, "ePositionX");
+    ePositionY = CsReadOnlyEdit(l_pPage, "ePositionY");
+    ePositionZ = CsReadOnlyEdit(l_pPage, "ePositionZ");
+    eOrientationX = CsReadOnlyEdit(l_pPage, "eOrientationX");
+    eOrientationY = CsReadOnlyEdit(l_pPage, "eOrientationY");
     l_pGrid->addWidget(ePositionX, l_nRow, 0);
     l_pGrid->addWidget(ePositionY, l_nRow, 1);
     l_pGrid->addWidget(ePositionZ, l_nRow++, 2);
@@ -671,7 +671,7 @@ bool TdlgCreatureEdit::SetResRef(const CResRef& a_cName, bool a_bExisting)
     const CTavString l_sTyped = a_cName.GetResRefStr();
     CResRef l_cValid = MakeValidResRef(l_sTyped, 0, "creature");
     if (l_cValid.GetResRefStr() != l_sTyped) {
-        if (MessageBoxHidingPreview(this, TavToQString(GetTlkString(kNameInvalidStrRef)), l_sCaption,
+        if (MessageBoxHidingPreview(this, TavToQString(GetTlkString(kCsNameInvalidStrRef)), l_sCaption,
                                     qdv::forms::Icon::kQuestion, qdv::forms::Buttons::kYesNo) != qdv::forms::Answer::kYes) {
             return false;
         }
@@ -695,7 +695,7 @@ bool TdlgCreatureEdit::SetResRef(const CResRef& a_cName, bool a_bExisting)
         ResRefText = l_cValid.GetResRefStr();
         return true;
     }
-    MessageBoxHidingPreview(this, TavToQString(GetTlkString(kNameTakenStrRef)), l_sCaption, qdv::forms::Icon::kNone,
+    MessageBoxHidingPreview(this, TavToQString(GetTlkString(kCsNameTakenStrRef)), l_sCaption, qdv::forms::Icon::kNone,
                             qdv::forms::Buttons::kOk);
     ResRefText = BlueprintResRef.GetResRefStr();
     eResRef->setText(TavToQString(ResRefText));
@@ -725,7 +725,7 @@ void TdlgCreatureEdit::FormShow()
     // 1.
     {
         QStringList l_scripts;
-        ListModuleResourcesInto(kScriptType, l_scripts);
+        ListModuleResourcesInto(kCsScriptType, l_scripts);
         l_scripts.prepend(QString());
         FillScriptCombos(l_scripts);
     }
@@ -847,13 +847,13 @@ void TdlgCreatureEdit::bOKClick()
     }
     // 1.
     if (PortraitId == 0) {
-        MessageBoxHidingPreview(this, TavToQString(GetTlkString(kNoPortraitStrRef)), l_sCaption, qdv::forms::Icon::kNone,
+        MessageBoxHidingPreview(this, TavToQString(GetTlkString(kCsNoPortraitStrRef)), l_sCaption, qdv::forms::Icon::kNone,
                                 qdv::forms::Buttons::kOk);
         return;
     }
     // 2.
     if (!CheckBody()) {
-        MessageBoxHidingPreview(this, TavToQString(GetTlkString(kNoBodyStrRef)), l_sCaption, qdv::forms::Icon::kNone,
+        MessageBoxHidingPreview(this, TavToQString(GetTlkString(kCsNoBodyStrRef)), l_sCaption, qdv::forms::Icon::kNone,
                                 qdv::forms::Buttons::kOk);
         return;
     }
@@ -866,7 +866,7 @@ void TdlgCreatureEdit::bOKClick()
     // 4.
     const bool l_bStoresInstance = IsInstance && !SaveAsBlueprint;
     if (!l_bStoresInstance && PaletteId == kNoCategory) {
-        MessageBoxHidingPreview(this, TavToQString(GetTlkString(kNoCategoryStrRef)), l_sCaption, qdv::forms::Icon::kNone,
+        MessageBoxHidingPreview(this, TavToQString(GetTlkString(kCsNoCategoryStrRef)), l_sCaption, qdv::forms::Icon::kNone,
                                 qdv::forms::Buttons::kOk);
         return;
     }

@@ -39,7 +39,7 @@ namespace creatureeditexchange_cpp {
 // The (GoodEvil, LawfulChaotic) pair of each alignment row.
 constexpr int32_t kCreatureAlignmentPairs[9][2] = {{100, 100}, {50, 100}, {0, 100}, {100, 50}, {50, 50},
                                            {0, 50},    {100, 0},  {50, 0},  {0, 0}};
-constexpr int32_t kClassNameFailureCaption = 63838;
+constexpr int32_t kCsClassNameFailureCaption = 63838;
 
 CTavString SheetCell(const C2DA& a_table, int32_t a_nRow, const char* a_pColumn)
 {
@@ -216,7 +216,7 @@ void TdlgCreatureEdit::LoadClasses()
                                                    "Classes.2DA.  Please fix the Strref for ") +
                                         TavToQString(SheetCell(l_classes, i, "Label")) +
                                         QStringLiteral(" and try again. (Save and quit the toolset)"),
-                                    SheetTlk(kClassNameFailureCaption), qdv::forms::Icon::kNone, qdv::forms::Buttons::kOk);
+                                    SheetTlk(kCsClassNameFailureCaption), qdv::forms::Icon::kNone, qdv::forms::Buttons::kOk);
         }
         l_items.emplace_back(l_sText, i + 1);
     }

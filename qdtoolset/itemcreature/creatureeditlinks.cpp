@@ -38,9 +38,9 @@
 
 namespace creatureeditlinks_cpp {
 
-constexpr int32_t kTemplateFailedStrRef = 67089;
-constexpr int32_t kInventoryWarningStrRef = 67646;
-constexpr int32_t kInventoryWarningCaption = 63840;
+constexpr int32_t kCsTemplateFailedStrRef = 67089;
+constexpr int32_t kCsInventoryWarningStrRef = 67646;
+constexpr int32_t kCsInventoryWarningCaption = 63840;
 constexpr uint16_t kLinkScriptType = 2009;
 constexpr uint16_t kLinkConversationType = 2029;
 
@@ -134,7 +134,7 @@ void TdlgCreatureEdit::bInventoryClick()
     // 1.
     if (g_pQDTOptions != nullptr && g_pQDTOptions->WarnInventory != 0) {
         bool l_bWarnAgain = true;
-        ShowWarningDialog(GetTlkString(kInventoryWarningStrRef), GetTlkString(kInventoryWarningCaption), l_bWarnAgain, this,
+        ShowWarningDialog(GetTlkString(kCsInventoryWarningStrRef), GetTlkString(kCsInventoryWarningCaption), l_bWarnAgain, this,
                           false);
         if (!l_bWarnAgain) {
             g_pQDTOptions->WarnInventory = 0;
@@ -236,7 +236,7 @@ void TdlgCreatureEdit::ApplySelectedTemplate()
                             l_lists.ApplyTemplate(l_lists.m_slTemplateNames.Text(l_nSelected));
     if (!l_bApplied) {
         // 4.
-        MessageBoxHidingPreview(this, TavToQString(GetTlkString(kTemplateFailedStrRef)), QString(),
+        MessageBoxHidingPreview(this, TavToQString(GetTlkString(kCsTemplateFailedStrRef)), QString(),
                                 qdv::forms::Icon::kWarning, qdv::forms::Buttons::kOk);
     } else {
         // 5.

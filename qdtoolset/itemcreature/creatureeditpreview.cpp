@@ -44,17 +44,17 @@ namespace creatureeditpreview_cpp {
 constexpr uint16_t kCreatureModelType = 2002;
 constexpr uint16_t kCreaturePaletteType = 6;
 constexpr uint16_t kPortraitImageType = 3;
-constexpr int32_t kMissingModelStrRef = 67075;
-constexpr int32_t kHelmetSlot = 0;
-constexpr int32_t kArmourSlot = 1;
-constexpr int32_t kRightHandSlot = 4;
-constexpr int32_t kLeftHandSlot = 5;
-constexpr int32_t kCloakSlot = 6;
-constexpr int32_t kRobePart = 18;
-constexpr int32_t kShieldWield = 7;
-constexpr uint8_t kLayeredModelType = 1;
-const float kTurnStep = 0.049087387f;
-const float kSpinStep = -0.09817477f;
+constexpr int32_t kCsMissingModelStrRef = 67075;
+constexpr int32_t kCsHelmetSlot = 0;
+constexpr int32_t kCsArmourSlot = 1;
+constexpr int32_t kCsRightHandSlot = 4;
+constexpr int32_t kCsLeftHandSlot = 5;
+constexpr int32_t kCsCloakSlot = 6;
+constexpr int32_t kCsRobePart = 18;
+constexpr int32_t kCsShieldWield = 7;
+constexpr uint8_t kCsLayeredModelType = 1;
+const float kCsTurnStep = 0.049087387f;
+const float kCsSpinStep = -0.09817477f;
 
 // A name made from table cells; empty when it would not fit a resource name (a missing resource).
 template <class... Args>
@@ -167,7 +167,7 @@ void TdlgCreatureEdit::BuildColorTable(uint16_t r_table[10]) const
     r_table[8] = static_cast<uint16_t>(Colors[2] + 1536);
     r_table[9] = static_cast<uint16_t>(Colors[3] + 1536);
     std::unique_ptr<TQDItemTemplate> l_pLoaded;
-    const TQDItem* l_pArmour = SlotItem(kArmourSlot, l_pLoaded);
+    const TQDItem* l_pArmour = SlotItem(kCsArmourSlot, l_pLoaded);
     if (l_pArmour != nullptr && l_pArmour->m_pColors != nullptr) {
         const uint8_t* l_pColors = l_pArmour->m_pColors.get();
         r_table[2] = static_cast<uint16_t>(l_pColors[kMetal1] + 512);
@@ -457,7 +457,7 @@ void TdlgCreatureEdit::CreateModel(bool a_bResetCamera)
                 ++m_nFilling;
                 SelectObject(cbAppearance, l_nBack);
                 --m_nFilling;
-                MessageBoxHidingPreview(this, TavToQString(GetTlkString(kMissingModelStrRef)),
+                MessageBoxHidingPreview(this, TavToQString(GetTlkString(kCsMissingModelStrRef)),
                                         TavToQString(GetTlkString(itemsheet::kCaptionStrRef)), qdv::forms::Icon::kNone,
                                         qdv::forms::Buttons::kOk);
             }
@@ -504,13 +504,13 @@ void TdlgCreatureEdit::CreateModel(bool a_bResetCamera)
                 }
                 // 4. Parts a robe hides.
                 std::unique_ptr<TQDItemTemplate> l_pLoadedArmour;
-                const TQDItem* l_pArmour = SlotItem(kArmourSlot, l_pLoadedArmour);
+                const TQDItem* l_pArmour = SlotItem(kCsArmourSlot, l_pLoadedArmour);
                 uint8_t l_aHidden[kCreatureBodyParts] = {};
                 const C2DA& l_parts = CachedTable(TTwoDimArrays::CAPart);
-                if (l_pArmour != nullptr && l_pArmour->m_pParts != nullptr && l_pArmour->m_nPartCount > kRobePart &&
-                    l_pArmour->m_pParts[kRobePart] != 0) {
+                if (l_pArmour != nullptr && l_pArmour->m_pParts != nullptr && l_pArmour->m_nPartCount > kCsRobePart &&
+                    l_pArmour->m_pParts[kCsRobePart] != 0) {
                     std::unique_ptr<C2DA> l_pRobes = LoadToolset2DA("parts_robe");
-                    GetRobeHiddenParts(l_pArmour->m_pParts[kRobePart], l_aHidden, &l_parts, l_pRobes.get());
+                    GetRobeHiddenParts(l_pArmour->m_pParts[kCsRobePart], l_aHidden, &l_parts, l_pRobes.get());
                 }
                 // 5.
                 for (int32_t i = 0; i < kCreatureBodyParts; ++i) {
@@ -538,7 +538,7 @@ void TdlgCreatureEdit::CreateModel(bool a_bResetCamera)
                     if (!CreatureResourceExists(l_sModel, kCreatureModelType)) {
                         l_sModel = CreaturePartName("%s%s", l_sDefaultPrefix.CStr(), l_sSuffix.CStr());
                     }
-                    if (i == kRobePart) {
+                    if (i == kCsRobePart) {
                         RobeModel = CreatureResourceExists(l_sModel, kCreatureModelType) ? NewGob(l_sModel.CStr(), "", nullptr) : nullptr;
                         if (RobeModel != nullptr) {
                             AttachDying(RobeModel, CreatureModel, l_sNode.CStr());
@@ -553,7 +553,7 @@ void TdlgCreatureEdit::CreateModel(bool a_bResetCamera)
                 }
                 // 6. Helmet or head.
                 std::unique_ptr<TQDItemTemplate> l_pLoadedHelmet;
-                const TQDItem* l_pHelmet = SlotItem(kHelmetSlot, l_pLoadedHelmet);
+                const TQDItem* l_pHelmet = SlotItem(kCsHelmetSlot, l_pLoadedHelmet);
                 const CQDBaseItem* l_pHelmetRow = l_pHelmet != nullptr ? FindToolsetBaseItem(l_pHelmet->BaseItem) : nullptr;
                 if (l_pHelmet != nullptr) {
                     uint16_t l_aHelmetTable[10];
@@ -597,9 +597,9 @@ void TdlgCreatureEdit::CreateModel(bool a_bResetCamera)
                 // 8. Held items, then the cloak with what it hides.
                 AttachHeldItems();
                 std::unique_ptr<TQDItemTemplate> l_pLoadedCloak;
-                const TQDItem* l_pCloak = SlotItem(kCloakSlot, l_pLoadedCloak);
+                const TQDItem* l_pCloak = SlotItem(kCsCloakSlot, l_pLoadedCloak);
                 bool l_bCloak = false;
-                if (l_pCloak != nullptr && l_pCloak->m_nModelType == kLayeredModelType && l_pCloak->m_pParts != nullptr) {
+                if (l_pCloak != nullptr && l_pCloak->m_nModelType == kCsLayeredModelType && l_pCloak->m_pParts != nullptr) {
                     std::unique_ptr<C2DA> l_pCloaks = LoadToolset2DA("CLOAKMODEL");
                     const int32_t l_nRow = l_pCloak->m_pParts[0];
                     int32_t l_nModel = 0;
@@ -773,7 +773,7 @@ CLumObject* TdlgCreatureEdit::HeldItemModel(int32_t a_nSlot)
     CLumObject* l_pModel = l_model.BuildModel();
     const CQDBaseItem* l_pRow = FindToolsetBaseItem(l_pItem->BaseItem);
     if (l_pModel != nullptr && l_pRow != nullptr && l_pRow->m_nWeaponType != 0 && l_pRow->m_nWeaponRanged == 0 &&
-        (a_nSlot == kLeftHandSlot || (l_pRow->m_nPropColumn != 13 && l_pRow->m_nPropColumn != 14))) {
+        (a_nSlot == kCsLeftHandSlot || (l_pRow->m_nPropColumn != 13 && l_pRow->m_nPropColumn != 14))) {
         l_pItem->AttachVfx(l_pModel);
     }
     return l_pModel;
@@ -788,18 +788,18 @@ void TdlgCreatureEdit::AttachHeldItems()
     delete RightHandModel;
     delete LeftHandModel;
     LeftHandNode = CTavString();
-    RightHandModel = HeldItemModel(kRightHandSlot);
+    RightHandModel = HeldItemModel(kCsRightHandSlot);
     if (RightHandModel != nullptr) {
         RightHandModel->SetScale(l_fScale, 1);
         AttachDying(RightHandModel, CreatureModel, "rhand");
     }
-    LeftHandModel = HeldItemModel(kLeftHandSlot);
+    LeftHandModel = HeldItemModel(kCsLeftHandSlot);
     if (LeftHandModel != nullptr) {
         std::unique_ptr<TQDItemTemplate> l_pLoaded;
-        const TQDItem* l_pItem = SlotItem(kLeftHandSlot, l_pLoaded);
+        const TQDItem* l_pItem = SlotItem(kCsLeftHandSlot, l_pLoaded);
         const CQDBaseItem* l_pRow = l_pItem != nullptr ? FindToolsetBaseItem(l_pItem->BaseItem) : nullptr;
         LeftHandModel->SetScale(l_fScale, 1);
-        LeftHandNode = l_pRow != nullptr && l_pRow->m_nWeaponWield == kShieldWield ? "lforearm" : "lhand";
+        LeftHandNode = l_pRow != nullptr && l_pRow->m_nWeaponWield == kCsShieldWield ? "lforearm" : "lhand";
         AttachDying(LeftHandModel, CreatureModel, LeftHandNode.CStr());
     }
 }
@@ -834,7 +834,7 @@ void TdlgCreatureEdit::ReplaceBodyPart(int32_t a_nIndex, uint8_t a_nOldValue)
         l_sDefaultPrefix = PartPrefix(static_cast<uint8_t>(l_nDefault));
     }
     std::unique_ptr<TQDItemTemplate> l_pLoaded;
-    const TQDItem* l_pArmour = SlotItem(kArmourSlot, l_pLoaded);
+    const TQDItem* l_pArmour = SlotItem(kCsArmourSlot, l_pLoaded);
     if (l_pArmour != nullptr && l_pArmour->m_pParts != nullptr && a_nIndex < l_pArmour->m_nPartCount &&
         l_pArmour->m_pParts[a_nIndex] > 2) {
         // The armour shows its own part.
@@ -929,10 +929,10 @@ void TdlgCreatureEdit::apCreatureMouseMove(int a_nX, int a_nY)
         Vector l_vAxis{1.0f, 0.0f, 0.0f};
         bool l_bTurn = false;
         if (l_fSz != 0.0f && std::fabs(l_fDz) > std::fabs(l_fDx)) {
-            l_fAngle = l_fSz * kTurnStep;
+            l_fAngle = l_fSz * kCsTurnStep;
             l_bTurn = true;
         } else if (l_fSx != 0.0f) {
-            l_fAngle = l_fSx * kSpinStep;
+            l_fAngle = l_fSx * kCsSpinStep;
             l_vAxis = NormalizeVector(OrientationLocalZ(l_q));
             l_bTurn = true;
         }

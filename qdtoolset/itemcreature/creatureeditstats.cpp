@@ -28,12 +28,12 @@
 
 namespace creatureeditstats_cpp {
 
-constexpr int32_t kToughnessFeat = 40;
-constexpr int32_t kNoClass2StrRef = 7561;
-constexpr int32_t kNoClass3StrRef = 7562;
-constexpr int32_t kEpicSpellStrRef = 67082;
-constexpr int32_t kSingleCountClassRow = 9;
-constexpr int32_t kSkillRankMax = 250;
+constexpr int32_t kCsToughnessFeat = 40;
+constexpr int32_t kCsNoClass2StrRef = 7561;
+constexpr int32_t kCsNoClass3StrRef = 7562;
+constexpr int32_t kCsEpicSpellStrRef = 67082;
+constexpr int32_t kCsSingleCountClassRow = 9;
+constexpr int32_t kCsSkillRankMax = 250;
 
 bool StatsIntCell(const C2DA& a_table, int32_t a_nRow, const char* a_pColumn, int32_t& r_nValue)
 {
@@ -148,7 +148,7 @@ void TdlgCreatureEdit::CommitSkillRank()
         l_pCell->setText(QString::number(SkillRanks[l_nSkill]));
         return;
     }
-    l_nValue = std::clamp(l_nValue, 0, kSkillRankMax);
+    l_nValue = std::clamp(l_nValue, 0, kCsSkillRankMax);
     l_pCell->setText(QString::number(l_nValue));
     SkillRanks[l_nSkill] = static_cast<uint8_t>(l_nValue);
 }
@@ -343,7 +343,7 @@ void TdlgCreatureEdit::RecalcHitPoints()
     bool l_bOk = false;
     const int32_t l_nConBonus = eAbilityBonus[2]->text().toInt(&l_bOk);
     const int32_t l_nConPart = (l_bOk ? l_nConBonus : 0) * l_nLevels;
-    const int32_t l_nFeatPart = IsFeatSelected(kToughnessFeat) ? l_nLevels : 0;
+    const int32_t l_nFeatPart = IsFeatSelected(kCsToughnessFeat) ? l_nLevels : 0;
     const int32_t l_nMinimum = l_nLevels - l_nConPart >= 2 ? l_nLevels - l_nConPart : 1;
     udHitPoints->setMinimum(l_nMinimum);
     // Every level keeps at least one hit point.
@@ -438,7 +438,7 @@ void TdlgCreatureEdit::cbClassChange(int32_t a_nSlot)
         udClassLevel[l_nSlot]->setValue(1);
         eClassLevel[l_nSlot]->setText(QStringLiteral("1"));
         ShowClassSlotControls(a_nSlot, false);
-        rbClass[l_nSlot]->setText(TavToQString(GetTlkString(a_nSlot == 1 ? kNoClass2StrRef : kNoClass3StrRef)));
+        rbClass[l_nSlot]->setText(TavToQString(GetTlkString(a_nSlot == 1 ? kCsNoClass2StrRef : kCsNoClass3StrRef)));
         DropClassSpellList(a_nSlot);
         if (a_nSlot == 1) {
             cbClass[2]->setEnabled(false);
@@ -622,7 +622,7 @@ void TdlgCreatureEdit::BuildSpellTable()
     ++m_nFilling;
     lvSpellTable->clear();
     const int32_t l_nSlot = CheckedSpellSlot();
-    const bool l_bSingle = SelectedObject(cbClass[static_cast<size_t>(l_nSlot)]) - 1 == kSingleCountClassRow;
+    const bool l_bSingle = SelectedObject(cbClass[static_cast<size_t>(l_nSlot)]) - 1 == kCsSingleCountClassRow;
     if (l_bSingle) {
         cbMetamagic->setCurrentIndex(cbMetamagic->count() > 0 ? 0 : -1);
     }
@@ -690,7 +690,7 @@ void TdlgCreatureEdit::CommitSpellCount(TCreatureSpellEntry& r_entry, QString& r
     }
     if (l_nEffective > 9) {
         if (l_nValue >= 1) {
-            MessageBoxHidingPreview(this, TavToQString(GetTlkString(kEpicSpellStrRef)),
+            MessageBoxHidingPreview(this, TavToQString(GetTlkString(kCsEpicSpellStrRef)),
                                     TavToQString(GetTlkString(itemsheet::kCaptionStrRef)), qdv::forms::Icon::kNone,
                                     qdv::forms::Buttons::kOk);
             r_sText = QString::number(GetMetamagicCount(r_entry, l_nMetamagic));
@@ -698,7 +698,7 @@ void TdlgCreatureEdit::CommitSpellCount(TCreatureSpellEntry& r_entry, QString& r
         return;
     }
     const int32_t l_nSlot = CheckedSpellSlot();
-    if (SelectedObject(cbClass[static_cast<size_t>(l_nSlot)]) - 1 == kSingleCountClassRow && l_nValue > 1) {
+    if (SelectedObject(cbClass[static_cast<size_t>(l_nSlot)]) - 1 == kCsSingleCountClassRow && l_nValue > 1) {
         l_nValue = 1;
     }
     l_nValue = std::min(l_nValue, 255);
