@@ -18,6 +18,7 @@
 #include "platform/path.h"
 #include "qdtoolset/area.h"
 #include "qdtoolset/blueprintdialogs.h"
+#include "qdtoolset/creatureedit.h"
 #include "qdtoolset/custompalettedata.h"
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/frame.h"
@@ -300,12 +301,47 @@ int TfrmFrame::EditBlueprint(QTreeWidgetItem* a_pNode, bool a_bCopy, bool a_bHid
         if (l_dialog.InstancesUpdated()) {
             AreaView->SetModified(true);
         }
+    } else if (l_pRow != nullptr && l_pRow->m_kind == TKind::kCreature) {
+        // The creature sheet: a copy gets a new name, the blueprint is written by the sheet itself.
+        TdlgCreatureEdit l_dialog(this, false, a_bCopy, nullptr, nullptr);
+        l_dialog.SetIsInstance(false);
+        l_dialog.SetResRef(l_cResRef, true);
+        l_dialog.SetFolder(Module != nullptr ? Module->WorkFolder : CTavString());
+        l_dialog.SetAreaInstanceList(AreaView->GitFile);
+        if (a_bHideUpdateButton) {
+            l_dialog.bUpdateInstancesInArea->hide();
+        }
+        if (BlueprintDialogRunner) {
+            l_dialog.FormShow();
+            l_nResult = BlueprintDialogRunner(l_dialog);
+        } else {
+            l_nResult = l_dialog.ShowModal();
+        }
+        if (l_nResult == QDialog::Accepted) {
+            AreaView->SetModified(true);
+            CResRef l_cFinal = l_dialog.BlueprintResRef;
+            CTavLocString l_sName = l_dialog.FirstNameText();
+            l_data.ResRef = &l_cFinal;
+            l_data.PaletteID = l_dialog.PaletteId;
+            l_data.PaletteKind = l_pRow->m_nPaletteKind;
+            l_data.ResType = l_pRow->m_nType;
+            l_data.Name = &l_sName;
+            QTreeWidgetItem* l_pNode = fraPalettes->UpdateBlueprintNode(&l_data);
+            if (l_pNode != nullptr) {
+                const CResRef l_cPlaced = GetPaletteNodeResRef(l_pNode);
+                SetPlacementBlueprint(GetPaletteNodeResType(l_pNode), &l_cPlaced);
+            }
+            if (a_bCopy) {
+                fraPalettes->pcMain->setCurrentWidget(fraPalettes->tsCustom);
+            }
+        }
+        if (l_dialog.GetInstancesUpdated()) {
+            AreaView->SetModified(true);
+        }
+        RestoreIdleHandler();
     } else if (l_pRow != nullptr) {
         std::unique_ptr<TdlgBlueprintEdit> l_pDialog;
         switch (l_pRow->m_kind) {
-            case TKind::kCreature:
-                l_pDialog = std::make_unique<TdlgCreatureEdit>(this, a_bCopy);
-                break;
             case TKind::kTrigger:
                 l_pDialog = std::make_unique<TdlgTriggerEdit>(this, a_bCopy);
                 break;
@@ -328,6 +364,7 @@ int TfrmFrame::EditBlueprint(QTreeWidgetItem* a_pNode, bool a_bCopy, bool a_bHid
                 l_pDialog = std::make_unique<TdlgItemGeneratorEdit>(this, a_bCopy);
                 break;
             case TKind::kItem:
+            case TKind::kCreature:
             case TKind::kWaypoint:
                 break;
         }

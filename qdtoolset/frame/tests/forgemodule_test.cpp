@@ -37,6 +37,7 @@
 #include "qdtoolset/waypointdialog.h"
 #include "qdtoolset/appwindows.h"
 #include "qdtoolset/blueprintdialogs.h"
+#include "qdtoolset/creatureedit.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/mainpalette.h"
 #include "qdtoolset/moduleselect.h"
@@ -740,7 +741,14 @@ TEST_F(ForgeEditBlueprint, KindsTheirDialogsAndThePalette)
     m_pFrame->BlueprintDialogRunner = [&l_opened](QDialog& r_dialog) {
         l_opened.push_back(r_dialog.objectName().toStdString());
         r_dialog.show();
-        QTest::mouseClick(static_cast<TdlgBlueprintEdit&>(r_dialog).bOk, Qt::LeftButton);
+        if (r_dialog.objectName() == QStringLiteral("dlgCreatureEdit")) {
+            // The creature sheet asks for a portrait before it writes anything.
+            auto& r_sheet = static_cast<TdlgCreatureEdit&>(r_dialog);
+            r_sheet.PortraitId = 1;
+            QTest::mouseClick(r_sheet.bOK, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(static_cast<TdlgBlueprintEdit&>(r_dialog).bOk, Qt::LeftButton);
+        }
         return r_dialog.result();
     };
     EXPECT_EQ(m_pFrame->EditBlueprint(&l_orcNode, false, false), 0);

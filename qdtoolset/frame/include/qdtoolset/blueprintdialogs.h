@@ -53,12 +53,9 @@ private:
     bool m_bCopy = false;
 };
 
-// The kinds, each its own window class over the same least form. Items (qdtoolset/itemdialog.h)
-// and waypoints (qdtoolset/waypointdialog.h) have sheets of their own.
-class TdlgCreatureEdit : public TdlgBlueprintEdit {
-public:
-    TdlgCreatureEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgCreatureEdit") {}
-};
+// The kinds, each its own window class over the same least form. Items (qdtoolset/itemdialog.h),
+// creatures (qdtoolset/creatureedit.h) and waypoints (qdtoolset/waypointdialog.h) have sheets of
+// their own.
 class TdlgTriggerEdit : public TdlgBlueprintEdit {
 public:
     TdlgTriggerEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgTriggerEdit") {}

@@ -80,4 +80,9 @@ public:
     TdlgInventory(QWidget* a_pOwner, bool a_bInstance, int32_t a_nKind, char a_cGender, TQDContainer* a_pContainer);
     CResRef OwnerResRef;
     TQDContainer* Container = nullptr;
+    // A creature's: its size category, model kind ('P', 'F', 'L' or 0) and the feat ids it has,
+    // which the editor may extend.
+    int32_t SizeCategory = 0;
+    char ModelKind = 0;
+    std::vector<uint16_t> FeatIds;
 };
