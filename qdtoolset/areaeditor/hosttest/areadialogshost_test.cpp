@@ -41,7 +41,7 @@
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavresman.h"
-#include "testsupport/inprocessgame.h"
+#include "testsupport/demogamecopy.h"
 #include "testsupport/scriptedprompter.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/toolsetfixture.h"
@@ -71,18 +71,12 @@ int ServerHeader(const std::string& a_sPath, CQDSArea& r_area)
     return r_area.LoadAreaHeader(&l_gff, &l_top);
 }
 
-class DemoModuleFixture : public ::testing::Test {
+class DemoModuleFixture : public ::testing::Test, protected qdv::test::DemoGameCopy {
 protected:
     void SetUp() override
     {
         qdv::test::EnsureToolsetApplication();
-        fs::copy(QDV_DEMO_INSTALL, m_install.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        fs::create_directories(m_install.Path("currentgame"));
-        g_pTavBase = &m_base;
-        m_base.LoadAliases("qdv.ini");
-        m_base.m_pDebug->OpenLogFiles("areadialogshost", 100000000);
-        m_pResMan = std::make_unique<CTavResMan>(int64_t{8} << 30);
-        g_pTavResMan = m_pResMan.get();
+        Open(QDV_DEMO_INSTALL, "areadialogshost");
         g_pTavResMan->AddKeyTableFile(CTavString("HD0:CHITIN"));
         g_pTavResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
         m_pModule = std::make_unique<TModule>();
@@ -103,10 +97,7 @@ protected:
         m_pGit.reset();
         m_pArea.reset();
         m_pModule.reset();
-        m_pResMan.reset();
-        g_pTavResMan = nullptr;
-        m_base.m_pDebug->CloseLogFiles();
-        g_pTavBase = nullptr;
+        Close();
     }
     std::string Archive() const { return m_install.Path("modules/demo.mod"); }
     void WriteModuleFile(const std::string& a_sName, const std::string& a_sText)
@@ -123,9 +114,7 @@ protected:
         m_pGit.reset();
         m_pArea.reset();
         m_pModule.reset();
-        m_pResMan = std::make_unique<CTavResMan>(int64_t{8} << 30);
-        g_pTavResMan = m_pResMan.get();
-        const int32_t l_nResult = m_game.LoadModule(m_install, "demo");
+        const int32_t l_nResult = LoadInGame();
         g_pTavResMan->AddKeyTableFile(CTavString("HD0:CHITIN"));
         g_pTavResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
         return l_nResult;
@@ -148,14 +137,10 @@ protected:
         return l_pDialog;
     }
 
-    qdv::test::TempInstall m_install;
-    CTavBase m_base;
-    std::unique_ptr<CTavResMan> m_pResMan;
     std::unique_ptr<TModule> m_pModule;
     std::string m_sFolder;
     std::unique_ptr<TArea> m_pArea;
     std::unique_ptr<TGITFile> m_pGit;
-    qdv::test::InProcessGame m_game;
     qdv::test::ScriptedPrompter m_prompter;
 };
 

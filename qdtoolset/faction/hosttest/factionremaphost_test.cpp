@@ -31,7 +31,7 @@
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavresman.h"
-#include "testsupport/inprocessgame.h"
+#include "testsupport/demogamecopy.h"
 #include "testsupport/scriptedprompter.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/toolsetfixture.h"
@@ -40,31 +40,14 @@ namespace factionremaphost_test {
 
 namespace fs = std::filesystem;
 
-class FactionHost : public ::testing::Test {
+class FactionHost : public ::testing::Test, protected qdv::test::DemoGameCopy {
 protected:
     void SetUp() override
     {
         qdv::test::EnsureToolsetApplication();
-        fs::copy(QDV_DEMO_INSTALL, m_install.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        fs::create_directories(m_install.Path("currentgame"));
-        g_pTavBase = &m_base;
-        m_base.LoadAliases("qdv.ini");
-        m_base.m_pDebug->OpenLogFiles("factionremaphost", 100000000);
-        StartResources();
+        Open(QDV_DEMO_INSTALL, "factionremaphost");
     }
-    void TearDown() override
-    {
-        m_game.Stop();
-        m_pResMan.reset();
-        g_pTavResMan = nullptr;
-        m_base.m_pDebug->CloseLogFiles();
-        g_pTavBase = nullptr;
-    }
-    void StartResources()
-    {
-        m_pResMan = std::make_unique<CTavResMan>(int64_t{8} << 30);
-        g_pTavResMan = m_pResMan.get();
-    }
+    void TearDown() override { Close(); }
     std::string WorkPath(const TModule& a_module, const std::string& a_sFile) const
     {
         return qdv::path::ToNative(a_module.WorkFolder.CStr()) + "/" + a_sFile;
@@ -86,10 +69,6 @@ protected:
         ASSERT_TRUE(l_gff.WriteGFFToPath(CTavString(a_sPath.c_str())));
     }
 
-    qdv::test::TempInstall m_install;
-    CTavBase m_base;
-    std::unique_ptr<CTavResMan> m_pResMan;
-    qdv::test::InProcessGame m_game;
     qdv::test::ScriptedPrompter m_prompter;
 };
 
@@ -185,9 +164,7 @@ TEST_F(FactionRemapHost, ARemovedFactionsObjectsTakeItsParentInTheGame)
         }
         ASSERT_EQ(l_module.Save(CTavString(l_sArchive.c_str())), 0);
     }
-    m_pResMan.reset();
-    StartResources();
-    ASSERT_EQ(m_game.LoadModule(m_install, "demo"), 0);
+    ASSERT_EQ(LoadInGame(), 0);
     g_pTavResMan->AddKeyTableFile(CTavString("HD0:CHITIN"));
     g_pTavResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
     const int32_t l_nAreas = m_game.Module()->m_aAreaIds.num;

@@ -40,7 +40,7 @@
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavresman.h"
 #include "testsupport/scriptedprompter.h"
-#include "testsupport/inprocessgame.h"
+#include "testsupport/demogamecopy.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/toolsetfixture.h"
 
@@ -48,39 +48,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CreatureSheetServerLoad : public ::testing::Test {
+class CreatureSheetServerLoad : public ::testing::Test, protected qdv::test::DemoGameCopy {
 protected:
     void SetUp() override
     {
         qdv::test::EnsureToolsetApplication();
-        fs::copy(QDV_DEMO_INSTALL, m_install.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        fs::create_directories(m_install.Path("currentgame"));
-        g_pTavBase = &m_base;
-        m_base.LoadAliases("qdv.ini");
-        m_base.m_pDebug->OpenLogFiles("creaturesheetserverload", 100000000);
-        m_pResMan = std::make_unique<CTavResMan>(int64_t{8} << 30);
-        g_pTavResMan = m_pResMan.get();
+        Open(QDV_DEMO_INSTALL, "creaturesheetserverload");
     }
-    void TearDown() override
-    {
-        m_game.Stop();
-        m_pResMan.reset();
-        g_pTavResMan = nullptr;
-        m_base.m_pDebug->CloseLogFiles();
-        g_pTavBase = nullptr;
-    }
-    // The game's module loader on modules/demo.mod, on a resource manager of its own.
-    int32_t LoadInGame()
-    {
-        m_pResMan = std::make_unique<CTavResMan>(int64_t{8} << 30);
-        g_pTavResMan = m_pResMan.get();
-        return m_game.LoadModule(m_install, "demo");
-    }
+    void TearDown() override { Close(); }
 
-    qdv::test::TempInstall m_install;
-    CTavBase m_base;
-    std::unique_ptr<CTavResMan> m_pResMan;
-    qdv::test::InProcessGame m_game;
     qdv::test::ScriptedPrompter m_prompter;
 };
 
