@@ -35,6 +35,7 @@
 #include "qdtoolset/dlglocstring.h"
 #include "qdtoolset/dlgresopen.h"
 #include "qdtoolset/dlgvartable.h"
+#include "qdtoolset/frame.h"
 #include "qdtoolset/help.h"
 #include "qdtoolset/numberedit.h"
 #include "qdtoolset/qdtdgenv.h"

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "gamerules/qdbaseitem.h"
+#include "lumarin/camera.h"
 #include "lumarin/gob.h"
 #include "lumarin/hitinfo.h"
 #include "lumarin/lumobject.h"

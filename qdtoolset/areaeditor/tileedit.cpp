@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "lumarin/lumobject.h"
 #include "lumarin/scene.h"
 #include "math3d/quaternion.h"
 #include "math3d/vector.h"

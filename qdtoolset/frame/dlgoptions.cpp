@@ -443,9 +443,9 @@ QWidget* TdlgOptions::BuildConversationPage()
     chbShowName = CheckBox(l_pPage, "chbShowName", 7877, "Show speaker name before text");
     l_pLayout->addWidget(chbTextPopup);
     l_pLayout->addWidget(chbShowName);
-    auto l_linkGroup = [this, l_pPage, l_pLayout](const char* a_pName, int32_t a_nStrRef, const char* a_pDesigned,
-                                                  QRadioButton*& r_pSource, const char* a_pSourceName,
-                                                  QRadioButton*& r_pDest, const char* a_pDestName) {
+    auto l_linkGroup = [l_pPage, l_pLayout](const char* a_pName, int32_t a_nStrRef, const char* a_pDesigned,
+                                            QRadioButton*& r_pSource, const char* a_pSourceName,
+                                            QRadioButton*& r_pDest, const char* a_pDestName) {
         auto* l_pGroup = new QGroupBox(Text(a_nStrRef, a_pDesigned), l_pPage);
         l_pGroup->setObjectName(a_pName);
         auto* l_pGroupLayout = new QVBoxLayout(l_pGroup);

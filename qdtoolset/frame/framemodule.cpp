@@ -52,7 +52,6 @@ constexpr int32_t kStrRefInfoNotWritten = 8129;
 constexpr int32_t kStrRefInfoCaption = 8130;
 constexpr int32_t kStrRefMissingHaks = 3890;
 constexpr int32_t kStrRefPathCaption = 58000;
-constexpr int32_t kStrRefQuestionCaption = 63391;
 constexpr int32_t kStrRefErrorCaption = 63838;
 constexpr int32_t kStrRefWarningCaption = 63840;
 constexpr int32_t kStrRefPathTooLong = 66497;

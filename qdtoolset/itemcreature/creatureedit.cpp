@@ -50,9 +50,6 @@ constexpr int32_t kCsNameTakenStrRef = 67071;
 constexpr int32_t kCsNoPortraitStrRef = 67073;
 constexpr int32_t kCsNoBodyStrRef = 67088;
 constexpr int32_t kCsNoCategoryStrRef = 67083;
-constexpr int32_t kCsSkillHeaderStrRef = 3788;
-constexpr int32_t kCsRankHeaderStrRef = 2316;
-constexpr uint16_t kCsConversationType = 2029;
 constexpr uint16_t kCsScriptType = 2009;
 
 const char* const kCsScriptCaptions[kCreatureScripts] = {

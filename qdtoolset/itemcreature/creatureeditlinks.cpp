@@ -2,6 +2,7 @@
 // faction, inventory, templates, the blueprint name), and the binding of every handler.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include "qdtoolset/frame.h"
 #include "qdtoolset/instanceupdater.h"
 #include "qdtoolset/itemsheetparts.h"
+#include "qdtoolset/lumarinpanel.h"
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/palettechooser.h"
 #include "qdtoolset/portraits.h"

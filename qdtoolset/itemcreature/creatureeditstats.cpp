@@ -32,6 +32,8 @@ constexpr int32_t kCsToughnessFeat = 40;
 constexpr int32_t kCsNoClass2StrRef = 7561;
 constexpr int32_t kCsNoClass3StrRef = 7562;
 constexpr int32_t kCsEpicSpellStrRef = 67082;
+constexpr int32_t kCsSkillHeaderStrRef = 3788;
+constexpr int32_t kCsRankHeaderStrRef = 2316;
 constexpr int32_t kCsSingleCountClassRow = 9;
 constexpr int32_t kCsSkillRankMax = 250;
 
@@ -94,7 +96,8 @@ void TdlgCreatureEdit::InitNumericControls()
     SkillShown.assign(static_cast<size_t>(l_nSkills), false);
     SkillRankRefs.clear();
     sgSkills->setRowCount(0);
-    sgSkills->setHorizontalHeaderLabels({TavToQString(GetTlkString(3788)), TavToQString(GetTlkString(2316))});
+    sgSkills->setHorizontalHeaderLabels(
+        {TavToQString(GetTlkString(kCsSkillHeaderStrRef)), TavToQString(GetTlkString(kCsRankHeaderStrRef))});
     for (int32_t i = 0; i < l_nSkills; ++i) {
         int32_t l_nName = 0;
         if (!IsSkillAvailable(i) || !StatsIntCell(l_skills, i, "Name", l_nName)) {

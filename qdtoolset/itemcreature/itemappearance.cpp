@@ -36,7 +36,6 @@ constexpr uint16_t kTgaType = 3;
 constexpr uint16_t kPltType = 6;
 constexpr uint16_t kModelType = 2002;
 constexpr int32_t kRobeSlot = 18;
-constexpr int32_t kRobeTable = 11;
 // The resource names are 16 characters at most; a longer name is no resource.
 constexpr size_t kResRefLength = 16;
 

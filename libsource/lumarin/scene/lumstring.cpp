@@ -16,7 +16,6 @@
 
 namespace lumstring_cpp {
 
-constexpr float kPixelsPerUnit = 100.0f;
 constexpr float kNoHeightLimit = -0.000005f;
 // The colour index of a line is 16 bits: no entry beyond it can be reached.
 constexpr int32_t kMaxColorEntries = 65536;

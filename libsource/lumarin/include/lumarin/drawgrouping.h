@@ -3,6 +3,7 @@
 // stays the one that list order gives, while objects of one texture come together.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
