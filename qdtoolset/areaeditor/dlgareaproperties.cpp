@@ -573,7 +573,9 @@ void TdlgAreaProperties::LoadFromArea(TArea* a_pArea, TAreaProperties* a_pAudio,
             eResRef->setEnabled(true);
         }
     }
-    Working.TileSet = r_area.TileSet != nullptr ? r_area.TileSet->Name : CTavString();
+    // The tileset by its resource name, as the list of tilesets names them (its own name in the
+    // .set may be another).
+    Working.TileSet = r_area.TileSet != nullptr ? ResRefToString(r_area.TileSet->m_cResRef) : CTavString();
     Working.Length = r_area.Height;
     Working.Width = r_area.Width;
     Working.ModListenCheck = r_area.ModListenCheck;
@@ -700,9 +702,14 @@ void TdlgAreaProperties::ReadControls()
     if (cbPlayerVsPlayer->currentIndex() >= 0) {
         Working.PlayerVsPlayer = static_cast<uint8_t>(cbPlayerVsPlayer->currentData().toInt() & 0xFF);
     }
-    const int l_nTileSet = cbTileSet->currentIndex();
-    Working.TileSet = l_nTileSet >= 0 && l_nTileSet < TilesetResRefs->size() ? QStringToTav((*TilesetResRefs)[l_nTileSet])
-                                                                             : CTavString();
+    // The tileset is chosen only while the area is made; a disabled box that shows none (the list of
+    // tilesets lacks the area's own) keeps the area's.
+    if (cbTileSet->isEnabled() || cbTileSet->currentIndex() >= 0) {
+        const int l_nTileSet = cbTileSet->currentIndex();
+        Working.TileSet = l_nTileSet >= 0 && l_nTileSet < TilesetResRefs->size()
+                              ? QStringToTav((*TilesetResRefs)[l_nTileSet])
+                              : CTavString();
+    }
     Working.Length = static_cast<uint8_t>(ClampValue(eLength->text().toInt(), 2, 32));
     Working.Width = static_cast<uint8_t>(ClampValue(eWidth->text().toInt(), 2, 32));
     Working.OnEnter = ComboResRef(cbOnEnter);

@@ -115,6 +115,9 @@ void TfrmFrame::actWizardAreaExecute()
         MakeStartPosition(nullptr, l_facing, l_centre);
         SetStartLocation(l_pArea->ResRef, l_facing, l_centre);
     }
+    if (l_wizard.GetLaunchAreaDialog()) {
+        EditAreaProperties(l_pArea->ResRef);
+    }
     if (l_wizard.GetOpenNewArea()) {
         OpenArea(l_pArea->ResRef);
     }

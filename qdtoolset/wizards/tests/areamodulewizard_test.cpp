@@ -24,6 +24,7 @@
 
 #include "qdtoolset/area.h"
 #include "qdtoolset/areawizard.h"
+#include "qdtoolset/dlgareaproperties.h"
 #include "qdtoolset/dlglocstring.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/mainpalette.h"
@@ -32,6 +33,7 @@
 #include "qdtoolset/palettenode.h"
 #include "qdtoolset/qdtftifo.h"
 #include "qdtoolset/qdtftmod.h"
+#include "qdtoolset/qtext.h"
 #include "platform/path.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tlktable.h"
@@ -271,6 +273,55 @@ TEST_F(ModuleWizard, AreasBackCancelAndFinish)
     EXPECT_STREQ(l_sText.CStr(), "Vale");
     l_saved.GetString(2, l_sText, 0, 0);
     EXPECT_STREQ(l_sText.CStr(), "Tal");
+}
+
+// "Launch Area Properties Dialog" on the finish page: the new area's properties dialog opens, and
+// what OK takes is in the area's file.
+TEST_F(ModuleWizard, TheLaunchedPropertiesDialogWritesTheNewArea)
+{
+    m_pFrame->AreaWizardRunner = [this](TdlgAreaWizard& r_wizard) {
+        r_wizard.show();
+        ClickRow(r_wizard.lbTileSets, 0);
+        Click(r_wizard.bNext);
+        ClickRow(r_wizard.lbSize, 0);
+        Click(r_wizard.bNext);
+        r_wizard.xbOpenNewArea->setChecked(false);
+        // A check box takes a click on its box or its text, not on the rest of its width.
+        QTest::mouseClick(r_wizard.xbLaunchAreaDialog, Qt::LeftButton, {},
+                          QPoint(8, r_wizard.xbLaunchAreaDialog->height() / 2));
+        EXPECT_TRUE(r_wizard.xbLaunchAreaDialog->isChecked());
+        Click(r_wizard.bFinish);
+        ++m_nAreaWizards;
+        return r_wizard.result() == QDialog::Accepted;
+    };
+    bool l_bShown = false;
+    m_prompter.AnswerDialog([&l_bShown](QDialog* a_pDialog) {
+        auto* l_pProperties = dynamic_cast<TdlgAreaProperties*>(a_pDialog);
+        if (l_pProperties == nullptr) {
+            return 0;
+        }
+        l_bShown = true;
+        l_pProperties->eName->selectAll();
+        QTest::keyClicks(l_pProperties->eName, QStringLiteral("Old Mill"));
+        QTest::mouseClick(l_pProperties->m_bOK, Qt::LeftButton);
+        return l_pProperties->ModalResult();
+    });
+    TdlgModuleWizard l_wizard(m_pFrame.get());
+    l_wizard.show();
+    Click(l_wizard.bNext);
+    Click(l_wizard.bNext);
+    ASSERT_NE(m_pFrame->Module, nullptr);
+    Click(l_wizard.bNewArea);
+    EXPECT_EQ(m_nAreaWizards, 1);
+    ASSERT_TRUE(l_bShown) << "the properties dialog did not open";
+    QStringList l_areas;
+    for (const auto& l_entry : fs::directory_iterator(qdv::path::ToNative(m_pFrame->Module->WorkFolder.CStr()))) {
+        if (l_entry.path().extension() == ".are") {
+            l_areas << QString::fromStdString(l_entry.path().stem().string());
+        }
+    }
+    ASSERT_EQ(l_areas.size(), 1);
+    EXPECT_STREQ(ReadAreaName(CResRef(QStringToTav(l_areas.front())), 0).CStr(), "Old Mill");
 }
 
 TEST_F(ModuleWizard, ConfirmedCancelClosesTheModule)
