@@ -3,7 +3,10 @@
 // the new numbering; Cancel and a failed faction file leave every file as it was.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include <filesystem>
