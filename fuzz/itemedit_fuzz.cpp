@@ -24,6 +24,7 @@
 #include <string>
 
 #include "fuzzsupport.h"
+#include "fuzztoolset.h"
 #include "gamerules/qdbaseitem.h"
 #include "platform/prompter.h"
 #include "qdtoolset/itemdialog.h"
@@ -35,52 +36,13 @@
 namespace {
 
 using qdv::fuzz::Check;
+using qdv::fuzz::TwoDA;
 
-// Every box answers its default: a sheet never waits for a user.
-class SilentPrompter : public qdv::forms::CPrompter {
-public:
-    qdv::forms::Answer Show(QWidget* /*a_pOwner*/, const QString& /*a_sText*/, const QString& /*a_sCaption*/,
-                            qdv::forms::Icon /*a_icon*/, qdv::forms::Buttons /*a_buttons*/,
-                            qdv::forms::Answer a_default) override
-    {
-        return a_default;
-    }
-    bool AskText(QWidget* /*a_pOwner*/, const QString& /*a_sCaption*/, const QString& /*a_sPrompt*/,
-                 QString& /*r_sText*/) override
-    {
-        return false;
-    }
-};
-
-std::string TwoDA(const std::string& a_sColumns, const std::string& a_sRows)
-{
-    return "2DA V2.0\n\n" + a_sColumns + "\n" + a_sRows;
-}
-
-constexpr const char* kWork = "modules/temp0/";
-
-struct Editor {
-    qdv::fuzz::ScratchInstall m_scratch;
-    QApplication* m_pApplication = nullptr;
-    std::unique_ptr<CTavResMan> m_pResMan;
-    std::unique_ptr<TModule> m_pModule;
-    SilentPrompter m_prompter;
-    CQDBaseItemArray m_baseItems;
+struct Editor : qdv::fuzz::ToolsetWork {
     size_t m_nFiles = 0;
 
-    Editor()
+    Editor() : ToolsetWork("itemedit_fuzz")
     {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int s_nArgc = 1;
-        static char s_aName[] = "itemedit_fuzz";
-        static char* s_aArgv[] = {s_aName, nullptr};
-        m_pApplication = new QApplication(s_nArgc, s_aArgv);
-        qdv::forms::CPrompter::Install(&m_prompter);
-        m_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 30);
-        g_pTavResMan = m_pResMan.get();
-        m_scratch.install.MakeDir("modules/temp0");
-        m_pModule = std::make_unique<TModule>();
-        m_pModule->SetWorkFolder(".\\modules\\temp0");
         // One base item of each model type, armour part tables and property tables.
         const std::pair<const char*, std::string> l_tables[] = {
             {"baseitems",
@@ -102,24 +64,8 @@ struct Editor {
             {"subs", TwoDA("Cost name", "0 0.5 3\n")},
             {"itemvalue", TwoDA("MAXSINGLEITEMVALUE", "0 100\n1 1000\n")},
         };
-        for (const auto& [l_pName, l_sText] : l_tables) {
-            Check(m_scratch.install.WriteFile(std::string(kWork) + l_pName + ".2da", l_sText));
-        }
-        m_pModule->RegisterWorkFolder();
-        m_baseItems.Load();
-        SetToolsetBaseItems(&m_baseItems);
+        WriteTablesAndLoad(l_tables);
         m_nFiles = CountFiles();
-    }
-
-    size_t CountFiles() const
-    {
-        size_t l_nCount = 0;
-        std::error_code l_error;
-        for (auto l_it = std::filesystem::directory_iterator(m_scratch.install.Path("modules/temp0"), l_error);
-             !l_error && l_it != std::filesystem::directory_iterator(); l_it.increment(l_error)) {
-            ++l_nCount;
-        }
-        return l_nCount;
     }
 };
 

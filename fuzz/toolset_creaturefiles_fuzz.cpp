@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "fuzzsupport.h"
+#include "fuzztoolset.h"
 #include "gamerules/qdbaseitem.h"
 #include "platform/prompter.h"
 #include "qdtoolset/qdtcreature.h"
@@ -40,46 +41,14 @@
 namespace {
 
 using qdv::fuzz::Check;
+using qdv::fuzz::TwoDA;
+constexpr const char* kWork = qdv::fuzz::ToolsetWork::kWork;
 
-// Every box answers its default and every text question is cancelled: the proposed name is kept.
-class SilentPrompter : public qdv::forms::CPrompter {
-public:
-    qdv::forms::Answer Show(QWidget* /*a_pOwner*/, const QString& /*a_sText*/, const QString& /*a_sCaption*/,
-                            qdv::forms::Icon /*a_icon*/, qdv::forms::Buttons /*a_buttons*/,
-                            qdv::forms::Answer a_default) override
-    {
-        return a_default;
-    }
-    bool AskText(QWidget* /*a_pOwner*/, const QString& /*a_sCaption*/, const QString& /*a_sPrompt*/,
-                 QString& /*r_sText*/) override
-    {
-        return false;
-    }
-};
-
-std::string TwoDA(const std::string& a_sColumns, const std::string& a_sRows)
-{
-    return "2DA V2.0\n\n" + a_sColumns + "\n" + a_sRows;
-}
-
-constexpr const char* kWork = "modules/temp0/";
-
-struct Editor {
-    qdv::fuzz::ScratchInstall m_scratch;
-    std::unique_ptr<CTavResMan> m_pResMan;
-    std::unique_ptr<TModule> m_pModule;
-    SilentPrompter m_prompter;
-    CQDBaseItemArray m_baseItems;
+struct Editor : qdv::fuzz::ToolsetWork {
     std::string m_sClaw;
 
     Editor()
     {
-        qdv::forms::CPrompter::Install(&m_prompter);
-        m_pResMan = std::make_unique<CTavResMan>(int64_t{1} << 30);
-        g_pTavResMan = m_pResMan.get();
-        m_scratch.install.MakeDir("modules/temp0");
-        m_pModule = std::make_unique<TModule>();
-        m_pModule->SetWorkFolder(".\\modules\\temp0");
         std::string l_sFeats;
         for (int i = 0; i < 300; ++i) {
             l_sFeats += std::to_string(i) + " Feat" + std::to_string(i) + " " +
@@ -122,12 +91,7 @@ struct Editor {
             {"costs", TwoDA("Cost", "0 1\n1 1.5\n2 4\n")},
             {"itempropdef", TwoDA("Name CostTableResRef", "0 1 1\n1 1 1\n")},
         };
-        for (const auto& [l_pName, l_sText] : l_tables) {
-            Check(m_scratch.install.WriteFile(std::string(kWork) + l_pName + ".2da", l_sText));
-        }
-        m_pModule->RegisterWorkFolder();
-        m_baseItems.Load();
-        SetToolsetBaseItems(&m_baseItems);
+        WriteTablesAndLoad(l_tables);
         for (const auto& [l_pName, l_nBase] : {std::pair<const char*, int32_t>{"claw", 4}, {"magic", 4}}) {
             TQDItemTemplate l_item;
             l_item.BaseItem = l_nBase;
