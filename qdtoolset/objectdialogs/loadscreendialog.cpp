@@ -250,10 +250,12 @@ void TdlgLoadScreen::FillList()
         if (!RowName(*m_pTable, l_nRow, l_sName)) {
             continue;
         }
-        const QImage l_thumbnail = LoadTgaBitmap(0, 0, l_sThumbnail);
-        if (l_thumbnail.width() != kThumbnailWidth) {
+        // The width the picture has, not the one a drawing rounds it to.
+        const TQDTGARes l_header(l_sThumbnail);
+        if (l_header.GetWidth() != kThumbnailWidth) {
             continue;
         }
+        const QImage l_thumbnail = LoadTgaBitmap(l_header.GetWidth(), l_header.GetHeight(), l_sThumbnail);
         auto* l_pItem = new QListWidgetItem(QIcon(QPixmap::fromImage(l_thumbnail)), TavToQString(l_sName));
         l_pItem->setData(Qt::UserRole, l_nRow);
         lvLoadScreens->addItem(l_pItem);
@@ -270,7 +272,8 @@ void TdlgLoadScreen::ShowPreview()
         l_sPicture.IsEmpty()) {
         return;
     }
-    const QImage l_picture = LoadTgaBitmap(0, 0, l_sPicture);
+    const TQDTGARes l_header(l_sPicture);
+    const QImage l_picture = LoadTgaBitmap(l_header.GetWidth(), l_header.GetHeight(), l_sPicture);
     if (l_picture.isNull()) {
         return;
     }
