@@ -486,6 +486,7 @@ bool TdlgAreaTransition::LoadTargetArea(const CResRef& a_cArea)
     } else {
         if (m_pOwnFile == nullptr) {
             m_pOwnFile = std::make_unique<TGITFile>();
+            m_pOwnFile->SelectHandlers(0);
         }
         m_pOwnFile->Clear();
         m_pOwnFile->Load(a_cArea);
@@ -839,7 +840,7 @@ TQDWaypointInstance* TdlgAreaTransition::CreateLandingWaypoint(TQDTriggerInstanc
         l_pWaypoint = new TQDWaypointInstance(nullptr, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, l_vCentre.x, l_vCentre.y,
                                               l_vCentre.z);
         l_pWaypoint->Tag = l_sTag;
-        m_pTargetFile->AddWaypointInstance(l_pWaypoint, 0, nullptr);
+        m_pTargetFile->InsertWaypointInstance(l_pWaypoint, false);
     }
     // 6.
     if (l_pWaypoint != nullptr && frmFrame != nullptr && frmFrame->fraInventory != nullptr) {
@@ -891,7 +892,7 @@ bool TdlgAreaTransition::WriteInstanceFile(TGITFile* a_pFile, const CResRef& a_c
 {
     using namespace areatransitiondialog_cpp;
     const CTavString l_sName = ResRefToString(a_cArea);
-    const std::string l_sPath = GetWorkFolderFile(l_sName + ".GIT");
+    const std::string l_sPath = GetWorkFolderFile(l_sName + ".are");
     if (a_pFile != nullptr && !l_sPath.empty() && a_pFile->Save(CTavString(l_sPath.c_str()))) {
         return true;
     }
