@@ -24,6 +24,7 @@
 #include "qdtoolset/situatedframeadvanced.h"
 #include "qdtoolset/situatedframebasic.h"
 #include "qdtoolset/qtext.h"
+#include "testsupport/tilesetwriter.h"
 
 namespace {
 
@@ -459,4 +460,18 @@ TEST_F(LoadScreen, NamesOfNumbersAndThePreviewHalves)
     EXPECT_EQ(r_preview.pixelColor(10, 10).red(), 200);
     EXPECT_EQ(r_preview.pixelColor(799, 255).red(), 200) << "the picture again from x 288";
 }
+TEST_F(LoadScreen, TheTilesetFilterIgnoresCase)
+{
+    ASSERT_TRUE(WriteWorkFile("ttr01.set", qdv::test::TileSetWriter().Set("GENERAL", "Name", "Rural").Build()));
+    ASSERT_TRUE(WriteWorkFile("tcn01.set", qdv::test::TileSetWriter().Set("GENERAL", "Name", "City").Build()));
+    TdlgLoadScreen l_picker(nullptr);
+    l_picker.SetTileSetFilter(CTavString("TTR01"));
+    EXPECT_TRUE(l_picker.xbFilterTileSet->isChecked());
+    EXPECT_TRUE(l_picker.cbTileSet->isEnabled());
+    ASSERT_GE(l_picker.cbTileSet->currentIndex(), 0);
+    l_picker.SetSelection(1);
+    l_picker.FormShow();
+    EXPECT_EQ(Listed(l_picker), (std::vector<int32_t>{1})) << "TTR01 and ttr01 are one tileset; tcn01 is not";
+}
+
 }  // namespace
