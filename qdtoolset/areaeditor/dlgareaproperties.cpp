@@ -1,3 +1,4 @@
+#include "qdtoolset/loadscreendialog.h"
 #include "qdtoolset/dlgareaproperties.h"
 
 #include <QCheckBox>
@@ -339,8 +340,7 @@ void TdlgAreaProperties::BuildControls()
         l_pBox->addWidget(bBrowseAreaTransitionBitmap);
         l_pAdvanced->addRow(QStringLiteral("Load screen"), l_pBox);
     }
-    // The load screen picker is not there yet: the number is shown and kept as the area has it.
-    bBrowseAreaTransitionBitmap->hide();
+    connect(bBrowseAreaTransitionBitmap, &QPushButton::clicked, this, [this] { bBrowseAreaTransitionBitmapClick(); });
     bVariablesEdit = Named(new QPushButton(QStringLiteral("Variables"), tsAreaPropAdv), "bVariablesEdit");
     l_pAdvanced->addRow(bVariablesEdit);
     connect(bVariablesEdit, &QPushButton::clicked, this, [this] { bVariablesEditClick(); });
@@ -644,8 +644,7 @@ void TdlgAreaProperties::ShowWorkingValues()
     SelectByData(cbMusicNight, Working.MusicNight);
     SelectByData(cbPlayerVsPlayer, Working.PlayerVsPlayer);
     MusicDelayEdit->SetValue(static_cast<int32_t>(static_cast<double>(Working.MusicDelay) * 0.001));
-    // The load screen by its number; the picker of load screens names them.
-    eLoadScreen->setText(QString::number(Working.LoadScreenID));
+    eLoadScreen->setText(TavToQString(GetLoadScreenName(Working.LoadScreenID, false)));
     int l_nTileSet = -1;
     for (qsizetype l_n = 0; l_n < TilesetResRefs->size() && l_nTileSet < 0; ++l_n) {
         if (QString::compare((*TilesetResRefs)[l_n], TavToQString(Working.TileSet), Qt::CaseInsensitive) == 0) {
@@ -1147,4 +1146,16 @@ bool TdlgAreaProperties::eventFilter(QObject* a_pWatched, QEvent* a_pEvent)
         return true;
     }
     return TfrmProperties::eventFilter(a_pWatched, a_pEvent);
+}
+
+void TdlgAreaProperties::bBrowseAreaTransitionBitmapClick()
+{
+    TdlgLoadScreen l_picker(this);
+    l_picker.SetTileSetFilter(Working.TileSet);
+    l_picker.SetSelection(Working.LoadScreenID);
+    if (l_picker.ShowModal() == 1) {
+        CTavString l_sName;
+        Working.LoadScreenID = static_cast<uint16_t>(l_picker.GetSelection(&l_sName, false));
+        eLoadScreen->setText(TavToQString(l_sName));
+    }
 }

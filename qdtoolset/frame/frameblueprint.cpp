@@ -20,6 +20,7 @@
 #include "qdtoolset/blueprintdialogs.h"
 #include "qdtoolset/creatureedit.h"
 #include "qdtoolset/custompalettedata.h"
+#include "qdtoolset/doordialog.h"
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/itemdialog.h"
@@ -40,6 +41,8 @@
 #include "qdtoolset/qdttrigger.h"
 #include "qdtoolset/qdtwaypoint.h"
 #include "qdtoolset/qtext.h"
+#include "qdtoolset/situatedframeadvanced.h"
+#include "qdtoolset/tileset.h"
 #include "qdtoolset/viewerarea.h"
 #include "qdtoolset/waypointdialog.h"
 #include "tavbase/tavreslog.h"
@@ -301,6 +304,45 @@ int TfrmFrame::EditBlueprint(QTreeWidgetItem* a_pNode, bool a_bCopy, bool a_bHid
         if (l_dialog.InstancesUpdated()) {
             AreaView->SetModified(true);
         }
+    } else if (l_pRow != nullptr && l_pRow->m_kind == TKind::kDoor) {
+        // The door sheet: a copy gets a new name; it validates and writes the blueprint itself.
+        const CTavString l_sTileset = AreaView->Area != nullptr && AreaView->Area->TileSet != nullptr
+                                          ? AreaView->Area->TileSet->GetName()
+                                          : CTavString();
+        TdlgDoorEdit l_dialog(this, a_bCopy ? 1 : 0, nullptr, l_cResRef, l_sTileset, nullptr);
+        l_dialog.SetAreaFile(AreaView->GitFile);
+        if (a_bHideUpdateButton) {
+            l_dialog.fraSituatedAdvanced1->bUpdateInstancesInArea->hide();
+        }
+        if (BlueprintDialogRunner) {
+            l_dialog.FormShow();
+            l_nResult = BlueprintDialogRunner(l_dialog);
+        } else {
+            l_nResult = l_dialog.ShowModal();
+        }
+        if (l_nResult == QDialog::Accepted) {
+            AreaView->SetModified(true);
+            CResRef l_cFinal = l_dialog.BlueprintResRef;
+            CTavLocString l_sName = l_dialog.WorkingBlueprint != nullptr ? l_dialog.WorkingBlueprint->LocalizedName
+                                                                         : CTavLocString();
+            l_data.ResRef = &l_cFinal;
+            l_data.PaletteID = l_dialog.PaletteId;
+            l_data.PaletteKind = l_pRow->m_nPaletteKind;
+            l_data.ResType = l_pRow->m_nType;
+            l_data.Name = &l_sName;
+            QTreeWidgetItem* l_pNode = fraPalettes->UpdateBlueprintNode(&l_data);
+            if (l_pNode != nullptr) {
+                const CResRef l_cPlaced = GetPaletteNodeResRef(l_pNode);
+                SetPlacementBlueprint(GetPaletteNodeResType(l_pNode), &l_cPlaced);
+            }
+            if (a_bCopy) {
+                fraPalettes->pcMain->setCurrentWidget(fraPalettes->tsCustom);
+            }
+        }
+        if (l_dialog.InstancesUpdated()) {
+            AreaView->SetModified(true);
+        }
+        RestoreIdleHandler();
     } else if (l_pRow != nullptr && l_pRow->m_kind == TKind::kCreature) {
         // The creature sheet: a copy gets a new name, the blueprint is written by the sheet itself.
         TdlgCreatureEdit l_dialog(this, false, a_bCopy, nullptr, nullptr);
@@ -351,9 +393,6 @@ int TfrmFrame::EditBlueprint(QTreeWidgetItem* a_pNode, bool a_bCopy, bool a_bHid
             case TKind::kEncounter:
                 l_pDialog = std::make_unique<TdlgEncounterEdit>(this, a_bCopy);
                 break;
-            case TKind::kDoor:
-                l_pDialog = std::make_unique<TdlgDoorEdit>(this, a_bCopy);
-                break;
             case TKind::kPlaceable:
                 l_pDialog = std::make_unique<TdlgPlaceableEdit>(this, a_bCopy);
                 break;
@@ -365,6 +404,7 @@ int TfrmFrame::EditBlueprint(QTreeWidgetItem* a_pNode, bool a_bCopy, bool a_bHid
                 break;
             case TKind::kItem:
             case TKind::kCreature:
+            case TKind::kDoor:
             case TKind::kWaypoint:
                 break;
         }

@@ -336,6 +336,10 @@ void TfraSituatedScripts::bBrowseClick(int a_nRow)
 
 void TfraSituatedScripts::bEditClick(int a_nRow)
 {
+    if (EditHandlers[static_cast<size_t>(a_nRow)]) {
+        EditHandlers[static_cast<size_t>(a_nRow)]();
+        return;
+    }
     QComboBox* l_pCombo = Combo(a_nRow);
     EditScriptOfCombo(this, QStringToTav(l_pCombo->currentText()), l_pCombo, false, true, [this] { RefillScripts(); });
 }

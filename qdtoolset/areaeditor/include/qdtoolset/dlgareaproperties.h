@@ -125,6 +125,8 @@ public:
     void ReadEnvironment();
     void StoreEnvironmentToArea(TArea* a_pArea) const;
     void bCustomizeClick();
+    // The load screen picker over the area's tileset; OK takes its number and name.
+    void bBrowseAreaTransitionBitmapClick();
     // The environment dialog's values read; an owning area view takes them into its area and
     // relights its scene (they stay there even when this dialog is cancelled).
     void PreviewEnvironment();

@@ -54,7 +54,7 @@ private:
 };
 
 // The kinds, each its own window class over the same least form. Items (qdtoolset/itemdialog.h),
-// creatures (qdtoolset/creatureedit.h) and waypoints (qdtoolset/waypointdialog.h) have sheets of
+// creatures (qdtoolset/creatureedit.h), doors (qdtoolset/doordialog.h) and waypoints (qdtoolset/waypointdialog.h) have sheets of
 // their own.
 class TdlgTriggerEdit : public TdlgBlueprintEdit {
 public:
@@ -67,10 +67,6 @@ public:
 class TdlgEncounterEdit : public TdlgBlueprintEdit {
 public:
     TdlgEncounterEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgEncounterEdit") {}
-};
-class TdlgDoorEdit : public TdlgBlueprintEdit {
-public:
-    TdlgDoorEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgDoorEdit") {}
 };
 class TdlgPlaceableEdit : public TdlgBlueprintEdit {
 public:

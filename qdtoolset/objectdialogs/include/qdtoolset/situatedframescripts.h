@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "qdtoolset/scriptset.h"
@@ -82,6 +83,9 @@ public:
 
     QPushButton* bLoadScriptSet = nullptr;
     QPushButton* bSaveScriptSet = nullptr;
+    // A row's "Edit" taken over by the owning sheet (the door's OnClick makes a transition script
+    // first); an empty entry keeps the frame's own editing.
+    std::array<std::function<void()>, kRows> EditHandlers{};
 
 private:
     void RefillScripts();
