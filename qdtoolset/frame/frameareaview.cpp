@@ -124,19 +124,6 @@ void TfrmFrame::ConnectAreaCommands()
     QObject::connect(Action("actFindStart"), &QAction::triggered, this, [this] { GotoStartLocation(); });
 }
 
-void TfrmFrame::GotoStartLocation()
-{
-    const CResRef l_cStart = GetStartAreaResRef();
-    if (Module == nullptr || l_cStart.IsEmpty()) {
-        return;
-    }
-    if ((AreaView == nullptr || AreaView->Area == nullptr || !AreaView->Area->ResRef.IsEqual(l_cStart)) &&
-        !OpenArea(l_cStart)) {
-        return;
-    }
-    AreaView->CentreOnStartLocation();
-}
-
 bool TfrmFrame::ForwardKeyToAreaView(QKeyEvent* a_pEvent)
 {
     if (AreaView == nullptr || a_pEvent == nullptr) {
