@@ -66,6 +66,13 @@ TfrmViewerArea* TfrmFrame::CreateAreaView()
     }
     AreaView = l_pView;
     m_pCreatedAreaView = l_pView;
+    // An open area offers its selection modes, filters, sound previews and camera reset.
+    EnableSelectModeButtons(true);
+    EnableDrawFilterButtons(true);
+    EnablePreviewCommands(true);
+    if (QWidget* l_pRecenter = Control("sbRecenter")) {
+        l_pRecenter->setEnabled(true);
+    }
     l_pView->show();
     // The palette belongs to an open area: it shows as its pane flag says, and its action is offered.
     SetPaletteShown(m_bPalettePane);
