@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -155,15 +156,11 @@ bool Start(const std::string& a_sNativeProgram, const std::vector<std::string>& 
     return Spawn(a_sNativeProgram, a_arguments, false);
 }
 
-bool OpenExternal(const std::string& a_sNativePath)
-{
-    if (a_sNativePath.empty() || a_sNativePath.front() != '/') {
-        return false;
-    }
-    return Spawn("xdg-open", {"xdg-open", a_sNativePath}, true);
-}
+namespace {
 
-bool OpenWebAddress(const std::string& a_sAddress)
+Opener g_opener = nullptr;
+
+bool IsWebAddress(const std::string& a_sAddress)
 {
     const auto l_startsWith = [&a_sAddress](std::string_view a_sScheme) {
         if (a_sAddress.size() <= a_sScheme.size()) {
@@ -186,7 +183,36 @@ bool OpenWebAddress(const std::string& a_sAddress)
             return false;
         }
     }
-    return Spawn("xdg-open", {"xdg-open", a_sAddress}, true);
+    return true;
+}
+
+bool IsExistingLocalPath(const std::string& a_sPath)
+{
+    struct stat l_status {};
+    return !a_sPath.empty() && a_sPath.front() == '/' && ::stat(a_sPath.c_str(), &l_status) == 0;
+}
+
+}  // namespace
+
+void SetOpenerForTests(Opener a_opener)
+{
+    g_opener = a_opener;
+}
+
+bool OpenExternal(const std::string& a_sTarget)
+{
+    if (!IsWebAddress(a_sTarget) && !IsExistingLocalPath(a_sTarget)) {
+        return false;
+    }
+    if (g_opener != nullptr) {
+        return g_opener(a_sTarget);
+    }
+    return Spawn("xdg-open", {"xdg-open", a_sTarget}, true);
+}
+
+bool OpenWebAddress(const std::string& a_sAddress)
+{
+    return IsWebAddress(a_sAddress) && OpenExternal(a_sAddress);
 }
 
 namespace {

@@ -371,7 +371,7 @@ void TfrmViewerArea::BindToFrame(TfrmFrame* a_pFrame)
         QObject::connect(l_pVerify, &QAction::triggered, this, [this] { VerifyArea(true); });
     }
     // 7. Undo and redo step the area's history; the grid item flips its preference; Copy, Cut and
-    // Paste act on tiles while a tile mode is on (the object modes keep the main window's).
+    // Paste are the main window's, on this view.
     const auto l_connect = [this](const char* a_pName, auto a_handler) {
         if (QAction* l_pItem = Frame->Action(a_pName)) {
             QObject::disconnect(l_pItem, &QAction::triggered, this, nullptr);
@@ -381,26 +381,10 @@ void TfrmViewerArea::BindToFrame(TfrmFrame* a_pFrame)
     l_connect("miUndo", [this] { UndoClick(nullptr); });
     l_connect("miRedo", [this] { RedoClick(nullptr); });
     l_connect("miDisplayGrid", [this] { miDisplayGridClick(); });
-    const auto l_inTileMode = [this] { return EditMode <= PasteTiles || EditMode == SelectTilesDrag; };
-    l_connect("actCopy", [this, l_inTileMode] {
-        if (l_inTileMode() && !SelectedTiles.empty()) {
-            CopyTilesToClipboard(TileClipBoard(), nullptr);
-        } else if (IsObjectMode(EditMode) && !Selection.empty()) {
-            CopySelectionToClipboard(TileClipBoard());
-        }
-    });
-    l_connect("actCut", [this, l_inTileMode] {
-        if (l_inTileMode() && !SelectedTiles.empty()) {
-            CutTiles(TileClipBoard());
-        }
-    });
-    l_connect("actPaste", [this, l_inTileMode] {
-        if (l_inTileMode() && TileClipBoard()->ContentKind == 1) {
-            FillPasteList(TileClipBoard());
-        } else if (IsObjectMode(EditMode) && TileClipBoard()->ContentKind == 0) {
-            PasteClipboardObjects(TileClipBoard());
-        }
-    });
+    // The main window's own commands, on this view.
+    l_connect("actCopy", [this] { Frame->actCopyExecute(this); });
+    l_connect("actCut", [this] { Frame->actCutExecute(this); });
+    l_connect("actPaste", [this] { Frame->actPasteExecute(this); });
 }
 
 void TfrmViewerArea::ApplyPreferences()

@@ -817,6 +817,10 @@ bool ImportFilesFromFolder(const CTavString& a_sPath, const TQDResourceNameList&
                 !FileExists(l_sNative + "/" + r_item.m_sText.CStr() + "." + l_sExtension.CStr())) {
                 continue;
             }
+            // The main window keeps its list of the areas an import brings, which then join the module.
+            if (r_item.m_nObject == kTypeAre && frmFrame != nullptr && !frmFrame->CheckImportedResource(r_item.m_sText)) {
+                continue;
+            }
             if (!CopyResourceToFile(CResRef(r_item.m_sText.CStr()), r_item.m_nObject, l_sWork)) {
                 l_failed.push_back(EntryText(r_item.m_sText, r_item.m_nObject));
             }

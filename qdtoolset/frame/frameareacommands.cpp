@@ -96,9 +96,8 @@ void TfrmFrame::actAreaResizeExecute()
             }
         }
     }
-    if (!l_bNewAction) {
-        AreaView->SetModified(true);
-    }
+    // Even a resize to the same size counts as a change of the area (and so of the module).
+    AreaView->SetModified(true);
 }
 
 void TfrmFrame::actAreaRotateExecute()

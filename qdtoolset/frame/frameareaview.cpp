@@ -66,6 +66,13 @@ TfrmViewerArea* TfrmFrame::CreateAreaView()
     }
     AreaView = l_pView;
     m_pCreatedAreaView = l_pView;
+    // An open area offers its selection modes, filters, sound previews and camera reset.
+    EnableSelectModeButtons(true);
+    EnableDrawFilterButtons(true);
+    EnablePreviewCommands(true);
+    if (QWidget* l_pRecenter = Control("sbRecenter")) {
+        l_pRecenter->setEnabled(true);
+    }
     l_pView->show();
     // The palette belongs to an open area: it shows as its pane flag says, and its action is offered.
     SetPaletteShown(m_bPalettePane);
@@ -122,19 +129,6 @@ void TfrmFrame::ConnectAreaCommands()
         }
     });
     QObject::connect(Action("actFindStart"), &QAction::triggered, this, [this] { GotoStartLocation(); });
-}
-
-void TfrmFrame::GotoStartLocation()
-{
-    const CResRef l_cStart = GetStartAreaResRef();
-    if (Module == nullptr || l_cStart.IsEmpty()) {
-        return;
-    }
-    if ((AreaView == nullptr || AreaView->Area == nullptr || !AreaView->Area->ResRef.IsEqual(l_cStart)) &&
-        !OpenArea(l_cStart)) {
-        return;
-    }
-    AreaView->CentreOnStartLocation();
 }
 
 bool TfrmFrame::ForwardKeyToAreaView(QKeyEvent* a_pEvent)

@@ -315,8 +315,7 @@ void TfrmFrame::CreateActions()
     QObject::connect(Action("actVerifyModule"), &QAction::triggered, this, [this] { actVerifyModuleExecute(); });
     QObject::connect(Action("actFileExport"), &QAction::triggered, this,
                      [this] { ExportChosenResources(&dlgSaveExport, this); });
-    QObject::connect(Action("actFileImport"), &QAction::triggered, this,
-                     [this] { ImportResourceOfType(9997, &dlgOpenImport, this); });
+    QObject::connect(Action("actFileImport"), &QAction::triggered, this, [this] { actFileImportExecute(); });
     QObject::connect(Action("actAbout"), &QAction::triggered, this, [this] {
         TdlgAbout l_about(this);
         l_about.exec();
@@ -647,6 +646,7 @@ void TfrmFrame::CreateForm()
     ConnectLayoutCommands();
     ConnectModuleCommands();
     ConnectPaletteCommands();
+    ConnectViewCommands();
 }
 
 void TfrmFrame::CreateFileDialogs()

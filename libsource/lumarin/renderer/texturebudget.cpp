@@ -281,6 +281,7 @@ bool SetTextureMemoryBudget(int32_t a_nBytes)
 int32_t GetTextureMemoryBudget() { return texturebudget_cpp::Budget().budget; }
 
 void SetSecondaryBudgetShare(float a_fFraction) { texturebudget_cpp::Budget().secondaryFraction = a_fFraction; }
+float GetSecondaryBudgetShare() { return texturebudget_cpp::Budget().secondaryFraction; }
 
 void ReloadAllTextures()
 {

@@ -97,14 +97,19 @@ TEST_F(ProcessStart, OpensAnAbsolutePathThroughTheDesktopsOpener)
     const char* l_pPath = std::getenv("PATH");
     const std::string l_sOldPath = l_pPath != nullptr ? l_pPath : "";
     ::setenv("PATH", (m_install.Path("bin") + ":" + l_sOldPath).c_str(), 1);
+    ASSERT_TRUE(m_install.WriteFile("docs/read me.txt", "read me\n"));
+    const std::string l_sFile = m_install.Path("docs/read me.txt");
     const bool l_bRelative = qdv::process::OpenExternal("docs/readme.txt");
     const bool l_bOption = qdv::process::OpenExternal("--help");
-    const bool l_bOpened = qdv::process::OpenExternal("/games/qdv/docs/read me.txt");
+    // Only a file that is there is handed over.
+    const bool l_bMissing = qdv::process::OpenExternal(m_install.Path("docs/gone.txt"));
+    const bool l_bOpened = qdv::process::OpenExternal(l_sFile);
     ::setenv("PATH", l_sOldPath.c_str(), 1);
     EXPECT_FALSE(l_bRelative);
     EXPECT_FALSE(l_bOption);
+    EXPECT_FALSE(l_bMissing);
     ASSERT_TRUE(l_bOpened);
-    EXPECT_EQ(WaitForRecord(), "/games/qdv/docs/read me.txt\n");
+    EXPECT_EQ(WaitForRecord(), l_sFile + "\n");
 }
 
 }  // namespace process_test
@@ -132,6 +137,39 @@ TEST_F(ProcessStart, OpensOnlyAWebAddressThroughTheDesktopsOpener)
     EXPECT_FALSE(l_bBare);
     ASSERT_TRUE(l_bOpened);
     EXPECT_EQ(WaitForRecord(), "HTTPS://store.example/qdv\n");
+}
+
+}  // namespace process_test
+
+namespace process_test {
+
+std::vector<std::string>* g_pOpened = nullptr;
+
+bool RecordOpen(const std::string& a_sTarget)
+{
+    g_pOpened->push_back(a_sTarget);
+    return true;
+}
+
+// The one opener takes web addresses and existing files; every other scheme stops before it.
+TEST(ProcessOpener, HandsOnlyWebAddressesAndExistingFilesToTheOpener)
+{
+    std::vector<std::string> l_opened;
+    g_pOpened = &l_opened;
+    qdv::process::SetOpenerForTests(&RecordOpen);
+    const struct {
+        const char* m_pTarget;
+        bool m_bOpened;
+    } kCases[] = {{"https://example.org/qdv", true}, {"Http://example.org", true}, {"ftp://example.org", false},
+                  {"file:///etc/passwd", false},     {"/", true},                  {"relative/file", false},
+                  {"/no/such/file/here", false},     {"mailto:a@b", false}};
+    for (const auto& r_case : kCases) {
+        SCOPED_TRACE(r_case.m_pTarget);
+        EXPECT_EQ(qdv::process::OpenExternal(r_case.m_pTarget), r_case.m_bOpened);
+    }
+    qdv::process::SetOpenerForTests(nullptr);
+    g_pOpened = nullptr;
+    EXPECT_EQ(l_opened, (std::vector<std::string>{"https://example.org/qdv", "Http://example.org", "/"}));
 }
 
 }  // namespace process_test

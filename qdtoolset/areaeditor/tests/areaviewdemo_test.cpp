@@ -169,6 +169,8 @@ TEST_F(AreaViewFormInTheMainWindow, KeysOfTheMainWindowReachTheView)
 TEST_F(AreaViewFormInTheMainWindow, GotoStartLocationOpensTheStartAreaOverTheStart)
 {
     ASSERT_NE(OpenArea("demo_cellar"), nullptr);
+    // The open area gives way to the start area once the user agrees.
+    m_prompter.Answer(qdv::forms::Answer::kYes);
     m_pFrame->Action("actFindStart")->trigger();
     ASSERT_NE(m_pFrame->AreaView, nullptr);
     m_pView = m_pFrame->AreaView;

@@ -25,6 +25,7 @@ bool SetTextureMemoryBudget(int32_t a_nBytes);
 int32_t GetTextureMemoryBudget();
 // The part of the budget given to the secondary pool (0.5 at start).
 void SetSecondaryBudgetShare(float a_fFraction);
+float GetSecondaryBudgetShare();
 // Once per frame: fits the pools when needed, loads the pending textures and advances the frame
 // counter. The editor unbinds texture units 0 to 3 first.
 void UpdateTextureBudget();

@@ -25,11 +25,17 @@ std::vector<std::string> SplitCommandLine(std::string_view a_sCommandLine);
 // could not be started (no such file, not executable, no arguments).
 bool Start(const std::string& a_sNativeProgram, const std::vector<std::string>& a_arguments);
 
-// Opens a file or folder in the user's own program for it (the desktop's text viewer, file manager)
-// through "xdg-open", found on the PATH, with the path as its one argument. Only an absolute path is
-// handed over: "xdg-open" would read anything else as a URL. False when it is not absolute or
-// "xdg-open" cannot be started; what the opener then does is not known here.
-bool OpenExternal(const std::string& a_sNativePath);
+// Hands a web address or a local file to the desktop (the user's browser, text viewer or file
+// manager) through "xdg-open", found on the PATH, with it as the one argument: the one way the
+// editor and the tools open something outside themselves. Only an "http://" or "https://" address
+// (scheme in any case, no blank or control character) or the absolute path of an existing file or
+// folder is handed over: any other scheme ("file:", "ftp:", "javascript:") or a relative path,
+// which "xdg-open" would read as an address, is refused. False when refused or when "xdg-open"
+// cannot be started; what the opener then does is not known here. Tests install a recorder in
+// place of "xdg-open", which answers in its stead; null restores the real opener.
+bool OpenExternal(const std::string& a_sTarget);
+using Opener = bool (*)(const std::string& a_sTarget);
+void SetOpenerForTests(Opener a_opener);
 
 // Opens a web address in the user's browser through "xdg-open", as above. Only an "http://" or
 // "https://" address (scheme in any case, no blank or control character) is handed over: any other

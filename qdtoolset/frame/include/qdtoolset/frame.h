@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -20,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "math3d/quaternion.h"
+#include "math3d/vector.h"
 #include "platform/prompter.h"
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
@@ -41,6 +44,14 @@ class QStatusBar;
 class QToolBar;
 class QToolButton;
 class TArea;
+class TGITFile;
+class TIFO;
+class TQDCreature;
+class TQDDoor;
+class TQDEncounter;
+class TQDPlaceable;
+class TQDSituated;
+class TQDTrigger;
 class TMainClipBoard;
 class TdlgAreaWizard;
 class TMessageQueue;
@@ -56,8 +67,8 @@ class TfrmViewerArea;
 class Scene;
 class TQDStartPositionInstance;
 class QTimer;
-struct Quaternion;
-struct Vector;
+
+
 template <class T>
 class TCommand;
 
@@ -125,10 +136,11 @@ public:
     void SetModuleCaption(const CTavString& a_sModulePath);
     // The script editor's report after it saved scripts: the modified state becomes the flag.
     void UpdateFromModuleScriptEditor(bool a_bModified);
-    // A module script's or conversation's deletion, asked for by the resource dialog: Yes of a
-    // Yes/No/Cancel question (67420, caption 63391) deletes its files from the work folder (a
-    // script's source and its compiled form). True when the resource was deleted; a file the
-    // system refuses to delete is reported with its path.
+    // A module script's or conversation's deletion (from the contents tree or the resource
+    // dialog): Yes of a Yes/No/Cancel question first empties every reference to it in the module
+    // (No keeps them), then its files leave the work folder (a script's source, byte code and
+    // debug information; a missing one is no error). True when it was deleted; false for a name
+    // that is no plain resource name, one the work folder does not hold, or Cancel.
     bool DeleteScript(QWidget* a_pOwner, const CTavString& a_sResRef);
     bool DeleteConversation(QWidget* a_pOwner, const CTavString& a_sResRef);
 
@@ -340,6 +352,93 @@ public:
     // The resource name the area view places; empty when none.
     CTavString PlacementBlueprint;
 
+    // ---- Deleting a conversation or a script ----
+    // Each cleaner empties the object's fields that name the resource (any case) and answers
+    // whether it changed anything. Doors and placeables clear the scripts they share first.
+    static bool ClearCreatureConversation(TQDCreature& r_creature, const CTavString& a_sName);
+    static bool ClearSituatedConversation(TQDSituated& r_object, const CTavString& a_sName);
+    static bool ClearCreatureScripts(TQDCreature& r_creature, const CTavString& a_sName);
+    static bool ClearSituatedScripts(TQDSituated& r_object, const CTavString& a_sName);
+    static bool ClearDoorScripts(TQDDoor& r_door, const CTavString& a_sName);
+    static bool ClearPlaceableScripts(TQDPlaceable& r_placeable, const CTavString& a_sName);
+    static bool ClearTriggerScripts(TQDTrigger& r_trigger, const CTavString& a_sName);
+    static bool ClearEncounterScripts(TQDEncounter& r_encounter, const CTavString& a_sName);
+    static bool ClearModuleScripts(TIFO& r_info, const CTavString& a_sName);
+    static bool ClearAreaScripts(TArea& r_area, const CTavString& a_sName);
+    // Every area the resource manager knows: the open one is changed and marked modified, one of
+    // the work folder is loaded, cleaned and saved at once.
+    void ClearScriptInAreas(const CTavString& a_sName);
+    // Passes of TGITFile::ProcessGitFiles; the data is the name. True when the file changed.
+    static bool ClearConversationInInstances(void* a_pData, TGITFile* a_pFile, QStringList* a_pList, bool* r_pStop);
+    static bool ClearScriptInInstances(void* a_pData, TGITFile* a_pFile, QStringList* a_pList, bool* r_pStop);
+    // The blueprint files of the work folder, each written back only when it changed.
+    static void ClearConversationInBlueprints(const CTavString& a_sName);
+    static void ClearScriptInBlueprints(const CTavString& a_sName);
+    // One conversation of the work folder: its end scripts and every node's script and condition.
+    static bool ClearConversationScripts(const CTavString& a_sConversation, const CTavString& a_sScript);
+    static void ClearScriptsInConversations(const CTavString& a_sName);
+
+    // ---- Object filters, view commands and the window's layout ----
+    // A filter button's state into the area view; with no area open the button springs back.
+    void sbDrawModeChange(QObject* a_pSender);
+    // A filter menu item: its check mark flips, its button follows and is applied.
+    void miFilterClick(const char* a_pItem);
+    // The menu's check marks from the buttons, as the Object Filters menu opens.
+    void miObjectFiltersClick();
+    void SetAllDrawFilters(bool a_bDown);
+    // A palette node chosen for placing, by the area view's placement kind (3 creatures, 5
+    // encounters, 6 items, 7 triggers, 8 waypoints, 9 sounds, 11 placeables, 12 doors, 13 stores).
+    void PaletteNodeSelected(uint8_t a_nPlacementKind, QTreeWidgetItem* a_pNode);
+    void actViewFullScreenExecute();
+    void actShowPreviewWindowExecute();
+    // The product's website in the desktop's browser; only a fixed http or https address.
+    void miHelpAVWebClick();
+    static const char* const kWebsiteAddress;
+    // Set (by the preferences), it is opened in place of the fixed address.
+    std::string WebsiteAddress;
+    void sbFrameResize();
+
+    // ---- Areas from the main window ----
+    // Yes/No/Cancel before a modified area closes; Yes/No before the start area replaces another.
+    qdv::forms::Answer AskSaveArea();
+    bool AskCloseStartArea();
+    // The area joins the module and gets a node in the contents tree (its answer); null, after a
+    // warning, when the module refuses it.
+    QTreeWidgetItem* AddAreaToModule(TArea* a_pArea, const CResRef& a_cTileSet, const CTavString& a_sName);
+    // The area leaves the module after the user agreed (the open one closes without saving).
+    bool DeleteArea(const CResRef& a_cArea);
+    Vector GetStartPosition() const;
+    Quaternion GetStartOrientation() const;
+    void sbRecenterClick();
+    // Import bookkeeping: an area imported over the open one is refused (false); the areas
+    // imported are added to the module, or their nodes refreshed, when the import ends.
+    bool CheckImportedResource(const CTavString& a_sName);
+    void FinishImport();
+    bool AddImportedArea(const CTavString& a_sResRef);
+    void actAreaImportExecute();
+    void actFileImportExecute();
+    // The import of the window's commands (type, 9997 for any); tests replace it.
+    std::function<bool(int32_t)> ImportRunner;
+    // The names of the import under way, each with whether its area was in the work folder before.
+    std::unique_ptr<std::vector<std::pair<CTavString, bool>>> ImportList;
+
+    // ---- Blueprint delete, copy, cut and paste ----
+    void actTemplateDeleteExecute();
+    // The display name of a blueprint of the kind of the type; empty when it cannot be read.
+    static CTavString GetBlueprintName(int32_t a_nResType, const CResRef& a_cResRef);
+    // Each acts on the given view, the open area's when none is given.
+    void actCopyExecute(TfrmViewerArea* a_pView = nullptr);
+    void actCutExecute(TfrmViewerArea* a_pView = nullptr);
+    void actPasteExecute(TfrmViewerArea* a_pView = nullptr);
+    // Deep copies of the view's selected objects (doors stay) into the clipboard, in selection order.
+    void CopySelectionToClipboard(TfrmViewerArea* a_pView = nullptr);
+    // The middle of the copied objects' bounding box; (0, 0, 0) without objects.
+    Vector GetClipboardCentre() const;
+
+    // ---- Tool windows ----
+    void actEditorScriptExecute();
+    void miFindInstanceClick();
+
     // "Area Wizard": the new area joins the open module (the first one holds the start location)
     // and opens in the area view when asked.
     void actWizardAreaExecute();
@@ -395,6 +494,8 @@ private:
     void ConnectAreaCommands();
     // The wizard menu's commands.
     void ConnectWizardCommands();
+    // Filters, view and layout commands, the palette's choice of what to place and the tool windows.
+    void ConnectViewCommands();
     void CreateMenus();
     void CreateToolbars();
     void CreatePanes();
@@ -425,6 +526,11 @@ private:
     bool AskModuleName(TdlgModuleSelect& r_chooser);
 
     bool m_bControlBarVisible = true;
+    // What full screen hid, to be shown again when it ends.
+    bool m_bFullScreenControlBar = true;
+    bool m_bFullScreenContents = true;
+    bool m_bFullScreenMessages = true;
+    bool m_bFullScreenPalette = true;
     // The palette pane is wanted (it shows only while an area is open).
     bool m_bPalettePane = true;
     bool m_bPaneSizesPending = false;

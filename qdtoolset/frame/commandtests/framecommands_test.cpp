@@ -1,0 +1,640 @@
+// The main window's editing commands on a copy of the demo installation with the demo module open:
+// filters, texture packs, the start location, resizing, importing, the clipboard, deleting
+// blueprints, the wizards and tool windows, and deleting a script or a conversation after its
+// references. Every box is answered by the scripted prompter and read back as its reference.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTabWidget>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lumarin/lumarininterface.h"
+#include "lumarin/texturebudget.h"
+#include "platform/path.h"
+#include "platform/process.h"
+#include "qdtoolset/area.h"
+#include "qdtoolset/conversationclasses.h"
+#include "qdtoolset/conversationfile.h"
+#include "qdtoolset/gitfile.h"
+#include "qdtoolset/mainclipboard.h"
+#include "qdtoolset/maininventory.h"
+#include "qdtoolset/mainpalette.h"
+#include "qdtoolset/palettenode.h"
+#include "qdtoolset/qdtarearesize.h"
+#include "qdtoolset/qdtcreature.h"
+#include "qdtoolset/qdtftifo.h"
+#include "qdtoolset/qdtftmod.h"
+#include "qdtoolset/qdtftoptions.h"
+#include "qdtoolset/qdtplaceable.h"
+#include "qdtoolset/qdtwaypoint.h"
+#include "qdtoolset/tiles.h"
+#include "tavbase/tavresman.h"
+#include "testsupport/areaviewfixture.h"
+#include "testsupport/erfwriter.h"
+#include "testsupport/scriptedprompter.h"
+
+namespace framecommands_test {
+
+namespace fs = std::filesystem;
+using qdv::forms::Answer;
+
+class FrameCommands : public qdv::test::AreaViewFixture {
+protected:
+    static void SetUpTestSuite() { CopyDemoInstallation(QDV_DEMO_INSTALL); }
+
+    void SetUp() override
+    {
+        qdv::test::AreaViewFixture::SetUp();
+        ASSERT_TRUE(OpenDemoModule());
+        m_prompter.Clear();
+    }
+    std::string Work() const { return qdv::path::ToNative(GetWorkFolderPath().CStr()); }
+    QToolButton* Button(const char* a_pName) const { return qobject_cast<QToolButton*>(m_pFrame->Control(a_pName)); }
+    std::string Shown() const
+    {
+        std::string l_sTexts;
+        for (const QString& l_sText : m_prompter.Texts()) {
+            l_sTexts += (l_sTexts.empty() ? "" : " ") + l_sText.toStdString();
+        }
+        return l_sTexts;
+    }
+    // A palette node of a blueprint (owned by the caller).
+    static std::unique_ptr<QTreeWidgetItem> Node(int32_t a_nType, const char* a_pResRef)
+    {
+        std::unique_ptr<QTreeWidgetItem> l_pNode(NewEditorTreeNode(QString::fromLatin1(a_pResRef)));
+        SetPaletteBlueprintData(l_pNode.get(), a_nType, CResRef(a_pResRef));
+        return l_pNode;
+    }
+    // The next modal window the window opens is rejected once it shows.
+    static void RejectNextModal()
+    {
+        QTimer::singleShot(0, [] {
+            if (QWidget* l_pModal = QApplication::activeModalWidget()) {
+                if (auto* l_pDialog = qobject_cast<QDialog*>(l_pModal)) {
+                    l_pDialog->reject();
+                }
+            }
+        });
+    }
+
+    qdv::test::ScriptedPrompter m_prompter;
+};
+
+using ForgeObjectFilter = FrameCommands;
+using ForgeTexturePack = FrameCommands;
+using ForgeStartLocation = FrameCommands;
+using ForgeResizeCommand = FrameCommands;
+using ForgeAreaImport = FrameCommands;
+using ForgeClipboard = FrameCommands;
+using ForgeBlueprintDelete = FrameCommands;
+using ForgeWizardCommands = FrameCommands;
+using ForgeDeleteReferences = FrameCommands;
+
+std::vector<std::string>* g_pOpened = nullptr;
+bool RecordOpen(const std::string& a_sTarget)
+{
+    g_pOpened->push_back(a_sTarget);
+    return true;
+}
+
+TEST_F(ForgeObjectFilter, ButtonsSetTheirBitsMenuMarksFollowAndWithoutAnAreaTheyReleaseAgain)
+{
+    ASSERT_NE(OpenArea("demo_yard"), nullptr);
+    const struct {
+        const char* m_pButton;
+        uint32_t m_nBit;
+    } kButtons[] = {{"sbDrawCreatures", 2},   {"sbDrawDoors", 4},    {"sbDrawEncounters", 8}, {"sbDrawItems", 16},
+                    {"sbDrawPlaceables", 32}, {"sbDrawSounds", 64},  {"sbDrawStores", 128},   {"sbDrawTriggers", 256},
+                    {"sbDrawWaypoints", 512}, {"sbDrawStartLocation", 1024}};
+    for (const auto& r_button : kButtons) {
+        SCOPED_TRACE(r_button.m_pButton);
+        ASSERT_TRUE(m_pView->IsKindShown(r_button.m_nBit)) << "a new view shows what the buttons show";
+        Button(r_button.m_pButton)->click();
+        EXPECT_FALSE(m_pView->IsKindShown(r_button.m_nBit));
+        EXPECT_EQ(m_pView->ShownKinds | r_button.m_nBit, 2046u) << "only its own bit";
+        Button(r_button.m_pButton)->click();
+        EXPECT_TRUE(m_pView->IsKindShown(r_button.m_nBit));
+    }
+    // The menu shows the buttons when it opens; its item moves the button.
+    Button("sbDrawDoors")->click();
+    m_pFrame->miObjectFiltersClick();
+    EXPECT_FALSE(m_pFrame->Action("miFilterDoors")->isChecked());
+    EXPECT_TRUE(m_pFrame->Action("miFilterCreatures")->isChecked());
+    m_pFrame->Action("miFilterCreatures")->trigger();
+    EXPECT_FALSE(Button("sbDrawCreatures")->isChecked());
+    EXPECT_FALSE(m_pView->IsKindShown(2));
+    m_pFrame->SetAllDrawFilters(true);
+    EXPECT_EQ(m_pView->ShownKinds, 2046u);
+    // Without an area a button springs back.
+    m_pFrame->CloseAreaView();
+    m_pView = nullptr;
+    Button("sbDrawItems")->setEnabled(true);
+    Button("sbDrawItems")->setChecked(true);
+    m_pFrame->sbDrawModeChange(Button("sbDrawItems"));
+    EXPECT_FALSE(Button("sbDrawItems")->isChecked());
+}
+
+TEST_F(ForgeObjectFilter, PaletteChoicesPlaceAndTheWebsiteGoesOnlyToAWebAddress)
+{
+    ASSERT_NE(OpenArea("demo_yard"), nullptr);
+    // The same creature twice is not read again; the same door twice is.
+    const auto l_pRat = Node(2027, "demo_rat");
+    m_pFrame->PaletteNodeSelected(3, l_pRat.get());
+    ASSERT_NE(m_pFrame->PlacementTemplate(), nullptr);
+    EXPECT_EQ(m_pView->EditMode, TfrmViewerArea::PlaceObject);
+    m_pFrame->PlacementTemplate()->m_sDisplayName = CTavString("marked");
+    m_pFrame->PaletteNodeSelected(3, l_pRat.get());
+    EXPECT_EQ(std::string(m_pFrame->PlacementTemplate()->m_sDisplayName.CStr()), "marked");
+    const auto l_pDoor = Node(2042, "demo_door");
+    m_pFrame->PaletteNodeSelected(12, l_pDoor.get());
+    ASSERT_NE(m_pFrame->PlacementTemplate(), nullptr);
+    m_pFrame->PlacementTemplate()->m_sDisplayName = CTavString("marked");
+    m_pFrame->PaletteNodeSelected(12, l_pDoor.get());
+    ASSERT_NE(m_pFrame->PlacementTemplate(), nullptr);
+    EXPECT_NE(std::string(m_pFrame->PlacementTemplate()->m_sDisplayName.CStr()), "marked");
+    // A category selects objects and places nothing.
+    std::unique_ptr<QTreeWidgetItem> l_pCategory(NewEditorTreeNode(QStringLiteral("Animals")));
+    SetPaletteCategoryData(l_pCategory.get(), 3);
+    m_pFrame->PaletteNodeSelected(3, l_pCategory.get());
+    EXPECT_EQ(m_pView->EditMode, TfrmViewerArea::SelectObjects);
+    EXPECT_EQ(m_pFrame->PlacementTemplate(), nullptr);
+
+    std::vector<std::string> l_opened;
+    g_pOpened = &l_opened;
+    qdv::process::SetOpenerForTests(&RecordOpen);
+    m_pFrame->Action("miHelpAVWeb")->trigger();
+    for (const char* l_pConfigured : {"ftp://example.org/qdv", "file:///etc/passwd"}) {
+        m_pFrame->WebsiteAddress = l_pConfigured;
+        m_pFrame->miHelpAVWebClick();
+    }
+    qdv::process::SetOpenerForTests(nullptr);
+    g_pOpened = nullptr;
+    EXPECT_EQ(l_opened, std::vector<std::string>{TfrmFrame::kWebsiteAddress});
+    EXPECT_EQ(std::string(TfrmFrame::kWebsiteAddress).rfind("https://", 0), 0u);
+}
+
+TEST_F(ForgeTexturePack, TheGameSettingOrTheStoredChoiceFillsTheSlotsAndTheBudget)
+{
+    const std::string l_sIni = InstallPath("qdv.ini");
+    std::string l_sOriginal;
+    {
+        std::ifstream l_in(l_sIni);
+        l_sOriginal.assign(std::istreambuf_iterator<char>(l_in), std::istreambuf_iterator<char>());
+    }
+    const auto l_setGame = [&](int a_nPack) {
+        std::ofstream(l_sIni, std::ios::trunc) << l_sOriginal << "\n[Display Options]\nTexturePack=" << a_nPack << "\n";
+    };
+    // The game's packs, each an archive of one resource.
+    for (const char* l_pPack : {"tiles_tpa", "tiles_tpb", "textures_tpa", "xp1_tex_tpa", "xp2_tex_tpa", "gui_32bit",
+                                "xp1_gui", "xp2_gui"}) {
+        qdv::test::ErfWriter l_writer("ERF ", "V1.0");
+        l_writer.Add(std::string("r") + l_pPack, 10, "x");
+        fs::create_directories(InstallPath("texturepacks"));
+        std::ofstream(InstallPath(std::string("texturepacks/") + l_pPack + ".erf"), std::ios::binary) << l_writer.Build();
+    }
+    CLumarinInterface& r_engine = *m_pFrame->EngineInterface();
+    const auto l_slot = [&r_engine](int a_nSlot) { return std::string(r_engine.GetTexturePack(a_nSlot).CStr()); };
+    l_setGame(2);
+    g_pQDTOptions->UseGameTexturePack = 1;
+    m_pFrame->ApplyTexturePack();
+    EXPECT_EQ(l_slot(0), "TEXTUREPACKS:tiles_tpb");
+    EXPECT_EQ(l_slot(1), "TEXTUREPACKS:textures_tpa");
+    EXPECT_EQ(l_slot(2), "TEXTUREPACKS:gui_32bit");
+    EXPECT_EQ(GetSecondaryBudgetShare(), 0.75f);
+    EXPECT_EQ(GetTextureMemoryBudget(), 31457280);
+    // 5 empties the first three slots and leaves the budget.
+    l_setGame(5);
+    m_pFrame->ApplyTexturePack();
+    for (int l_nSlot : {0, 1, 2}) {
+        EXPECT_EQ(l_slot(l_nSlot), "") << l_nSlot;
+    }
+    EXPECT_EQ(GetTextureMemoryBudget(), 31457280);
+    // The stored choice, when the game's is not wanted.
+    g_pQDTOptions->UseGameTexturePack = 0;
+    g_pQDTOptions->TexturePack = 3;
+    m_pFrame->ApplyTexturePack();
+    EXPECT_EQ(l_slot(0), "TEXTUREPACKS:tiles_tpa");
+    EXPECT_EQ(GetTextureMemoryBudget(), 54525952);
+    std::ofstream(l_sIni, std::ios::trunc) << l_sOriginal;
+}
+
+TEST_F(ForgeTexturePack, FullScreenTwiceShowsWhatWasShownAndNoMore)
+{
+    ASSERT_NE(OpenArea("demo_yard"), nullptr);
+    m_pFrame->Action("actShowPaneMessageLog")->trigger();
+    QWidget* l_pBottom = m_pFrame->Control("pBottom");
+    ASSERT_TRUE(l_pBottom->isHidden());
+    ASSERT_FALSE(m_pFrame->fraInventory->isHidden());
+    ASSERT_FALSE(m_pFrame->fraPalettes->isHidden());
+    m_pFrame->Action("actViewFullScreen")->trigger();
+    EXPECT_TRUE(m_pFrame->fraInventory->isHidden());
+    EXPECT_TRUE(m_pFrame->fraPalettes->isHidden());
+    m_pFrame->Action("actViewFullScreen")->trigger();
+    EXPECT_FALSE(m_pFrame->fraInventory->isHidden());
+    EXPECT_FALSE(m_pFrame->fraPalettes->isHidden());
+    EXPECT_TRUE(l_pBottom->isHidden()) << "hidden before, hidden after";
+    EXPECT_TRUE(m_pFrame->IdleHandlerInstalled());
+}
+
+TEST_F(ForgeStartLocation, HeadingsBecomeTheFacingAndGotoStartOnlyAsksForAnotherArea)
+{
+    const struct {
+        float m_fDegrees;
+        float m_fX;
+        float m_fY;
+    } kHeadings[] = {{0.0f, 0.0f, 1.0f}, {90.0f, -1.0f, 0.0f}};
+    for (const auto& r_case : kHeadings) {
+        SCOPED_TRACE(r_case.m_fDegrees);
+        const float l_fHalf = r_case.m_fDegrees * 0.5f * 0.017453292f;
+        const Quaternion l_q{std::cos(l_fHalf), 0.0f, 0.0f, std::sin(l_fHalf)};
+        m_pFrame->SetStartLocation(CResRef("Demo_Yard"), l_q, Vector{5.0f, 6.0f, 0.0f});
+        EXPECT_NEAR(m_pFrame->Module->Info->EntryDirX, r_case.m_fX, 1e-5f);
+        EXPECT_NEAR(m_pFrame->Module->Info->EntryDirY, r_case.m_fY, 1e-5f);
+        EXPECT_TRUE(m_pFrame->IsModified());
+    }
+    // Another area open: No keeps it.
+    ASSERT_NE(OpenArea("demo_cellar"), nullptr);
+    m_prompter.Answer(Answer::kNo);
+    m_pFrame->Action("actFindStart")->trigger();
+    EXPECT_EQ(Shown(), "#67397");
+    ASSERT_NE(m_pFrame->AreaView, nullptr);
+    EXPECT_EQ(std::string(m_pFrame->AreaView->Area->ResRef.GetResRefStr().CStr()), "demo_cellar");
+    // The start area open: the camera moves, nothing is asked.
+    ASSERT_NE(OpenArea("demo_yard"), nullptr);
+    m_prompter.Clear();
+    TfrmViewerArea* l_pView = m_pFrame->AreaView;
+    m_pFrame->Action("actFindStart")->trigger();
+    EXPECT_EQ(Shown(), "");
+    EXPECT_EQ(m_pFrame->AreaView, l_pView);
+    // No start area: the error.
+    m_pFrame->Module->Info->EntryArea = CResRef();
+    m_pFrame->Action("actFindStart")->trigger();
+    EXPECT_EQ(Shown(), "#68792");
+}
+
+int CountInstances(const TGITFile& a_file)
+{
+    return static_cast<int>(a_file.Creatures.size() + a_file.Placeables.size() + a_file.Waypoints.size() +
+                            a_file.Items.size() + a_file.Sounds.size() + a_file.Stores.size() + a_file.Triggers.size() +
+                            a_file.Encounters.size() + a_file.Doors.size());
+}
+
+TEST_F(ForgeResizeCommand, ShrinkingIsOneUndoAndTheSameSizeOnlyMarksTheArea)
+{
+    ASSERT_NE(OpenArea("demo_yard"), nullptr);
+    TArea& r_area = *m_pView->Area;
+    const int l_nWidth = r_area.Width;
+    const int l_nHeight = r_area.Height;
+    const int l_nInstances = CountInstances(*m_pView->GitFile);
+    const auto l_resize = [this](int a_nRows, int a_nColumns) {
+        m_prompter.AnswerDialog([a_nRows, a_nColumns](QDialog* a_pDialog) {
+            auto* l_pForm = static_cast<TfrmAreaResize*>(a_pDialog);
+            l_pForm->SetRows(a_nRows);
+            l_pForm->SetColumns(a_nColumns);
+            return static_cast<int>(QDialog::Accepted);
+        });
+        m_pFrame->actAreaResizeExecute();
+    };
+    // The same size: no action, but the area counts as changed.
+    m_pView->Modified = false;
+    const int l_nUndo = m_pView->UndoCount;
+    l_resize(l_nHeight, l_nWidth);
+    EXPECT_EQ(m_pView->UndoCount, l_nUndo);
+    EXPECT_TRUE(m_pView->Modified);
+    // A row and a column less: what stood there goes, and one Undo brings it all back.
+    l_resize(l_nHeight - 1, l_nWidth - 1);
+    EXPECT_EQ(r_area.Width, l_nWidth - 1);
+    EXPECT_EQ(r_area.Height, l_nHeight - 1);
+    EXPECT_LE(CountInstances(*m_pView->GitFile), l_nInstances);
+    m_pView->Undo();
+    EXPECT_EQ(r_area.Width, l_nWidth);
+    EXPECT_EQ(r_area.Height, l_nHeight);
+    EXPECT_EQ(CountInstances(*m_pView->GitFile), l_nInstances);
+}
+
+TEST_F(ForgeAreaImport, TwoAreasOneNewOneReplacedStandOnceEachInTheModule)
+{
+    m_pFrame->ImportRunner = [this](int32_t) {
+        // As the import does: each name is checked, then written; one area is new, one the module
+        // holds already.
+        if (!m_pFrame->CheckImportedResource(CTavString("NewPlace")) ||
+            !m_pFrame->CheckImportedResource(CTavString("demo_cellar"))) {
+            return false;
+        }
+        for (const char* l_pExtension : {".are", ".git"}) {
+            fs::copy_file(Work() + "/demo_yard" + l_pExtension, Work() + "/newplace" + l_pExtension,
+                          fs::copy_options::overwrite_existing);
+        }
+        return true;
+    };
+    ASSERT_TRUE(m_pFrame->Action("actFileImport")->isEnabled());
+    m_pFrame->Action("actFileImport")->trigger();
+    EXPECT_EQ(m_pFrame->ImportList, nullptr);
+    EXPECT_TRUE(fs::exists(Work() + "/newplace.are"));
+    EXPECT_TRUE(m_pFrame->IsModified());
+    std::vector<std::string> l_areas;
+    for (const auto& r_pArea : m_pFrame->Module->Info->Areas) {
+        l_areas.emplace_back(r_pArea->GetResRefStr().CStr());
+    }
+    EXPECT_EQ(std::count(l_areas.begin(), l_areas.end(), "newplace"), 1);
+    EXPECT_EQ(std::count(l_areas.begin(), l_areas.end(), "demo_cellar"), 1);
+    EXPECT_EQ(std::count(l_areas.begin(), l_areas.end(), "demo_yard"), 1);
+    EXPECT_NE(m_pFrame->fraInventory->FindAreaNode(CTavString("newplace")), nullptr);
+    // The open area cannot be imported over.
+    ASSERT_NE(OpenArea("demo_yard"), nullptr);
+    m_prompter.Clear();
+    EXPECT_FALSE(m_pFrame->CheckImportedResource(CTavString("Demo_Yard")));
+    EXPECT_EQ(Shown(), "#67413");
+}
+
+TEST_F(ForgeClipboard, ObjectsPasteAroundTheirMiddleAndTilesByTheirPlaceInTheBlock)
+{
+    ASSERT_NE(OpenArea("demo_yard"), nullptr);
+    TGITFile& r_file = *m_pView->GitFile;
+    ASSERT_GE(r_file.Placeables.size() + r_file.Creatures.size() + r_file.Waypoints.size(), 2u);
+    std::vector<TQDBase*> l_objects;
+    for (auto& r_p : r_file.Placeables) l_objects.push_back(r_p.get());
+    for (auto& r_p : r_file.Creatures) l_objects.push_back(r_p.get());
+    for (auto& r_p : r_file.Waypoints) l_objects.push_back(r_p.get());
+    l_objects[0]->SetPosition(10.0f, 10.0f, 0.0f);
+    l_objects[1]->SetPosition(14.0f, 10.0f, 4.0f);
+    m_pView->SetEditMode(TfrmViewerArea::SelectObjects);
+    m_pView->Selection = {l_objects[0], l_objects[1]};
+    m_pFrame->actCopyExecute();
+    EXPECT_TRUE(m_pFrame->Action("actPaste")->isEnabled());
+    for (int l_nPaste = 0; l_nPaste < 2; ++l_nPaste) {
+        SCOPED_TRACE(l_nPaste);
+        m_pFrame->actPasteExecute();
+        ASSERT_EQ(m_pView->PasteList.size(), 2u);
+        EXPECT_EQ(m_pView->EditMode, TfrmViewerArea::PasteObjects);
+        EXPECT_FLOAT_EQ(m_pView->PasteList[0].Z, -2.0f);
+        EXPECT_FLOAT_EQ(m_pView->PasteList[1].Z, 2.0f);
+        EXPECT_FLOAT_EQ(m_pView->PasteList[0].X, -2.0f);
+    }
+    m_pView->ClearPasteList();
+    m_pView->SetEditMode(TfrmViewerArea::SelectObjects);
+    m_pView->Selection = {l_objects[1]};
+    m_pFrame->actCopyExecute();
+    m_pFrame->actPasteExecute();
+    ASSERT_EQ(m_pView->PasteList.size(), 1u);
+    EXPECT_EQ(m_pView->PasteList[0].X, 0.0f);
+    EXPECT_EQ(m_pView->PasteList[0].Y, 0.0f);
+    EXPECT_EQ(m_pView->PasteList[0].Z, 0.0f);
+    m_pView->ClearPasteList();
+
+    // Terrain: a block three tiles wide; its fifth tile is one row up and one column over.
+    m_pView->SetEditMode(TfrmViewerArea::SelectTiles);
+    m_pView->SelectedTiles.clear();
+    for (int l_nRow = 0; l_nRow < 2; ++l_nRow) {
+        for (int l_nColumn = 0; l_nColumn < 3; ++l_nColumn) {
+            m_pView->SelectedTiles.push_back(m_pView->Area->GetTileAt(l_nRow, l_nColumn));
+        }
+    }
+    m_pFrame->actCopyExecute();
+    TMainClipBoard& r_clip = *m_pFrame->ClipBoard();
+    EXPECT_EQ(r_clip.ContentKind, 1);
+    ASSERT_EQ(r_clip.Tiles.size(), 6u);
+    m_pFrame->actPasteExecute();
+    ASSERT_GE(m_pView->PasteList.size(), 6u);
+    EXPECT_EQ(m_pView->EditMode, TfrmViewerArea::PasteTiles);
+    EXPECT_FLOAT_EQ(m_pView->PasteList[4].X, 10.0f);
+    EXPECT_FLOAT_EQ(m_pView->PasteList[4].Y, 10.0f);
+    m_pView->ClearPasteList();
+    m_pView->SetEditMode(TfrmViewerArea::SelectTiles);
+    // Terrain of another tileset is refused.
+    r_clip.TileSetName = CTavString("othertiles");
+    m_prompter.Clear();
+    m_pFrame->actPasteExecute();
+    EXPECT_EQ(Shown(), "#67419");
+    EXPECT_TRUE(m_pView->PasteList.empty());
+    // An empty clipboard turns Paste off.
+    r_clip.Clear();
+    m_pFrame->actPasteExecute();
+    EXPECT_FALSE(m_pFrame->Action("actPaste")->isEnabled());
+}
+
+TEST_F(ForgeBlueprintDelete, AStandardOneIsRefusedAndAShadowingOneTurnsBackIntoTheStandard)
+{
+    ASSERT_NE(OpenArea("demo_yard"), nullptr);
+    QTreeWidget* l_pTree = m_pFrame->fraPalettes->tvCustomCreatures;
+    ASSERT_NE(l_pTree, nullptr);
+    m_pFrame->fraPalettes->pcMain->setCurrentWidget(m_pFrame->fraPalettes->tsCustom);
+    m_pFrame->fraPalettes->tbCreatures->click();
+    // A standard blueprint stays.
+    QTreeWidgetItem* l_pStandard = NewEditorTreeNode(QStringLiteral("standard"));
+    SetPaletteBlueprintData(l_pStandard, 2026, CResRef("demo_rat"));
+    l_pTree->addTopLevelItem(l_pStandard);
+    l_pTree->setCurrentItem(l_pStandard);
+    ASSERT_EQ(m_pFrame->GetActivePaletteTree(), l_pTree);
+    m_pFrame->Action("actTemplateDelete")->trigger();
+    EXPECT_EQ(Shown(), "#67136");
+    delete l_pStandard;
+    // The module's rat shadows a standard rat of the same name: deleted, the standard one shows.
+    fs::create_directories(InstallPath("override"));
+    fs::copy_file(Work() + "/demo_rat.utc", InstallPath("override/demo_rat.btc"), fs::copy_options::overwrite_existing);
+    g_pTavResMan->UpdateResourceDirectory(CTavString("OVERRIDE:"));
+    QTreeWidgetItem* l_pRat = NewEditorTreeNode(QStringLiteral("module rat"));
+    SetPaletteBlueprintData(l_pRat, 2027, CResRef("demo_rat"));
+    l_pTree->addTopLevelItem(l_pRat);
+    l_pTree->setCurrentItem(l_pRat);
+    m_prompter.Clear();
+    m_prompter.Answer(Answer::kYes);
+    m_pFrame->Action("actTemplateDelete")->trigger();
+    fs::remove(InstallPath("override/demo_rat.btc"));
+    g_pTavResMan->UpdateResourceDirectory(CTavString("OVERRIDE:"));
+    EXPECT_EQ(Shown(), "#67408");
+    EXPECT_FALSE(fs::exists(Work() + "/demo_rat.utc"));
+    EXPECT_EQ(GetPaletteNodeResType(l_pRat), 2026);
+    EXPECT_EQ(l_pRat->text(0).toStdString(),
+              std::string(TfrmFrame::GetBlueprintName(2026, CResRef("demo_rat")).CStr()));
+    EXPECT_TRUE(m_pFrame->IsModified());
+}
+
+TEST_F(ForgeWizardCommands, CancelledWizardsAndEditorsChangeNothing)
+{
+    ASSERT_NE(OpenArea("demo_yard"), nullptr);
+    m_pFrame->SetModified(false);
+    const int l_nWaypoints = m_pFrame->fraPalettes->tvCustomWaypoints->topLevelItemCount();
+    RejectNextModal();
+    m_pFrame->Action("actWizardWaypoint")->trigger();
+    EXPECT_EQ(m_pFrame->fraPalettes->tvCustomWaypoints->topLevelItemCount(), l_nWaypoints);
+    EXPECT_FALSE(m_pFrame->IsModified());
+    // The conversation editor closed unsaved leaves the flag as it was, either way.
+    for (const bool l_bModified : {false, true}) {
+        m_pFrame->SetModified(l_bModified);
+        m_prompter.AnswerDialog([](QDialog*) { return static_cast<int>(QDialog::Rejected); });
+        m_pFrame->EditConversation(CTavString());
+        EXPECT_EQ(m_pFrame->IsModified(), l_bModified);
+    }
+}
+
+TEST_F(ForgeWizardCommands, ALeftOverWorkFolderIsTakenUpDeletedOrKeptAsTheUserAnswers)
+{
+    m_pFrame->CloseModule(false);
+    ASSERT_EQ(m_pFrame->Module, nullptr);
+    const std::string l_sWork = m_pFrame->WorkFolderPath() + "/temp0";
+    const struct {
+        Answer m_answer;
+        bool m_bGoOn;
+        // -1: whatever taking up an unreadable module leaves.
+        int m_nFolderStays;
+    } kCases[] = {{Answer::kYes, true, -1}, {Answer::kNo, true, 0}, {Answer::kCancel, false, 1}};
+    for (const auto& r_case : kCases) {
+        SCOPED_TRACE(static_cast<int>(r_case.m_answer));
+        fs::create_directories(l_sWork);
+        fs::copy_file(InstallPath("modules/demo.mod"), l_sWork + "/unrelated.bin", fs::copy_options::overwrite_existing);
+        std::ofstream(l_sWork + "/module.ifo") << "not read here";
+        m_prompter.Clear();
+        m_prompter.Answer(r_case.m_answer);
+        EXPECT_EQ(m_pFrame->CheckWorkFolder(), r_case.m_bGoOn);
+        EXPECT_EQ(Shown(), "#8098");
+        if (r_case.m_nFolderStays >= 0) {
+            EXPECT_EQ(fs::exists(l_sWork), r_case.m_nFolderStays == 1);
+        }
+        m_pFrame->SetModified(false);
+        m_pFrame->CloseModule(false);
+        fs::remove_all(l_sWork);
+    }
+    // Other files only: Yes deletes them, No keeps them and stops.
+    fs::create_directories(l_sWork + "/sub");
+    std::ofstream(l_sWork + "/sub/stray.txt") << "x";
+    m_prompter.Clear();
+    m_prompter.Answer(Answer::kNo);
+    EXPECT_FALSE(m_pFrame->CheckWorkFolder());
+    m_prompter.Answer(Answer::kYes);
+    EXPECT_TRUE(m_pFrame->CheckWorkFolder());
+    EXPECT_EQ(Shown(), "#12337 #12337");
+    EXPECT_FALSE(fs::exists(l_sWork));
+    // Only empty folders: removed without a question.
+    fs::create_directories(l_sWork + "/empty");
+    m_prompter.Clear();
+    EXPECT_TRUE(m_pFrame->CheckWorkFolder());
+    EXPECT_EQ(Shown(), "");
+}
+
+// The module's references to the script "chatter", written with capital letters here and there.
+void PlantScriptReferences(const std::string& a_sWork, TIFO& r_info)
+{
+    std::ofstream(a_sWork + "/chatter.nss") << "void main() {}\n";
+    std::ofstream(a_sWork + "/chatter.ncs") << "NCS V1.0";
+    r_info.EventScripts[TIFO::kEventCount - 1] = CResRef("Chatter");
+    r_info.EventScripts[0] = CResRef("demo_load");
+    g_pTavResMan->UpdateResourceDirectory(CTavString(kWorkFolderDirectory));
+    TArea l_area(nullptr, TArea::kMinCells, TArea::kMinCells, nullptr);
+    l_area.LoadARE(CResRef("demo_cellar"), true);
+    l_area.OnEnter = CResRef("CHATTER");
+    l_area.OnExit = CResRef("demo_load");
+    ASSERT_EQ(l_area.SaveARE(CTavString((a_sWork + "/demo_cellar.are").c_str())), 1);
+    TGITFile l_file(nullptr, nullptr);
+    l_file.Load(CResRef("demo_cellar"));
+    ASSERT_FALSE(l_file.Creatures.empty());
+    l_file.Creatures[0]->m_aScripts[2] = CResRef("chatter");
+    ASSERT_TRUE(l_file.Save(CTavString((a_sWork + "/demo_cellar.are").c_str())));
+    l_file.Clear();
+    TQDCreatureTemplate l_rat;
+    ASSERT_EQ(l_rat.Load(CTavString("demo_rat"), 2027), 1);
+    l_rat.m_aScripts[1] = CResRef("ChatTer");
+    ASSERT_NE(l_rat.Save(CTavString((a_sWork + "/demo_rat.utc").c_str())), 0);
+    TDataFile l_dialogue;
+    TDialogueFile l_dlg;
+    ASSERT_NE(l_dlg.LoadConversationFile(&l_dialogue, CTavString("demo_elder")), 0);
+    l_dialogue.EndConversation = CResRef("chatter");
+    ASSERT_TRUE(l_dlg.SaveConversationFile(&l_dialogue, CTavString("demo_elder")));
+    g_pTavResMan->UpdateResourceDirectory(CTavString(kWorkFolderDirectory));
+}
+
+TEST_F(ForgeDeleteReferences, YesClearsEveryReferenceNoKeepsThemAndBadNamesAreRefused)
+{
+    PlantScriptReferences(Work(), *m_pFrame->Module->Info);
+    m_prompter.Answer(Answer::kYes);
+    ASSERT_TRUE(m_pFrame->DeleteScript(nullptr, CTavString("chatter")));
+    EXPECT_EQ(Shown(), "#67420");
+    for (const char* l_pGone : {"chatter.nss", "chatter.ncs"}) {
+        EXPECT_FALSE(fs::exists(Work() + "/" + l_pGone)) << l_pGone;
+    }
+    TIFO& r_info = *m_pFrame->Module->Info;
+    EXPECT_TRUE(r_info.EventScripts[TIFO::kEventCount - 1].IsEmpty());
+    EXPECT_EQ(std::string(r_info.EventScripts[0].GetResRefStr().CStr()), "demo_load") << "other scripts stay";
+    g_pTavResMan->UpdateResourceDirectory(CTavString(kWorkFolderDirectory));
+    TArea l_area(nullptr, TArea::kMinCells, TArea::kMinCells, nullptr);
+    l_area.LoadARE(CResRef("demo_cellar"), true);
+    EXPECT_TRUE(l_area.OnEnter.IsEmpty());
+    EXPECT_EQ(std::string(l_area.OnExit.GetResRefStr().CStr()), "demo_load");
+    TGITFile l_file(nullptr, nullptr);
+    l_file.Load(CResRef("demo_cellar"));
+    ASSERT_FALSE(l_file.Creatures.empty());
+    EXPECT_TRUE(l_file.Creatures[0]->m_aScripts[2].IsEmpty());
+    l_file.Clear();
+    TQDCreatureTemplate l_rat;
+    ASSERT_EQ(l_rat.Load(CTavString("demo_rat"), 2027), 1);
+    EXPECT_TRUE(l_rat.m_aScripts[1].IsEmpty());
+    TDataFile l_dialogue;
+    TDialogueFile l_dlg;
+    ASSERT_NE(l_dlg.LoadConversationFile(&l_dialogue, CTavString("demo_elder")), 0);
+    EXPECT_TRUE(l_dialogue.EndConversation.IsEmpty());
+    EXPECT_TRUE(m_pFrame->IsModified());
+
+    // No deletes the script and keeps what names it; a never-compiled script has no byte code.
+    std::ofstream(Work() + "/quiet.nss") << "void main() {}\n";
+    r_info.EventScripts[3] = CResRef("quiet");
+    g_pTavResMan->UpdateResourceDirectory(CTavString(kWorkFolderDirectory));
+    m_prompter.Clear();
+    m_prompter.Answer(Answer::kNo);
+    EXPECT_TRUE(m_pFrame->DeleteScript(nullptr, CTavString("QUIET")));
+    EXPECT_FALSE(fs::exists(Work() + "/quiet.nss"));
+    EXPECT_EQ(std::string(r_info.EventScripts[3].GetResRefStr().CStr()), "quiet");
+    // Cancel keeps everything; names that are no resource names never reach the folder.
+    std::ofstream(Work() + "/kept.nss") << "void main() {}\n";
+    g_pTavResMan->UpdateResourceDirectory(CTavString(kWorkFolderDirectory));
+    m_prompter.Clear();
+    m_prompter.Answer(Answer::kCancel);
+    EXPECT_FALSE(m_pFrame->DeleteScript(nullptr, CTavString("kept")));
+    EXPECT_TRUE(fs::exists(Work() + "/kept.nss"));
+    m_prompter.Clear();
+    for (const char* l_pBad : {"../x", "a/b", "c:d", "..", ""}) {
+        EXPECT_FALSE(m_pFrame->DeleteScript(nullptr, CTavString(l_pBad))) << l_pBad;
+        EXPECT_FALSE(m_pFrame->DeleteConversation(nullptr, CTavString(l_pBad))) << l_pBad;
+    }
+    EXPECT_EQ(Shown(), "") << "nothing asked for a bad name";
+}
+
+TEST_F(ForgeDeleteReferences, AConversationLeavesItsSpeakersWhenTheUserSaysYes)
+{
+    TGITFile l_file(nullptr, nullptr);
+    l_file.Load(CResRef("demo_yard"));
+    bool l_bUsed = false;
+    for (const auto& r_pCreature : l_file.Creatures) {
+        l_bUsed = l_bUsed || r_pCreature->Conversation == "demo_elder";
+    }
+    l_file.Clear();
+    ASSERT_TRUE(l_bUsed) << "the demo's elder speaks";
+    m_prompter.Answer(Answer::kYes);
+    ASSERT_TRUE(m_pFrame->DeleteConversation(nullptr, CTavString("Demo_Elder")));
+    EXPECT_EQ(Shown(), "#67421");
+    EXPECT_FALSE(fs::exists(Work() + "/demo_elder.dlg"));
+    TGITFile l_after(nullptr, nullptr);
+    l_after.Load(CResRef("demo_yard"));
+    for (const auto& r_pCreature : l_after.Creatures) {
+        EXPECT_FALSE(r_pCreature->Conversation == "demo_elder");
+    }
+    l_after.Clear();
+    TQDCreatureTemplate l_elder;
+    ASSERT_EQ(l_elder.Load(CTavString("demo_elder"), 2027), 1);
+    EXPECT_TRUE(l_elder.Conversation.IsEmpty());
+}
+
+}  // namespace framecommands_test
