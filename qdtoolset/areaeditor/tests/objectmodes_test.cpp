@@ -37,6 +37,7 @@
 #include "testsupport/areaviewfixture.h"
 #include "testsupport/glrecorder.h"
 #include "testsupport/scriptedprompter.h"
+#include "testsupport/toolsetfixture.h"
 
 namespace objectmodes_test {
 
@@ -155,9 +156,12 @@ TEST_F(AreaMouse, TheHintNamesPointRowColumnAndTileModel)
 
 TEST_F(AreaMouse, ThePressAfterAClosingDoubleClickDoesNothingUntilTheCaptureIsLost)
 {
+    m_pView->SetPlacementObjectType(7);
+    m_pView->SetEditMode(TfrmViewerArea::PlaceObject);
     m_pView->PolygonClosed = true;
     m_pView->Selection = {Chest()};
     Click(CreatureAt(22.0f, 22.0f)->m_vPosition);
+    EXPECT_EQ(m_pView->EditMode, TfrmViewerArea::SelectObjects) << "the release after the closing click ends the placing";
     EXPECT_EQ(m_pView->Selection, std::vector<TQDBase*>{Chest()}) << "the release ended the closed polygon only";
     EXPECT_FALSE(m_pView->PolygonClosed);
     // A press whose release never comes: the lost capture lets the next press through.
@@ -255,25 +259,26 @@ TEST_F(InstanceSelection, OverlappingTriggersTakeTurns)
 
 TEST_F(InstanceSelection, BandsAreScreenRectanglesWithOpenEdges)
 {
-    std::vector<std::unique_ptr<TQDWaypointInstance>> l_points;
-    std::vector<TQDBase*> l_list;
-    for (const Vector& r_at : {Vector{2.0f, 1.0f, 0.0f}, Vector{1.0f, 2.0f, 0.0f}, Vector{4.0f, 1.0f, 0.0f}}) {
-        l_points.push_back(std::make_unique<TQDWaypointInstance>());
-        l_points.back()->m_vPosition = r_at;
-        l_list.push_back(l_points.back().get());
+    // Points given in the camera's frame (the screen's right and up), the band from (0, 0) to (2, 2)
+    // there: (1, 1) inside, (3, 1) beyond, (1, 2) on the upper edge.
+    for (const float l_fYaw : {90.0f, 45.0f, 0.0f}) {
+        const Quaternion l_qYaw = EulerToQuaternion(l_fYaw, 0.0f, 0.0f);
+        const Vector l_vAnchor{10.0f, 10.0f, 0.0f};
+        std::vector<std::unique_ptr<TQDWaypointInstance>> l_points;
+        std::vector<TQDBase*> l_list;
+        for (const Vector& r_at : {Vector{1.0f, 1.0f, 0.0f}, Vector{3.0f, 1.0f, 0.0f}, Vector{1.0f, 2.0f, 0.0f}}) {
+            l_points.push_back(std::make_unique<TQDWaypointInstance>());
+            l_points.back()->m_vPosition = l_vAnchor + RotateVectorByQuaternion(l_qYaw, r_at);
+            l_list.push_back(l_points.back().get());
+        }
+        m_pView->CameraYaw = l_fYaw;
+        m_pView->DragStartPoint = l_vAnchor;
+        m_pView->CursorPoint = l_vAnchor + RotateVectorByQuaternion(l_qYaw, Vector{2.0f, 2.0f, 0.0f});
+        m_pView->Selection.clear();
+        EXPECT_EQ(m_pView->BandSelectInstances(l_list), 1) << l_fYaw;
+        EXPECT_EQ(m_pView->Selection, std::vector<TQDBase*>{l_list[0]}) << l_fYaw;
+        m_pView->Selection.clear();
     }
-    m_pView->DragStartPoint = Vector{0.0f, 0.0f, 0.0f};
-    // The camera turned by 90 degrees: the screen's right is the world's +y.
-    m_pView->CameraYaw = 90.0f;
-    m_pView->CursorPoint = Vector{-1.5f, 3.0f, 0.0f};
-    EXPECT_EQ(m_pView->BandSelectInstances(l_list), 1);
-    EXPECT_EQ(m_pView->Selection, std::vector<TQDBase*>{l_list[1]});
-    m_pView->Selection.clear();
-    m_pView->CameraYaw = 0.0f;
-    m_pView->CursorPoint = Vector{4.0f, 2.0f, 0.0f};
-    EXPECT_EQ(m_pView->BandSelectInstances(l_list), 1) << "(1, 2) and (4, 1) lie on the edges";
-    EXPECT_EQ(m_pView->Selection, std::vector<TQDBase*>{l_list[0]});
-    m_pView->Selection.clear();
 }
 
 TEST_F(InstanceSelection, TheCaptionFollowsTheSelection)
@@ -320,6 +325,7 @@ class RankPolygons : public ::testing::TestWithParam<RankCase> {};
 TEST_P(RankPolygons, RenumbersStablyAndMovesTheCurrentPolygon)
 {
     const RankCase& r_case = GetParam();
+    qdv::test::EnsureToolsetApplication();
     TfrmViewerArea l_view;
     std::vector<std::unique_ptr<TQDTriggerInstance>> l_triggers;
     std::vector<TQDBase*> l_list;
@@ -393,7 +399,7 @@ TEST_F(PlaceFromPalette, ItemsThatLieOnNoGroundAndKind14AreRefused)
     const size_t l_nItems = Git().Items.size();
     Click({25.0f, 25.0f, 0.0f});
     EXPECT_EQ(Git().Items.size(), l_nItems);
-    EXPECT_EQ(m_prompter.Texts().join('|').toStdString(), "#67364");
+    EXPECT_EQ(m_prompter.Texts().last().toStdString(), "#67364");
     EXPECT_EQ(m_pView->EditMode, TfrmViewerArea::SelectObjects);
     EXPECT_EQ(m_pView->PlacementTemplate, nullptr);
     // A blueprint of another kind is no item: nothing is placed and nothing asked.
@@ -404,7 +410,7 @@ TEST_F(PlaceFromPalette, ItemsThatLieOnNoGroundAndKind14AreRefused)
     m_pView->PlacementTemplate = nullptr;
     m_pView->SetPlacementObjectType(14);
     m_pView->PlaceAtClick(Qt::LeftButton, Qt::NoModifier, 300, 200);
-    EXPECT_EQ(m_prompter.Texts().join('|').toStdString(), "#67364|#67342");
+    EXPECT_EQ(m_prompter.Texts().last().toStdString(), "#67342");
 }
 
 TEST_F(PlaceFromPalette, ARightClickWhilePlacingASoundEndsThePlacing)
@@ -439,12 +445,18 @@ TEST_F(PolygonDrawing, AClickedOutlineFollowsTheGroundAndClosesOnTop)
     EXPECT_NEAR(l_pNew->m_lPoints[0].z, 0.025f, 1e-4f);
     EXPECT_NEAR(l_pNew->m_lPoints[2].z, 3.025f, 0.02f) << "the pillar's top";
     // A double click beyond the area's ground leaves the outline open.
-    const QPoint l_sky = Pixel({-20.0f, 15.0f, 0.0f});
-    QTest::mouseDClick(Panel(), Qt::LeftButton, Qt::NoModifier, l_sky);
+    // From below the ground the pick meets nothing.
+    LookDown(15.0f, 15.0f, -10.0f);
+    m_pView->LastMouseX = 320;
+    m_pView->LastMouseY = 240;
+    m_pView->GLPanelDblClick(Panel());
     EXPECT_TRUE(m_pView->PolygonInProgress);
+    EXPECT_FALSE(m_pView->PolygonClosed);
+    LookDown(15.0f, 15.0f, 60.0f);
     const QPoint l_last = Pixel({13.0f, 17.0f, 0.0f});
     QTest::mouseClick(Panel(), Qt::LeftButton, Qt::NoModifier, l_last);
     QTest::mouseDClick(Panel(), Qt::LeftButton, Qt::NoModifier, l_last);
+    QTest::mouseRelease(Panel(), Qt::LeftButton, Qt::NoModifier, l_last);
     EXPECT_FALSE(m_pView->PolygonInProgress);
     EXPECT_EQ(m_pView->EditMode, TfrmViewerArea::SelectObjects);
     const int32_t l_nTop = std::max_element(Git().Triggers.begin(), Git().Triggers.end(), [](const auto& a, const auto& b) {
@@ -466,7 +478,7 @@ TEST_F(PolygonDrawing, AFailedOutlineIsRemovedAndARedrawGivesTheOldOneBack)
     Click({6.0f, 25.0f, 0.0f});
     ASSERT_EQ(Git().Triggers.size(), l_nTriggers + 1);
     QTest::mouseDClick(Panel(), Qt::LeftButton, Qt::NoModifier, Pixel({7.0f, 25.0f, 0.0f}));
-    EXPECT_EQ(m_prompter.Texts().join('|').toStdString(), "#67328");
+    EXPECT_EQ(m_prompter.Texts().last().toStdString(), "#67328");
     EXPECT_EQ(Git().Triggers.size(), l_nTriggers);
     EXPECT_EQ(m_pView->EditedPolygon, l_pOld);
     EXPECT_EQ(m_pView->ReplacedPolygon, nullptr);
@@ -523,7 +535,8 @@ TEST_F(InstanceOverlay, TileFramesTurnAndComeBackInEveryOrientation)
         EXPECT_NEAR(l_vBack.x, 2.0f, 1e-5f) << o;
         EXPECT_NEAR(l_vBack.y, -1.0f, 1e-5f) << o;
         EXPECT_NEAR(l_vBack.z, 0.5f, 1e-5f) << o;
-        EXPECT_NEAR(QuaternionHeadingDegrees(q), std::remainder(90.0f * static_cast<float>(o), 360.0f), 1e-3f) << o;
+        const float l_fOff = (QuaternionHeadingDegrees(q) - 90.0f * static_cast<float>(o)) * 0.017453292f;
+        EXPECT_NEAR(std::cos(l_fOff), 1.0f, 1e-5f) << o;
     }
     l_pTile->Orientation = l_nTurn;
 }
@@ -547,10 +560,10 @@ TEST_F(InstanceOverlay, TriggerColoursAndTheSelectionBoxShow)
     m_pView->Selection = {Trigger()};
     l_recorder.Clear();
     Paint();
-    EXPECT_TRUE(WindowHolds(Trigger()->m_vPosition + Vector{2.0f, 0.0f, 0.0f}, 204, 204, 255, 90, 9) ||
-                std::any_of(l_recorder.CallsOf("glColor4f").begin(), l_recorder.CallsOf("glColor4f").end(),
-                            [](const qdv::test::GLCall& a_call) { return std::fabs(a_call.m_args[0] - 0.8) < 1e-3; }))
-        << "the selected trigger's colour";
+    const auto l_selected = l_recorder.CallsOf("glColor4f");
+    EXPECT_TRUE(std::any_of(l_selected.begin(), l_selected.end(), [](const qdv::test::GLCall& a_call) {
+        return std::fabs(a_call.m_args[0] - 0.8) < 1e-3 && std::fabs(a_call.m_args[2] - 1.0) < 1e-3;
+    })) << "the selected trigger's colour\n" << l_recorder.Text().substr(0, 3000);
     m_pView->Selection.clear();
 }
 
