@@ -183,8 +183,10 @@ TEST_F(SelectionMove, AMouseDragInMoveObjectsCarriesTheSelection)
 {
     TQDCreatureInstance* l_pGoblin = Goblin();
     m_pView->Selection = {l_pGoblin};
-    m_pView->SetEditMode(TfrmViewerArea::MoveObjects);
+    // The press on the selected goblin starts the move.
+    m_pView->SetEditMode(TfrmViewerArea::SelectObjects);
     QTest::mousePress(m_pView->GLView, Qt::LeftButton, Qt::NoModifier, Pixel(Vector{22.0f, 22.0f, 0.0f}));
+    EXPECT_EQ(m_pView->EditMode, TfrmViewerArea::MoveObjects);
     QTest::mouseMove(m_pView->GLView, Pixel(Vector{18.0f, 21.0f, 0.0f}));
     QTest::mouseRelease(m_pView->GLView, Qt::LeftButton, Qt::NoModifier, Pixel(Vector{18.0f, 21.0f, 0.0f}));
     EXPECT_NEAR(l_pGoblin->m_vPosition.x, 18.0f, 0.3f);
