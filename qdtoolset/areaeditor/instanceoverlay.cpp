@@ -384,22 +384,7 @@ void TfrmViewerArea::DrawGhostModels()
                 if (l_pPolygon == nullptr || l_pPolygon->m_lPoints.empty()) {
                     continue;
                 }
-                Vector l_vAt{CursorPoint.x + r_paste.X, CursorPoint.y + r_paste.Y, CursorPoint.z + r_paste.Z};
-                // Every vertex stays within the area: the outline is shifted, not squeezed.
-                float l_fLowX = l_pPolygon->m_lPoints.front().x;
-                float l_fHighX = l_fLowX;
-                float l_fLowY = l_pPolygon->m_lPoints.front().y;
-                float l_fHighY = l_fLowY;
-                for (const Vector& r_point : l_pPolygon->m_lPoints) {
-                    l_fLowX = std::min(l_fLowX, r_point.x);
-                    l_fHighX = std::max(l_fHighX, r_point.x);
-                    l_fLowY = std::min(l_fLowY, r_point.y);
-                    l_fHighY = std::max(l_fHighY, r_point.y);
-                }
-                l_vAt.x = std::max(l_vAt.x, -l_fLowX);
-                l_vAt.x = std::min(l_vAt.x, l_fMaxX - l_fHighX);
-                l_vAt.y = std::max(l_vAt.y, -l_fLowY);
-                l_vAt.y = std::min(l_vAt.y, l_fMaxY - l_fHighY);
+                const Vector l_vAt = PastedOutlinePosition(r_paste);
                 const bool l_bTrigger = dynamic_cast<const TQDTriggerInstance*>(l_pPolygon) != nullptr;
                 DrawPolygonOutline(&l_pPolygon->m_lPoints, l_vAt, l_pPolygon->m_qOrientation, l_vAt,
                                    l_bTrigger ? kTriggerSelected : kEncounterSelected, false);
@@ -475,6 +460,31 @@ void TfrmViewerArea::DrawGhostModels()
     l_gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     l_gl.glDisable(GL_BLEND);
     l_gl.glDisable(GL_TEXTURE_2D);
+}
+
+Vector TfrmViewerArea::PastedOutlinePosition(const PasteStruct& a_paste) const
+{
+    const auto* l_pPolygon = dynamic_cast<const TQDPolygon*>(a_paste.Instance);
+    Vector l_vAt{CursorPoint.x + a_paste.X, CursorPoint.y + a_paste.Y, CursorPoint.z + a_paste.Z};
+    if (l_pPolygon == nullptr || l_pPolygon->m_lPoints.empty() || Area == nullptr) {
+        return l_vAt;
+    }
+    // Every vertex stays within the area: the outline is shifted, not squeezed.
+    float l_fLowX = l_pPolygon->m_lPoints.front().x;
+    float l_fHighX = l_fLowX;
+    float l_fLowY = l_pPolygon->m_lPoints.front().y;
+    float l_fHighY = l_fLowY;
+    for (const Vector& r_point : l_pPolygon->m_lPoints) {
+        l_fLowX = std::min(l_fLowX, r_point.x);
+        l_fHighX = std::max(l_fHighX, r_point.x);
+        l_fLowY = std::min(l_fLowY, r_point.y);
+        l_fHighY = std::max(l_fHighY, r_point.y);
+    }
+    const float l_fMaxX = 10.0f * static_cast<float>(Area->Width);
+    const float l_fMaxY = 10.0f * static_cast<float>(Area->Height);
+    l_vAt.x = std::min(std::max(l_vAt.x, -l_fLowX), l_fMaxX - l_fHighX);
+    l_vAt.y = std::min(std::max(l_vAt.y, -l_fLowY), l_fMaxY - l_fHighY);
+    return l_vAt;
 }
 
 void TfrmViewerArea::BeginPlacementGhost(TQDTemplate* a_pBlueprint)

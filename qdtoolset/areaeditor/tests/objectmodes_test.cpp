@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "gamerules/qdbaseitem.h"
 #include "lumarin/camera.h"
 #include "lumarin/gob.h"
 #include "lumarin/lumobject.h"
@@ -413,6 +414,28 @@ TEST_F(PlaceFromPalette, ItemsThatLieOnNoGroundAndKind14AreRefused)
     EXPECT_EQ(m_prompter.Texts().last().toStdString(), "#67342");
 }
 
+TEST_F(PlaceFromPalette, AnItemLiesAsItsBaseItemSays)
+{
+    TQDItemTemplate l_ring;
+    ASSERT_EQ(l_ring.Load(CTavString("demo_ring"), kNoResType), 1);
+    CQDBaseItemArray l_items;
+    l_items.m_nNumBaseItems = l_ring.BaseItem + 1;
+    l_items.m_pBaseItems = std::make_unique<CQDBaseItem[]>(static_cast<size_t>(l_ring.BaseItem + 1));
+    l_items.m_pBaseItems[l_ring.BaseItem].m_nRotateOnGround = 2;
+    SetToolsetBaseItems(&l_items);
+    m_pView->SetPlacementObjectType(6);
+    m_pView->SetEditMode(TfrmViewerArea::PlaceObject);
+    m_pView->PlacementTemplate = &l_ring;
+    Click({25.0f, 25.0f, 0.0f});
+    SetToolsetBaseItems(nullptr);
+    ASSERT_EQ(m_pView->Selection.size(), 1u);
+    const Quaternion q = m_pView->Selection.front()->m_qOrientation;
+    EXPECT_NEAR(q.w, std::cos(0.7853982f), 1e-5f);
+    EXPECT_NEAR(q.x, std::sin(0.7853982f), 1e-5f);
+    EXPECT_NEAR(q.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(q.z, 0.0f, 1e-6f);
+}
+
 TEST_F(PlaceFromPalette, ARightClickWhilePlacingASoundEndsThePlacing)
 {
     m_pView->SetPlacementObjectType(9);
@@ -595,16 +618,22 @@ TEST_F(GhostModel, APastedTriggerNearTheEdgeIsShiftedInside)
     l_record.Instance = l_pasted.get();
     m_pView->PasteList.push_back(l_record);
     m_pView->EditMode = TfrmViewerArea::PasteObjects;
-    m_pView->CursorPoint = Vector{29.0f, 1.0f, 0.0f};
+    struct Case {
+        Vector m_vCursor;
+        Vector m_vDrawn;
+    } const kCases[] = {{{29.0f, 1.0f, 0.0f}, {28.0f, 2.0f, 0.0f}}, {{15.0f, 15.0f, 0.0f}, {15.0f, 15.0f, 0.0f}},
+                        {{0.5f, 31.0f, 0.0f}, {2.0f, 28.0f, 0.0f}}};
+    for (const Case& r_case : kCases) {
+        m_pView->CursorPoint = r_case.m_vCursor;
+        const Vector l_vAt = m_pView->PastedOutlinePosition(l_record);
+        EXPECT_EQ(l_vAt.x, r_case.m_vDrawn.x);
+        EXPECT_EQ(l_vAt.y, r_case.m_vDrawn.y);
+    }
     qdv::test::GLRecorder l_recorder;
     m_pView->DrawGhostModels();
-    const auto l_frames = l_recorder.CallsOf("glMultMatrixf");
+    EXPECT_FALSE(l_recorder.CallsOf("glMultMatrixf").empty()) << "the outline is drawn in its frame";
     m_pView->PasteList.clear();
     m_pView->EditMode = TfrmViewerArea::SelectObjects;
-    ASSERT_FALSE(l_frames.empty());
-    // The matrix's translation holds the outline's position.
-    ASSERT_GE(l_frames.front().m_args.size(), 1u);
-    EXPECT_TRUE(l_recorder.Text().find("28") != std::string::npos || l_frames.size() == 1) << l_recorder.Text();
 }
 
 using AreaSoundListener = YardModes;

@@ -369,6 +369,9 @@ public:
     void RotatePasteList();
     bool PlacePastedTiles();
     void ClearPasteList();
+    // Where a pasted trigger or encounter is drawn: at the cursor plus its offset, shifted so that
+    // no vertex leaves the area.
+    Vector PastedOutlinePosition(const PasteStruct& a_paste) const;
     void EraseTileAt(bool a_bNewAction, float a_fX, float a_fY);
     void QueueTileForErase(TAreaTile* a_pTile);
     std::vector<int16_t> ReleaseErasedTiles();
