@@ -23,6 +23,9 @@
 #include "qdtoolset/command.h"
 #include "qdtoolset/gitfile.h"
 #include "qdtoolset/openglpanel.h"
+#include "qdtoolset/qdtftifo.h"
+#include "qdtoolset/qdtftmod.h"
+#include "qdtoolset/startposition.h"
 #include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/qdtdoor.h"
 #include "qdtoolset/qdtftoptions.h"
@@ -434,6 +437,25 @@ TEST_F(PlaceFromPalette, AnItemLiesAsItsBaseItemSays)
     EXPECT_NEAR(q.x, std::sin(0.7853982f), 1e-5f);
     EXPECT_NEAR(q.y, 0.0f, 1e-6f);
     EXPECT_NEAR(q.z, 0.0f, 1e-6f);
+}
+
+TEST_F(PlaceFromPalette, TheStartLocationGoesOnWalkableGroundOnlyAndReplacesTheMarker)
+{
+    ASSERT_NE(m_pFrame->StartPosition, nullptr) << "the yard is the start area";
+    m_pView->SetPlacementObjectType(10);
+    m_pView->SetEditMode(TfrmViewerArea::PlaceObject);
+    const Vector l_vBefore = m_pFrame->StartPosition->m_vPosition;
+    Click({15.0f, 15.0f, 3.0f});
+    EXPECT_EQ(m_pFrame->StartPosition->m_vPosition, l_vBefore) << "the pillar's top is no walkable ground";
+    m_pView->SetPlacementObjectType(10);
+    m_pView->SetEditMode(TfrmViewerArea::PlaceObject);
+    Click({5.0f, 25.0f, 0.0f});
+    ASSERT_NE(m_pFrame->StartPosition, nullptr);
+    EXPECT_NEAR(m_pFrame->StartPosition->m_vPosition.x, 5.0f, 0.2f);
+    EXPECT_NEAR(m_pFrame->StartPosition->m_vPosition.y, 25.0f, 0.2f);
+    EXPECT_NEAR(m_pFrame->Module->Info->EntryX, m_pFrame->StartPosition->m_vPosition.x, 1e-5f);
+    EXPECT_NEAR(m_pFrame->Module->Info->EntryY, m_pFrame->StartPosition->m_vPosition.y, 1e-5f);
+    EXPECT_EQ(m_pView->Selection, std::vector<TQDBase*>{m_pFrame->StartPosition});
 }
 
 TEST_F(PlaceFromPalette, ARightClickWhilePlacingASoundEndsThePlacing)
