@@ -28,6 +28,7 @@
 #include "qdtoolset/startposition.h"
 #include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/qdtdoor.h"
+#include "qdtoolset/qdtencounter.h"
 #include "qdtoolset/qdtftoptions.h"
 #include "qdtoolset/qdtitem.h"
 #include "qdtoolset/qdtiteminstance.h"
@@ -283,6 +284,30 @@ TEST_F(InstanceSelection, BandsAreScreenRectanglesWithOpenEdges)
         EXPECT_EQ(m_pView->Selection, std::vector<TQDBase*>{l_list[0]}) << l_fYaw;
         m_pView->Selection.clear();
     }
+}
+
+TEST_F(InstanceSelection, ABandOverTheCurrentEncounterTakesItsSpawnPointsOnly)
+{
+    auto* l_pEncounter = new TQDEncounterInstance(m_pView->MainScene, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, 25.0f, 25.0f, 0.0f);
+    l_pEncounter->m_lPoints = {{-2.0f, -2.0f, 0.0f}, {2.0f, -2.0f, 0.0f}, {2.0f, 2.0f, 0.0f}, {-2.0f, 2.0f, 0.0f}};
+    l_pEncounter->AddSpawnPoint(1.0f, 0.0f, 0.0f, 0.0f, 24.0f, 24.0f, 0.0f);
+    l_pEncounter->AddSpawnPoint(1.0f, 0.0f, 0.0f, 0.0f, 26.0f, 26.0f, 0.0f);
+    Git().InsertEncounterInstance(l_pEncounter, true);
+    m_pView->EditedPolygon = l_pEncounter;
+    m_pView->CameraYaw = 0.0f;
+    // The band holds the whole outline and both spawn points.
+    m_pView->DragStartPoint = m_pView->MoveAnchorPoint = Vector{22.0f, 22.0f, 0.0f};
+    m_pView->CursorPoint = Vector{28.0f, 28.0f, 0.0f};
+    m_pView->Selection.clear();
+    m_pView->BandSelectEncounters();
+    EXPECT_EQ(m_pView->Selection, (std::vector<TQDBase*>{l_pEncounter->m_lSpawnPoints[0].get(),
+                                                         l_pEncounter->m_lSpawnPoints[1].get()}));
+    // Without a current encounter the same band takes the encounter.
+    m_pView->EditedPolygon = nullptr;
+    m_pView->Selection.clear();
+    m_pView->BandSelectEncounters();
+    EXPECT_EQ(m_pView->Selection, std::vector<TQDBase*>{l_pEncounter});
+    m_pView->Selection.clear();
 }
 
 TEST_F(InstanceSelection, TheCaptionFollowsTheSelection)
