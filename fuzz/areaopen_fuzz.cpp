@@ -17,6 +17,7 @@
 //   build-fuzz/fuzz/areaopen_fuzz -max_total_time=300 /tmp/areaopen fuzz/corpus/areaopen
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -153,6 +154,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
         l_view.FormPaint();
         l_view.VerifyArea(true);
         if (l_nOpened == 1 && l_view.Area != nullptr && l_view.GitFile != nullptr) {
+            // The mouse over the loaded area: the last bytes of the input as events of four bytes
+            // (mode and kind, button and action, x, y), a frame with its overlays and ghosts after each.
+            const size_t l_nEventBytes = std::min<size_t>(a_nSize, 64) / 4 * 4;
+            const uint8_t* l_pEvents = a_pData + (a_nSize - l_nEventBytes);
+            for (size_t i = 0; i + 4 <= l_nEventBytes; i += 4) {
+                const uint8_t l_nMode = static_cast<uint8_t>(l_pEvents[i] % 12);
+                const uint8_t l_nKind = static_cast<uint8_t>(l_pEvents[i] / 12 % 15);
+                const Qt::MouseButton l_button = (l_pEvents[i + 1] & 3) == 0   ? Qt::LeftButton
+                                                 : (l_pEvents[i + 1] & 3) == 1 ? Qt::RightButton
+                                                                               : Qt::MiddleButton;
+                const Qt::KeyboardModifiers l_shift = (l_pEvents[i + 1] & 4) != 0 ? Qt::ShiftModifier : Qt::NoModifier;
+                const int x = l_pEvents[i + 2] % 64;
+                const int y = l_pEvents[i + 3] % 64;
+                if (l_view.EditMode != l_nMode && (l_pEvents[i + 1] & 8) != 0) {
+                    l_view.SetPlacementObjectType(l_nKind);
+                    l_view.SetEditMode(l_nMode);
+                }
+                switch ((l_pEvents[i + 1] >> 4) & 3) {
+                case 0:
+                    l_view.GLPanelMouseDown(nullptr, l_button, l_shift, x, y);
+                    break;
+                case 1:
+                    l_view.GLPanelMouseMove(nullptr, l_shift, x, y);
+                    break;
+                case 2:
+                    l_view.GLPanelMouseUp(nullptr, l_button, l_shift, x, y);
+                    break;
+                default:
+                    l_view.GLPanelDblClick(nullptr);
+                    break;
+                }
+                l_view.FormPaint();
+            }
+            l_view.SetEditMode(TfrmViewerArea::SelectObjects);
+            l_view.Selection.clear();
             // The area's values through the dialogs: whatever the file held, they stay in range.
             TdlgAreaProperties l_dialog(&l_view);
             l_dialog.EnableCreationFields(false);

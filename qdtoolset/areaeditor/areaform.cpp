@@ -380,12 +380,13 @@ void TfrmViewerArea::FormShow()
                 FormPaint();
             }
         };
-        GLView->OnMouseDown = [this](TOpenGLPanel&, Qt::MouseButton a_button, Qt::KeyboardModifiers a_shift, int x,
-                                     int y) { PanelMouseDown(a_button, a_shift, x, y); };
-        GLView->OnMouseMove = [this](TOpenGLPanel&, Qt::MouseButtons a_buttons, Qt::KeyboardModifiers a_shift, int x,
-                                     int y) { PanelMouseMove(a_buttons, a_shift, x, y); };
-        GLView->OnMouseUp = [this](TOpenGLPanel&, Qt::MouseButton a_button, Qt::KeyboardModifiers a_shift, int x,
-                                   int y) { PanelMouseUp(a_button, a_shift, x, y); };
+        GLView->OnMouseDown = [this](TOpenGLPanel& r_panel, Qt::MouseButton a_button, Qt::KeyboardModifiers a_shift,
+                                     int x, int y) { GLPanelMouseDown(&r_panel, a_button, a_shift, x, y); };
+        GLView->OnMouseMove = [this](TOpenGLPanel& r_panel, Qt::MouseButtons, Qt::KeyboardModifiers a_shift, int x,
+                                     int y) { GLPanelMouseMove(&r_panel, a_shift, x, y); };
+        GLView->OnMouseUp = [this](TOpenGLPanel& r_panel, Qt::MouseButton a_button, Qt::KeyboardModifiers a_shift,
+                                   int x, int y) { GLPanelMouseUp(&r_panel, a_button, a_shift, x, y); };
+        InstallPanelMouseFilter();
         GLView->show();
     }
     if (!GLView->IsReady() || !GLView->MakeCurrent()) {

@@ -17,6 +17,7 @@
 #include "qdtoolset/openglpanel.h"
 #include "qdtoolset/qdtclassdef.h"
 #include "qdtoolset/qdtftoptions.h"
+#include "qdtoolset/qdtplaceable.h"
 #include "qdtoolset/tiles.h"
 #include "qdtoolset/viewerarea.h"
 
@@ -494,7 +495,22 @@ void TfrmViewerArea::FormPaint()
         if (l_pOptions != nullptr && l_pOptions->DisplayGrid != 0 && Area != nullptr) {
             DrawAreaGrid(true, Area->Width, Area->Height, Area->GetMinX(), Area->GetMinY());
         }
-        // 8. The instance overlays come with the objects of the area view.
+        // 8.
+        if (IsKindShown(shown::kTriggers)) {
+            DrawTriggerOutlines(PlacementObjectType, EditedPolygon);
+        }
+        if (IsKindShown(shown::kEncounters)) {
+            DrawEncounterOutlines(PlacementObjectType, EditedPolygon);
+        }
+        if (IsKindShown(shown::kSounds)) {
+            DrawSoundRanges();
+        }
+        if (IsKindShown(shown::kDoors)) {
+            DrawDoorArrows();
+        }
+        if (IsKindShown(shown::kCreatures)) {
+            DrawWalkRoutes();
+        }
         // 9.
         if (EditMode == SelectObjectsDrag) {
             DrawBandBox(DragStartPoint, CursorPoint, CameraYaw, MainScene, *HitInfo);
@@ -541,9 +557,15 @@ void TfrmViewerArea::FormPaint()
             for (TQDBase* l_pInstance : Selection) {
                 DrawSelectionBox(l_pInstance->m_vBoundsMin, l_pInstance->m_vBoundsMax, l_pInstance->m_vPosition,
                                  l_pInstance->m_qOrientation);
+                if (dynamic_cast<const TQDPlaceableInstance*>(l_pInstance) != nullptr) {
+                    DrawFacingArrow(l_pInstance);
+                }
             }
         }
-        // 12. and 13. The ghost models and the sound listener come with the objects of the view.
+        // 12.
+        DrawGhostModels();
+        // 13.
+        UpdateSoundListener();
         // 14.
         GLView->SwapBuffers();
     }

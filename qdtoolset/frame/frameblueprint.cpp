@@ -505,6 +505,65 @@ void TfrmFrame::SetPlacementBlueprint(int32_t a_nResType, const CResRef* a_pResR
     PlacementBlueprint = l_sName;
 }
 
+namespace frameblueprint_cpp {
+
+// A blueprint node chosen on the palette: the open area view places it with its next click.
+void PlaceFromPaletteNode(TfrmFrame& r_frame, QTreeWidgetItem* a_pNode)
+{
+    TfrmViewerArea* AreaView = r_frame.AreaView;
+    if (AreaView == nullptr || !IsPaletteBlueprint(a_pNode)) {
+        return;
+    }
+    const TQDBlueprintKind* l_pKind = FindBlueprintKindOfType(GetPaletteNodeResType(a_pNode));
+    if (l_pKind == nullptr) {
+        return;
+    }
+    // The view's placement kinds of the blueprint kinds.
+    uint8_t l_nPlacement = 0;
+    switch (l_pKind->m_kind) {
+    case EQDBlueprintKind::kCreature:
+        l_nPlacement = 3;
+        break;
+    case EQDBlueprintKind::kEncounter:
+        l_nPlacement = 5;
+        break;
+    case EQDBlueprintKind::kItem:
+        l_nPlacement = 6;
+        break;
+    case EQDBlueprintKind::kTrigger:
+        l_nPlacement = 7;
+        break;
+    case EQDBlueprintKind::kWaypoint:
+        l_nPlacement = 8;
+        break;
+    case EQDBlueprintKind::kSound:
+        l_nPlacement = 9;
+        break;
+    case EQDBlueprintKind::kPlaceable:
+        l_nPlacement = 11;
+        break;
+    case EQDBlueprintKind::kDoor:
+        l_nPlacement = 12;
+        break;
+    case EQDBlueprintKind::kStore:
+        l_nPlacement = 13;
+        break;
+    }
+    const CResRef l_cResRef = GetPaletteNodeResRef(a_pNode);
+    r_frame.SetPlacementBlueprint(GetPaletteNodeResType(a_pNode), &l_cResRef);
+    if (AreaView->PlacementTemplate == nullptr) {
+        return;
+    }
+    if (AreaView->PolygonInProgress) {
+        AreaView->AbandonPolygon();
+    }
+    AreaView->SetPlacementObjectType(l_nPlacement);
+    AreaView->SetEditMode(TfrmViewerArea::PlaceObject);
+    AreaView->BeginPlacementGhost(r_frame.PlacementTemplate());
+}
+
+}  // namespace frameblueprint_cpp
+
 void TfrmFrame::ConnectPaletteCommands()
 {
     if (fraPalettes == nullptr) {
@@ -518,6 +577,20 @@ void TfrmFrame::ConnectPaletteCommands()
         if (auto* l_pButton = qobject_cast<QToolButton*>(Control(l_pName))) {
             QObject::connect(l_pButton, &QToolButton::clicked, this, [this, l_pButton] { sbModeChange(l_pButton); });
         }
+    }
+    // Choosing a blueprint on the palette places it with the next click in the open area.
+    for (QTreeWidget* l_pTree : fraPalettes->findChildren<QTreeWidget*>()) {
+        QObject::connect(l_pTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* a_pNode) {
+            frameblueprint_cpp::PlaceFromPaletteNode(*this, a_pNode);
+        });
+    }
+    if (fraPalettes->sbStartLocation != nullptr) {
+        QObject::connect(fraPalettes->sbStartLocation, &QToolButton::clicked, this, [this] {
+            if (AreaView != nullptr) {
+                AreaView->SetPlacementObjectType(10);
+                AreaView->SetEditMode(TfrmViewerArea::PlaceObject);
+            }
+        });
     }
     // A double click edits a custom blueprint itself and a standard one as a new copy.
     for (QTreeWidget* l_pTree : fraPalettes->findChildren<QTreeWidget*>()) {

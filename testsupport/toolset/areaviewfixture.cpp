@@ -28,7 +28,7 @@ std::string BuildReferenceTalkTable()
 {
     const std::map<uint32_t, std::string> l_formats = {
         {8129, "#8129 %s"},   {67301, "#67301 %s"}, {67368, "#67368 %s"}, {67375, "#67375 %d"},
-        {67376, "#67376 %d"}, {67378, "#67378 %d"}, {67383, "#67383 %s"}};
+        {67376, "#67376 %d"}, {67378, "#67378 %d"}, {67383, "#67383 %s"}, {67331, "#67331 %d %d %d %d %s"}};
     return BuildNumberedTalkTable(90000, l_formats);
 }
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -16,7 +18,15 @@
 #include <tuple>
 #include <vector>
 
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
 #include "qdtoolset/area.h"
+#include "qdtoolset/mainpalette.h"
+#include "qdtoolset/openglpanel.h"
+#include "qdtoolset/qdttrigger.h"
+#include "qdtoolset/qdtwaypoint.h"
 #include "qdtoolset/gitfile.h"
 #include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/qdtdoor.h"
@@ -380,6 +390,125 @@ TEST_F(ForgeEndToEnd, ResavedYardPlaysAsBefore)
     EXPECT_TRUE(l_bAll) << "not every creature, placeable and door of the yard was seen where it was placed:\n"
                         << l_sPlaced << "seen:\n" << l_sSeen;
     EXPECT_EQ(l_player.AreaName(), "demo_yard");
+}
+
+// The server's own log files of the game installation.
+std::string HostLogs(const std::string& a_sGame)
+{
+    std::string l_sText;
+    std::error_code l_error;
+    for (const auto& r_entry : fs::recursive_directory_iterator(a_sGame, l_error)) {
+        if (r_entry.path().extension() == ".txt" &&
+            r_entry.path().parent_path().filename().string().rfind("logs", 0) == 0) {
+            std::ifstream l_in(r_entry.path(), std::ios::binary);
+            l_sText += std::string((std::istreambuf_iterator<char>(l_in)), std::istreambuf_iterator<char>());
+        }
+    }
+    return l_sText;
+}
+
+TEST_F(ForgeEndToEnd, PlacedObjectsPlay)
+{
+    qdv::test::RulesTables l_rules;
+    ASSERT_TRUE(l_rules.Load(std::string(QDV_SOURCE_DIR) + "/data/rules"));
+    ASSERT_TRUE(OpenDemoModule());
+    ASSERT_NE(OpenArea("demo_yard"), nullptr);
+    ASSERT_TRUE(m_pView->HasRenderTarget());
+    LookDown(15.0f, 15.0f, 60.0f);
+    m_pView->CameraDistance = 60.0f;
+    m_pView->SetEditMode(TfrmViewerArea::SelectObjects);
+    Paint();
+    QWidget* l_pPanel = m_pView->GLView;
+    const auto l_pixel = [&](float x, float y) {
+        int l_nX = 0;
+        int l_nY = 0;
+        EXPECT_TRUE(Project(Vector{x, y, 0.0f}, l_nX, l_nY));
+        return QPoint(l_nX, l_nY);
+    };
+    // The blueprint's node clicked on its palette page, then the spot in the area.
+    const auto l_choose = [&](int32_t a_nType, int32_t a_nOldType, const char* a_pName) {
+        TfraMainPalette* l_pPalette = m_pFrame->fraPalettes;
+        QTreeWidgetItem* l_pNode = l_pPalette->SelectBlueprint(a_nType, true, CResRef(a_pName));
+        if (l_pNode == nullptr && a_nOldType > 0) {
+            l_pNode = l_pPalette->SelectBlueprint(a_nOldType, true, CResRef(a_pName));
+        }
+        if (l_pNode == nullptr) {
+            return false;
+        }
+        QTreeWidget* l_pTree = l_pNode->treeWidget();
+        l_pTree->setCurrentItem(nullptr);
+        l_pTree->expandAll();
+        l_pTree->scrollToItem(l_pNode);
+        QTest::mouseClick(l_pTree->viewport(), Qt::LeftButton, Qt::NoModifier, l_pTree->visualItemRect(l_pNode).center());
+        return m_pView->EditMode == TfrmViewerArea::PlaceObject && m_pView->PlacementTemplate != nullptr;
+    };
+    const auto l_click = [&](float x, float y) { QTest::mouseClick(l_pPanel, Qt::LeftButton, Qt::NoModifier, l_pixel(x, y)); };
+    const size_t l_nCreatures = m_pView->GitFile->Creatures.size();
+    ASSERT_TRUE(l_choose(2027, 2026, "demo_goblin"));
+    l_click(25.0f, 25.0f);
+    ASSERT_EQ(m_pView->GitFile->Creatures.size(), l_nCreatures + 1);
+    // A pixel of the panel covers about a tenth of a unit: the placed point is where the click hit.
+    const Vector l_vGoblin = m_pView->GitFile->Creatures.back()->m_vPosition;
+    EXPECT_NEAR(l_vGoblin.x, 25.0f, 0.2f);
+    EXPECT_NEAR(l_vGoblin.y, 25.0f, 0.2f);
+    ASSERT_TRUE(l_choose(2044, 2043, "demo_chest"));
+    l_click(5.0f, 25.0f);
+    ASSERT_EQ(m_pView->GitFile->Placeables.size(), 2u);
+    const Vector l_vChest = m_pView->GitFile->Placeables.back()->m_vPosition;
+    EXPECT_NEAR(l_vChest.x, 5.0f, 0.2f);
+    EXPECT_NEAR(l_vChest.y, 25.0f, 0.2f);
+    const size_t l_nWaypoints = m_pView->GitFile->Waypoints.size();
+    ASSERT_TRUE(l_choose(2058, 0, "demo_wp_yard"));
+    l_click(25.0f, 5.0f);
+    ASSERT_EQ(m_pView->GitFile->Waypoints.size(), l_nWaypoints + 1);
+    const size_t l_nTriggers = m_pView->GitFile->Triggers.size();
+    ASSERT_TRUE(l_choose(2032, 2031, "demo_trigger"));
+    for (const auto& r_corner : {std::pair{12.0f, 22.0f}, std::pair{18.0f, 22.0f}, std::pair{18.0f, 28.0f}}) {
+        l_click(r_corner.first, r_corner.second);
+    }
+    const QPoint l_last = l_pixel(12.0f, 28.0f);
+    QTest::mouseClick(l_pPanel, Qt::LeftButton, Qt::NoModifier, l_last);
+    QTest::mouseDClick(l_pPanel, Qt::LeftButton, Qt::NoModifier, l_last);
+    QTest::mouseRelease(l_pPanel, Qt::LeftButton, Qt::NoModifier, l_last);
+    ASSERT_EQ(m_pView->GitFile->Triggers.size(), l_nTriggers + 1) << m_prompter.Texts().join('|').toStdString();
+    EXPECT_FALSE(m_pView->PolygonInProgress);
+    EXPECT_EQ(m_pView->EditMode, TfrmViewerArea::SelectObjects);
+    ASSERT_TRUE(m_pFrame->SaveModule()) << m_prompter.Texts().join('|').toStdString();
+    m_pFrame->CloseAreaView();
+    m_pView = nullptr;
+
+    fs::copy_file(InstallPath("modules/demo.mod"), s_pGame->Path("game/modules/demo.mod"),
+                  fs::copy_options::overwrite_existing);
+    qdv::test::ScriptedClient l_player(&l_rules);
+    ASSERT_NO_FATAL_FAILURE(StartAndJoin(l_player));
+    auto l_seenAt = [&](int a_nType, float a_fX, float a_fY) {
+        for (const auto& r_entry : l_player.Objects()) {
+            const qdv::test::SeenObject& r_object = r_entry.second;
+            if (r_object.type == a_nType && r_object.present && std::fabs(r_object.position[0] - a_fX) < 0.1f &&
+                std::fabs(r_object.position[1] - a_fY) < 0.1f) {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(l_player.WalkTo(15.0f, 20.0f, 0.0f));
+    const bool l_bSeen = l_player.WaitFor(
+        [&] { return l_seenAt(5, l_vGoblin.x, l_vGoblin.y) && l_seenAt(9, l_vChest.x, l_vChest.y); }, kJoinMs);
+    std::string l_sSeen;
+    for (const auto& r_entry : l_player.Objects()) {
+        l_sSeen += std::to_string(r_entry.second.type) + " " + r_entry.second.name + " (" +
+                   std::to_string(r_entry.second.position[0]) + ", " + std::to_string(r_entry.second.position[1]) + ")\n";
+    }
+    EXPECT_TRUE(l_bSeen) << "the placed goblin and chest were not seen where they were placed:\n" << l_sSeen;
+    ASSERT_TRUE(l_player.WalkTo(15.0f, 25.0f, 0.0f));
+    const bool l_bStepped = l_player.WaitFor(
+        [&] { return HostLogs(s_pGame->Path("game")).find("demo: someone stepped") != std::string::npos ||
+                     m_server.Output().find("demo: someone stepped") != std::string::npos; },
+        kJoinMs);
+    l_player.Disconnect();
+    m_server.Stop();
+    EXPECT_TRUE(l_bStepped || HostLogs(s_pGame->Path("game")).find("demo: someone stepped") != std::string::npos)
+        << m_server.Output();
 }
 
 }  // namespace forge_e2e_test

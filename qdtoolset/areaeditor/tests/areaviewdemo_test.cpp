@@ -183,6 +183,8 @@ TEST_F(AreaViewFormInTheMainWindow, GotoStartLocationOpensTheStartAreaOverTheSta
 TEST_F(AreaViewDrawing, ACursorOnTheFarEdgeStandsOnTheLastColumnsTile)
 {
     g_pQDTOptions->DisplayGrid = 0;
+    // The door's arrow by the east edge is no part of the cursor.
+    g_pQDTOptions->ShowDoorOrientation = 0;
     // Tile (row 0, column 2) raised: a cursor at x = 30, the area's east edge, is drawn on it.
     TAreaTile* l_pTile = m_pView->Area->GetTileAt(0, 2);
     ASSERT_NE(l_pTile, nullptr);

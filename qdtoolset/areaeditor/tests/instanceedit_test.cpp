@@ -145,17 +145,17 @@ TEST_F(AreaViewCameraDrag, ADragPanKeepsTheGroundPointUnderTheMouse)
     const QPoint l_from(300, 260);
     const QPoint l_to(360, 200);
     const Vector l_vGrabbed = m_pView->GroundPlanePoint(l_from.x(), l_from.y());
-    m_pView->PanelMouseDown(Qt::LeftButton, Qt::NoModifier, l_from.x(), l_from.y());
-    m_pView->PanelMouseMove(Qt::LeftButton, Qt::NoModifier, l_to.x(), l_to.y());
+    m_pView->GLPanelMouseDown(nullptr, Qt::LeftButton, Qt::NoModifier, l_from.x(), l_from.y());
+    m_pView->GLPanelMouseMove(nullptr, Qt::NoModifier, l_to.x(), l_to.y());
     const Vector l_vUnder = m_pView->GroundPlanePoint(l_to.x(), l_to.y());
     EXPECT_NEAR(l_vUnder.x, l_vGrabbed.x, 1e-3f);
     EXPECT_NEAR(l_vUnder.y, l_vGrabbed.y, 1e-3f);
     EXPECT_EQ(m_pView->LastMouseX, l_to.x());
     // A right drag orbits by one step per move, whatever its length.
-    m_pView->PanelMouseUp(Qt::LeftButton, Qt::NoModifier, l_to.x(), l_to.y());
+    m_pView->GLPanelMouseUp(nullptr, Qt::LeftButton, Qt::NoModifier, l_to.x(), l_to.y());
     const float l_fYaw = m_pView->CameraYaw;
-    m_pView->PanelMouseDown(Qt::RightButton, Qt::NoModifier, l_to.x(), l_to.y());
-    m_pView->PanelMouseMove(Qt::RightButton, Qt::NoModifier, l_to.x() + 80, l_to.y());
+    m_pView->GLPanelMouseDown(nullptr, Qt::RightButton, Qt::NoModifier, l_to.x(), l_to.y());
+    m_pView->GLPanelMouseMove(nullptr, Qt::NoModifier, l_to.x() + 80, l_to.y());
     EXPECT_NEAR(m_pView->CameraYaw, l_fYaw - 3.0f, 1e-4f);
 }
 
@@ -183,8 +183,10 @@ TEST_F(SelectionMove, AMouseDragInMoveObjectsCarriesTheSelection)
 {
     TQDCreatureInstance* l_pGoblin = Goblin();
     m_pView->Selection = {l_pGoblin};
-    m_pView->SetEditMode(TfrmViewerArea::MoveObjects);
+    // The press on the selected goblin starts the move.
+    m_pView->SetEditMode(TfrmViewerArea::SelectObjects);
     QTest::mousePress(m_pView->GLView, Qt::LeftButton, Qt::NoModifier, Pixel(Vector{22.0f, 22.0f, 0.0f}));
+    EXPECT_EQ(m_pView->EditMode, TfrmViewerArea::MoveObjects);
     QTest::mouseMove(m_pView->GLView, Pixel(Vector{18.0f, 21.0f, 0.0f}));
     QTest::mouseRelease(m_pView->GLView, Qt::LeftButton, Qt::NoModifier, Pixel(Vector{18.0f, 21.0f, 0.0f}));
     EXPECT_NEAR(l_pGoblin->m_vPosition.x, 18.0f, 0.3f);
@@ -412,15 +414,15 @@ TEST_F(SelectionRotation, AShiftRightDragTurnsBySixteenthsOfAHalfTurn)
 {
     TQDPlaceableInstance* l_pChest = Git().Placeables.front().get();
     m_pView->Selection = {l_pChest};
-    m_pView->PanelMouseDown(Qt::RightButton, Qt::ShiftModifier, 300, 200);
-    m_pView->PanelMouseMove(Qt::RightButton, Qt::ShiftModifier, 340, 200);
+    m_pView->GLPanelMouseDown(nullptr, Qt::RightButton, Qt::ShiftModifier, 300, 200);
+    m_pView->GLPanelMouseMove(nullptr, Qt::ShiftModifier, 340, 200);
     EXPECT_NEAR(Heading(l_pChest), 11.25f, 1e-3f) << "moving right turns counter-clockwise";
-    m_pView->PanelMouseMove(Qt::RightButton, Qt::ShiftModifier, 340, 260);
+    m_pView->GLPanelMouseMove(nullptr, Qt::ShiftModifier, 340, 260);
     EXPECT_NEAR(Heading(l_pChest), 11.25f, 1e-3f) << "no move in x, no turn";
-    m_pView->PanelMouseMove(Qt::RightButton, Qt::ShiftModifier, 330, 260);
-    m_pView->PanelMouseMove(Qt::RightButton, Qt::ShiftModifier, 320, 260);
+    m_pView->GLPanelMouseMove(nullptr, Qt::ShiftModifier, 330, 260);
+    m_pView->GLPanelMouseMove(nullptr, Qt::ShiftModifier, 320, 260);
     EXPECT_NEAR(Heading(l_pChest), -11.25f, 1e-3f);
-    m_pView->PanelMouseUp(Qt::RightButton, Qt::ShiftModifier, 320, 260);
+    m_pView->GLPanelMouseUp(nullptr, Qt::RightButton, Qt::ShiftModifier, 320, 260);
 }
 
 TEST_F(SelectionRotation, TheObjectButtonsDoNothingOutsideObjectSelection)

@@ -48,6 +48,7 @@ class TQDBase;
 class TQDDoorInstance;
 class TTileGroup;
 class TQDStartPositionInstance;
+class TQDTemplate;
 class TTileDoor;
 class TTileSetTile;
 class TTileSound;
@@ -236,12 +237,93 @@ public:
     bool CheckCrosserEdge(int32_t a_nEdge, int32_t a_nFirst, bool a_bSecondTry, bool a_bPreview, int16_t a_nOld,
                           int32_t a_nSecond, const Vector& a_vFirst, const Vector& a_vSecond);
 
-    // ---- The panel's mouse in the terrain modes ----
-    // The ground point under a panel pixel (y from the top): the scene's ground, else z = 0.
-    bool PanelToGround(int a_nX, int a_nY, Vector& r_vPoint);
-    void PanelMouseDown(Qt::MouseButton a_button, Qt::KeyboardModifiers a_shift, int a_nX, int a_nY);
-    void PanelMouseMove(Qt::MouseButtons a_buttons, Qt::KeyboardModifiers a_shift, int a_nX, int a_nY);
-    void PanelMouseUp(Qt::MouseButton a_button, Qt::KeyboardModifiers a_shift, int a_nX, int a_nY);
+    // ---- The panel's mouse: every edit mode ----
+    // x and y are panel pixels, y from the top. A double click reaches GLPanelDblClick and then
+    // GLPanelMouseDown, as the second press of the click.
+    void GLPanelMouseDown(QObject* a_pSender, Qt::MouseButton a_button, Qt::KeyboardModifiers a_shift, int a_nX,
+                          int a_nY);
+    void GLPanelMouseMove(QObject* a_pSender, Qt::KeyboardModifiers a_shift, int a_nX, int a_nY);
+    void GLPanelMouseUp(QObject* a_pSender, Qt::MouseButton a_button, Qt::KeyboardModifiers a_shift, int a_nX,
+                        int a_nY);
+    void GLPanelDblClick(QObject* a_pSender);
+    // The panel lost the mouse between a press and its release (another window took the input):
+    // the buttons count as released and a closed polygon no longer swallows the next press.
+    void MouseCaptureLost();
+    // The right press's menu; until the view has its menu a right press opens nothing.
+    void PreparePopupMenu(int a_nX, int a_nY);
+
+    // ---- Selecting instances ----
+    // Object kind codes (1 creature ... 15 sound) of an instance; 0 for none.
+    int32_t InstanceKindCode(const TQDBase* a_pInstance) const;
+    // The ShownKinds bit of a kind code; 0 for codes of no kind.
+    static uint32_t ShownBitOfKind(int32_t a_nCode);
+    // The instance a picked model stands for (parts climbed to their owner) and its kind code.
+    static TQDBase* InstanceOfModel(CLumObject* a_pModel, int32_t& r_nCode);
+    // The view camera's pick at the panel pixel through HitInfo: 0 nothing, 1 ground, 2 a model;
+    // CursorPoint gets the hit point.
+    int PickAtPanel(int a_nX, int a_nY);
+    TQDBase* PickInstance(int a_nX, int a_nY, Qt::KeyboardModifiers a_shift);
+    TQDBase* PickPolygon(int a_nX, int a_nY, const std::vector<TQDBase*>& a_polygons, Qt::KeyboardModifiers a_shift);
+    TQDBase* PickTrigger(int a_nX, int a_nY, Qt::KeyboardModifiers a_shift);
+    TQDBase* PickEncounter(int a_nX, int a_nY, Qt::KeyboardModifiers a_shift);
+    int BandSelectInstances(const std::vector<TQDBase*>& a_instances);
+    void BandSelectPolygons(const std::vector<TQDBase*>& a_polygons);
+    int BandSelectCreatures();
+    int BandSelectDoors();
+    int BandSelectItems();
+    int BandSelectPlaceables();
+    int BandSelectSounds();
+    int BandSelectStores();
+    int BandSelectWaypoints();
+    void BandSelectTriggers();
+    void BandSelectEncounters();
+    void BandSelectShownKinds();
+    // Mode 1 puts EditedPolygon at the bottom of the pick order, any other mode on top.
+    void RankPolygons(int a_nMode, const std::vector<TQDBase*>& a_polygons);
+    void RankTriggers(int a_nMode);
+    void RankEncounters(int a_nMode);
+    // The object-properties item's caption from the selection (SelectionCaption), hidden when none.
+    void DescribeSelection();
+    void MoveSelectionTo(int a_nX, int a_nY, const Vector& a_vHitPoint);
+    void PlaceAtClick(Qt::MouseButton a_button, Qt::KeyboardModifiers a_shift, int a_nX, int a_nY);
+
+    // ---- Placing from the palette ----
+    void PlaceCreature(Qt::MouseButton a_button, int a_nX, int a_nY);
+    void PlaceItem(Qt::MouseButton a_button, int a_nX, int a_nY);
+    void PlaceStartLocation(Qt::MouseButton a_button, Qt::KeyboardModifiers a_shift, int a_nX, int a_nY);
+    void PlacePlaceable(Qt::MouseButton a_button, int a_nX, int a_nY);
+    void PlaceDoor(Qt::MouseButton a_button, int a_nX, int a_nY);
+    void PlaceStore(Qt::MouseButton a_button, int a_nX, int a_nY);
+    void PlaceSound(Qt::MouseButton a_button, int a_nX, int a_nY);
+    void PlaceWaypoint(Qt::MouseButton a_button, int a_nX, int a_nY);
+    void RefuseKind14();
+    // Trigger and encounter outlines, point by point; a_bClosing ends the outline.
+    void AddPolygonPoint(int a_nX, int a_nY, bool a_bClosing);
+
+    // ---- Overlays, ghosts and the listener ----
+    void DrawDoorArrows();
+    void DrawFacingArrow(const TQDBase* a_pInstance);
+    void DrawSoundRanges();
+    void DrawTriggerOutlines(uint8_t a_nKind, const TQDBase* a_pCurrent);
+    void DrawEncounterOutlines(uint8_t a_nKind, const TQDBase* a_pCurrent);
+    void DrawPolygonOutlines(uint8_t a_nKind, const TQDBase* a_pCurrent, const Vector& a_vColour,
+                             const Vector& a_vSelectedColour, const std::vector<TQDBase*>& a_polygons);
+    void DrawWalkRoutes();
+    void DrawGhostModels();
+    void UpdateSoundListener();
+    void BeginPlacementGhost(TQDTemplate* a_pBlueprint);
+    // A pose in the frame of tile (row, column) into the world, and a world point into that frame.
+    void TileLocalToWorld(const TAreaTile* a_pTile, int32_t a_nRow, Quaternion& r_qOrientation, Vector& r_vPoint,
+                          int32_t a_nColumn) const;
+    Vector WorldToTileLocal(const TAreaTile* a_pTile, int32_t a_nRow, float a_fX, float a_fY, float a_fZ,
+                            int32_t a_nColumn) const;
+    // The waypoints of a creature's walk route in route order ("WP_<tag>_01", "_02" ... up to the
+    // first missing number).
+    std::vector<TQDBase*> WalkRouteOf(const TQDBase* a_pCreature) const;
+    // The listener of the last repaint (world point, forward and up).
+    Vector ListenerPosition{0.0f, 0.0f, 0.0f};
+    Vector ListenerForward{0.0f, 0.0f, -1.0f};
+    Vector ListenerUp{0.0f, 1.0f, 0.0f};
 
     // ---- Undo, redo and delete ----
     void UndoClick(QObject* a_pSender);
@@ -287,6 +369,9 @@ public:
     void RotatePasteList();
     bool PlacePastedTiles();
     void ClearPasteList();
+    // Where a pasted trigger or encounter is drawn: at the cursor plus its offset, shifted so that
+    // no vertex leaves the area.
+    Vector PastedOutlinePosition(const PasteStruct& a_paste) const;
     void EraseTileAt(bool a_bNewAction, float a_fX, float a_fY);
     void QueueTileForErase(TAreaTile* a_pTile);
     std::vector<int16_t> ReleaseErasedTiles();
@@ -496,6 +581,10 @@ public:
     int16_t LastPaintIndex = -1;
     Vector LastPaintPoint{-1.0f, -1.0f, -1.0f};
     int PastePlaced = 0;
+    // More than one instance selected after a polygon pick or band.
+    bool MultiSelectMove = false;
+    // The talk-table reference of the object-properties caption; -1 while the item is hidden.
+    int32_t SelectionCaption = -1;
     bool ShadowsPrepared = false;
     // The last fog colour line sent to the console.
     std::string FogColourLine;
@@ -521,6 +610,13 @@ private:
     void OpenObjectList();
     void ReportViewFailure(const QString& a_sWhat);
     std::vector<TQDBase*> InstancesOfKind(uint32_t a_nBit) const;
+
+    // Mouse events of the panel that its callbacks do not carry (double clicks, a lost capture).
+    void InstallPanelMouseFilter();
+    // The polygon test's warning and the failed outline's removal (the double click's step 5).
+    void RejectClosedPolygon();
+    QObject* m_pPanelMouseFilter = nullptr;
+    bool m_bMouseCaptured = false;
 
     std::unique_ptr<TArea> m_pOwnArea;
     // The tile clipboard of a view without a main window.

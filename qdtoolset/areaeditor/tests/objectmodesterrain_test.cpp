@@ -1,0 +1,120 @@
+// The release of the panel's mouse over an area of the signature tileset: a group brush turns by
+// quarters under right clicks, one stamp of a tile brush ends the painting while a terrain brush
+// paints on, and a door dragged onto a slot that holds a door stays where it was dragged.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "lumarin/gob.h"
+#include "lumarin/lumobject.h"
+#include "math3d/quaternion.h"
+#include "qdtoolset/area.h"
+#include "qdtoolset/gitfile.h"
+#include "qdtoolset/qdtdoor.h"
+#include "qdtoolset/tileset.h"
+#include "qdtoolset/viewerarea.h"
+#include "terrainfixture.h"
+
+namespace objectmodesterrain_test {
+
+using terrain_test::TerrainFixture;
+
+// A ghost without geometry: all the release reads of it is where it stands.
+CLumObject* NewMarkerGhost()
+{
+    static const char kModel[] = "newmodel ghostmark\nbeginmodelgeom ghostmark\nnode dummy ghostmark\n"
+                                 "  parent NULL\nendnode\nendmodelgeom ghostmark\ndonemodel ghostmark\n";
+    FILE* l_pFile = std::tmpfile();
+    if (l_pFile == nullptr) {
+        return nullptr;
+    }
+    std::fputs(kModel, l_pFile);
+    std::rewind(l_pFile);
+    // The model reader closes the file.
+    return NewGob(nullptr, nullptr, l_pFile);
+}
+
+class AreaMouseRelease : public TerrainFixture {};
+
+TEST_F(AreaMouseRelease, RightClicksTurnAGroupBrushByQuartersAndShiftTurnsItBack)
+{
+    MakeArea(4, 4);
+    TfrmViewerArea& r_view = *m_pView;
+    r_view.EditMode = TfrmViewerArea::Paint;
+    r_view.PlacementObjectType = 0;
+    r_view.Brush = m_pArea->TileSet->Tiles[static_cast<size_t>(m_tileSet.m_nGroupFirst)].get();
+    r_view.BrushRotation = 0;
+    // The group's cells keep their places in the ghost list; empty cells are null.
+    r_view.MovingModels = {nullptr, nullptr};
+    r_view.CursorPoint = Vector{15.0f, 15.0f, 0.0f};
+    const uint8_t kTurns[] = {1, 2, 3, 0};
+    for (const uint8_t l_nExpected : kTurns) {
+        r_view.GLPanelMouseUp(nullptr, Qt::RightButton, Qt::NoModifier, 0, 0);
+        EXPECT_EQ(r_view.BrushRotation, l_nExpected);
+        EXPECT_EQ(r_view.EditMode, TfrmViewerArea::Paint) << "a turn is no stamp";
+    }
+    r_view.GLPanelMouseUp(nullptr, Qt::RightButton, Qt::ShiftModifier, 0, 0);
+    EXPECT_EQ(r_view.BrushRotation, 3);
+    r_view.MovingModels.clear();
+    r_view.Brush = nullptr;
+}
+
+TEST_F(AreaMouseRelease, OneStampOfATileBrushEndsThePaintingATerrainBrushPaintsOn)
+{
+    MakeArea(4, 4);
+    TfrmViewerArea& r_view = *m_pView;
+    struct Case {
+        uint8_t m_nKind;
+        Qt::KeyboardModifiers m_shift;
+        uint8_t m_nMode;
+    } const kCases[] = {{0, Qt::NoModifier, TfrmViewerArea::SelectTiles},
+                        {0, Qt::ShiftModifier, TfrmViewerArea::Paint},
+                        {1, Qt::NoModifier, TfrmViewerArea::Paint}};
+    for (const Case& r_case : kCases) {
+        r_view.EditMode = TfrmViewerArea::Paint;
+        r_view.PlacementObjectType = r_case.m_nKind;
+        r_view.CursorValid = 1;
+        r_view.CursorPoint = Vector{15.0f, 15.0f, 0.0f};
+        r_view.GLPanelMouseUp(nullptr, Qt::LeftButton, r_case.m_shift, 0, 0);
+        EXPECT_EQ(r_view.EditMode, r_case.m_nMode) << int(r_case.m_nKind) << " " << int(r_case.m_shift);
+    }
+}
+
+TEST_F(AreaMouseRelease, ADoorReleasedOverAnOccupiedSlotStaysUnsnapped)
+{
+    MakeArea(4, 4);
+    PlaceTile("door_a", 1, 1);
+    ASSERT_EQ(m_pView->GitFile->Doors.size(), 1u);
+    TQDDoorInstance* l_pOnSlot = m_pView->GitFile->Doors[0].get();
+    // A second door dragged over the tile: its ghost stands by the slot that holds the first.
+    auto* l_pMoved = new TQDDoorInstance();
+    l_pMoved->SetPosition(30.0f, 30.0f, 0.0f);
+    m_pView->GitFile->InsertDoorInstance(l_pMoved, true);
+    std::unique_ptr<CLumObject> l_pGhost(NewMarkerGhost());
+    ASSERT_NE(l_pGhost, nullptr);
+    l_pGhost->SetPosition(l_pOnSlot->m_vPosition.x + 0.5f, l_pOnSlot->m_vPosition.y, l_pOnSlot->m_vPosition.z);
+    m_pView->Selection = {l_pMoved};
+    m_pView->MovingModels = {l_pGhost.release()};
+    m_pView->EditMode = TfrmViewerArea::MoveObjects;
+    m_pView->GLPanelMouseUp(nullptr, Qt::LeftButton, Qt::NoModifier, 0, 0);
+    EXPECT_EQ(l_pMoved->m_vPosition.x, 30.0f);
+    EXPECT_EQ(l_pMoved->m_vPosition.y, 30.0f);
+    EXPECT_TRUE(m_pView->MovingModels.empty()) << "the ghost goes with the release";
+    EXPECT_EQ(m_pView->EditMode, TfrmViewerArea::SelectObjects);
+    // The same release over the slot once it is free snaps the door onto it.
+    const Vector l_vSlot = l_pOnSlot->m_vPosition;
+    const std::vector<TQDBase*> l_first{l_pOnSlot};
+    m_pView->GitFile->DeleteInstances(&l_first, 1);
+    std::unique_ptr<CLumObject> l_pSecondGhost(NewMarkerGhost());
+    l_pSecondGhost->SetPosition(l_vSlot.x + 0.5f, l_vSlot.y, l_vSlot.z);
+    m_pView->MovingModels = {l_pSecondGhost.release()};
+    m_pView->EditMode = TfrmViewerArea::MoveObjects;
+    m_pView->GLPanelMouseUp(nullptr, Qt::LeftButton, Qt::NoModifier, 0, 0);
+    EXPECT_NEAR(l_pMoved->m_vPosition.x, l_vSlot.x, 1e-4f);
+    EXPECT_NEAR(l_pMoved->m_vPosition.y, l_vSlot.y, 1e-4f);
+    m_pView->Selection.clear();
+}
+
+}  // namespace objectmodesterrain_test
