@@ -95,10 +95,21 @@ struct Fixture {
     }
 };
 
+// Made on first use and dropped by main before the program ends: the view's teardown converts
+// texts through the thread's code-page converters, which are gone once exit has begun.
+std::unique_ptr<Fixture>& SharedHolder()
+{
+    static std::unique_ptr<Fixture> s_pFixture;
+    return s_pFixture;
+}
+
 Fixture& Shared()
 {
-    static Fixture s_fixture;
-    return s_fixture;
+    std::unique_ptr<Fixture>& r_pFixture = SharedHolder();
+    if (!r_pFixture) {
+        r_pFixture = std::make_unique<Fixture>();
+    }
+    return *r_pFixture;
 }
 
 // The least a preview does at a point: both grids copied, the four tiles around its corner asked.
@@ -184,3 +195,15 @@ void BM_TerrainPreview(benchmark::State& r_state)
 BENCHMARK(BM_TerrainPreview)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int a_nArgs, char** a_ppArgs)
+{
+    benchmark::Initialize(&a_nArgs, a_ppArgs);
+    if (benchmark::ReportUnrecognizedArguments(a_nArgs, a_ppArgs)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    SharedHolder().reset();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -101,6 +101,16 @@ private:
     bool& m_rFlag;
 };
 
+// What a retiling pass found to add or take away, dropped uncommitted.
+void DropPendingTileObjects(TfrmViewerArea& r_view)
+{
+    r_view.ObsoleteTileInstances.clear();
+    r_view.NewTileDoors.clear();
+    r_view.NewTileSounds.clear();
+    r_view.TileDoorsEdited = false;
+    r_view.TileSoundsEdited = false;
+}
+
 }  // namespace tileedit_cpp
 
 
@@ -547,6 +557,9 @@ void TfrmViewerArea::CutTiles(TMainClipBoard* a_pClipBoard)
             l_pProgress->StepTask();
         }
     }
+    // The levelled tiles' doors and sounds go with the cut's step (nothing is asked during a cut);
+    // left pending, the next stroke would act on instances an undo may have freed by then.
+    CommitTileObjects();
     l_pProgress.reset();
     PaintedTiles.clear();
 }
@@ -696,6 +709,10 @@ bool TfrmViewerArea::PlacePastedTiles()
             }
             std::unique_ptr<TAreaGroup> l_pGroup(Area->PasteTiles(l_entries, l_pProgress.get()));
             RetilePendingTiles(false, false);
+            // The block brings its doors from the clipboard below; what the retiling found to add or
+            // take away must not wait for the next stroke's commit, which would act on instances an
+            // undo may have freed by then.
+            tileedit_cpp::DropPendingTileObjects(*this);
             l_pGroup.reset();
             Area->RebuildGroups();
             for (size_t i = PasteList.size(); i-- > 0 && PasteList[i].Kind == 3;) {

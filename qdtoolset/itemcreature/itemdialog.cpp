@@ -25,6 +25,7 @@
 #include "lumarin/camera.h"
 #include "lumarin/lumobject.h"
 #include "platform/path.h"
+#include "platform/prompter.h"
 #include "qdtoolset/dlglocstring.h"
 #include "qdtoolset/dlgvartable.h"
 #include "qdtoolset/gitfile.h"
@@ -766,14 +767,14 @@ void TdlgItemEdit::PaletteCategoryClick()
 void TdlgItemEdit::VariablesClick()
 {
     TdlgVarTable l_dialog(this, m_pVariables.get());
-    l_dialog.exec();
+    l_dialog.ShowModal();
 }
 
 void TdlgItemEdit::InventoryClick()
 {
     TdlgInventory l_dialog(this, IsInstance, 1, 'm', m_pInventory.get());
     l_dialog.OwnerResRef = BlueprintResRef;
-    l_dialog.exec();
+    qdv::forms::CPrompter::Current().RunDialog(&l_dialog);
 }
 
 void TdlgItemEdit::UpdateInstancesClick()

@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "gamerules/qdbaseitem.h"
+#include "platform/prompter.h"
 #include "qdtoolset/dlglocstring.h"
 #include "qdtoolset/itemdialog.h"
 #include "qdtoolset/itemsheetparts.h"
@@ -291,7 +292,7 @@ void TdlgItemEdit::EditSelectedProperty()
     const CQDBaseItem* l_pRow = BaseItemRow();
     TdlgPropEdit l_dialog(this, m_pPropertyTables.get(), l_pNode->m_property, IsInstance, 0,
                           l_pRow != nullptr ? l_pRow->m_nPropColumn : 0);
-    if (l_dialog.exec() != QDialog::Accepted) {
+    if (qdv::forms::CPrompter::Current().RunDialog(&l_dialog) != QDialog::Accepted) {
         return;
     }
     l_pNode->m_property = l_dialog.Property;

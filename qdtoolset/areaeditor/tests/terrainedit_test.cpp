@@ -865,6 +865,39 @@ TEST_F(TileClipboard, CuttingABlockInAPitLevelsItToItsFarCorners)
     ExpectConsistent();
 }
 
+TEST_F(TileClipboard, ACutsLevelledTilesBringTheirDoorsInTheCutsOwnStep)
+{
+    MakeArea(5, 5);
+    for (int r = 1; r <= 3; ++r) {
+        for (int c = 1; c <= 3; ++c) {
+            m_pArea->CornerHeights[static_cast<size_t>(r * m_pArea->CornerGridWidth + c)] = (r == 2 && c == 2) ? 0 : 1;
+        }
+    }
+    RetileAllSilently();
+    TfrmViewerArea& r_view = *m_pView;
+    r_view.SelectedTiles = {m_pArea->GetTileAt(1, 1), m_pArea->GetTileAt(1, 2), m_pArea->GetTileAt(2, 1),
+                            m_pArea->GetTileAt(2, 2)};
+    // Every tile the levelling matches again draws the door variant.
+    m_pArea->TileSet->FindCandidates(m_pArea->TileSet->Tiles[0]->Offered);
+    const auto& r_candidates = m_pArea->TileSet->CandidateTiles;
+    m_rand.m_nValue =
+        static_cast<int>(std::find(r_candidates.begin(), r_candidates.end(), TileByModel("door_a")) - r_candidates.begin());
+    const int l_nUndo = Stack().UndoCount();
+    r_view.CutTiles(r_view.TileClipBoard());
+    m_rand.m_nValue = 0;
+    EXPECT_TRUE(r_view.ObsoleteTileInstances.empty() && r_view.NewTileDoors.empty() && r_view.NewTileSounds.empty())
+        << "nothing waits for the next stroke";
+    size_t l_nDoorTiles = 0;
+    for (const TAreaTile* l_pTile : m_pArea->Tiles) {
+        l_nDoorTiles += l_pTile != nullptr && std::string(l_pTile->GetModelName()) == "door_a" ? 1 : 0;
+    }
+    ASSERT_GT(l_nDoorTiles, 0u);
+    EXPECT_EQ(r_view.GitFile->Doors.size(), l_nDoorTiles);
+    EXPECT_EQ(Stack().UndoCount(), l_nUndo + 1) << "one step for the cut";
+    r_view.Undo();
+    EXPECT_TRUE(r_view.GitFile->Doors.empty());
+}
+
 TEST_F(TileEraser, ErasingATileOnARoadRematchesOrErasesItsNeighbour)
 {
     struct Case {

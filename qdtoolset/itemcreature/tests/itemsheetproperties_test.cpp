@@ -1,6 +1,7 @@
 // The item sheet's property trees: what is offered, what is added, how it reads, and the counts
 // that OK accepts.
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -8,6 +9,8 @@
 #include <ostream>
 
 #include "itemsheetfixture.h"
+#include "lumarin/lumobject.h"
+#include "qdtoolset/qdtitem.h"
 
 namespace {
 
@@ -130,6 +133,44 @@ TEST_F(ItemSheetProperties, IdentifiedFollowsTheFirstAndLastProperty)
     l_pSheet->cbIdentified->setEnabled(true);
     QTest::mouseClick(l_pSheet->bRemove, Qt::LeftButton);
     EXPECT_FALSE(l_pSheet->cbIdentified->isEnabled());
+}
+
+TEST_F(ItemSheetProperties, RemovingAVisualEffectRebuildsACompositeModelAndEditingOneKeepsIt)
+{
+    InstallModel("wswls_b_123");
+    InstallModel("wswls_b_125");
+    auto* l_pBlueprint = new TQDItemTemplate();
+    l_pBlueprint->BaseItem = 1;
+    l_pBlueprint->SetModelType(2);
+    l_pBlueprint->m_pParts[0] = 123;
+    l_pBlueprint->m_pParts[1] = 11;
+    l_pBlueprint->m_pParts[2] = 11;
+    l_pBlueprint->AddProperty(Property(83, 0, 0, 0));
+    auto l_pSheet = std::make_unique<TdlgItemEdit>(nullptr, false, nullptr, nullptr);
+    l_pSheet->SetBlueprint(l_pBlueprint);
+    ASSERT_NE(l_pSheet->PreviewModel, nullptr);
+    ASSERT_STREQ(l_pSheet->PreviewModel->GetModelName(), "wswls_b_123");
+    ASSERT_EQ(l_pSheet->tvAssigned->topLevelItemCount(), 1);
+    // The bottom part changes behind the preview: only a rebuild shows it.
+    l_pSheet->Parts[0] = 125;
+    l_pSheet->tvAssigned->setCurrentItem(l_pSheet->tvAssigned->topLevelItem(0));
+    m_prompter.AnswerDialog([](QDialog* a_pDialog) {
+        auto* l_pButtons = a_pDialog->findChild<QDialogButtonBox*>();
+        EXPECT_NE(l_pButtons, nullptr);
+        if (l_pButtons != nullptr) {
+            l_pButtons->button(QDialogButtonBox::Ok)->click();
+        }
+        return a_pDialog->result();
+    });
+    QTest::mouseClick(l_pSheet->bEdit, Qt::LeftButton);
+    ASSERT_EQ(m_prompter.Prompts().size(), 1u);
+    EXPECT_EQ(m_prompter.Prompts()[0].sText, QStringLiteral("dlgPropEdit"));
+    ASSERT_NE(l_pSheet->PreviewModel, nullptr);
+    EXPECT_STREQ(l_pSheet->PreviewModel->GetModelName(), "wswls_b_123") << "an edited effect keeps the model";
+    QTest::mouseClick(l_pSheet->bRemove, Qt::LeftButton);
+    EXPECT_EQ(l_pSheet->tvAssigned->topLevelItemCount(), 0);
+    ASSERT_NE(l_pSheet->PreviewModel, nullptr);
+    EXPECT_STREQ(l_pSheet->PreviewModel->GetModelName(), "wswls_b_125") << "a removed effect rebuilds it";
 }
 
 TEST_F(ItemSheetProperties, APressSelectsTheNodeUnderTheMouseAndEmptySpaceSelectsNone)
