@@ -95,7 +95,11 @@ void TickOwn(QMenu* a_pMenu, const QString& a_sCaption, bool a_bOn)
 // and the panel's wheel, to the view.
 class CameraPaneFilter : public QObject {
 public:
-    explicit CameraPaneFilter(TfrmViewerArea* a_pView) : QObject(a_pView), m_pView(a_pView) {}
+    explicit CameraPaneFilter(TfrmViewerArea* a_pView) : QObject(a_pView), m_pView(a_pView)
+    {
+        // The view deletes its filter by this name first thing when it closes.
+        setObjectName(QStringLiteral("qdvCameraPaneFilter"));
+    }
 
     bool eventFilter(QObject* a_pObject, QEvent* a_pEvent) override
     {

@@ -293,6 +293,9 @@ void TfrmViewerArea::FormCreate()
 
 TfrmViewerArea::~TfrmViewerArea()
 {
+    // The pane's filter reads this view's members; the buttons it watches lose their focus and
+    // hide while QWidget's destructor deletes them, when this part of the view is gone already.
+    delete findChild<QObject*>(QStringLiteral("qdvCameraPaneFilter"), Qt::FindDirectChildrenOnly);
     FormDestroy();
     PopupTiles.clear();
     m_pOwnGitFile.reset();
