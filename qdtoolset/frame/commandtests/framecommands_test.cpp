@@ -55,6 +55,7 @@ using qdv::forms::Answer;
 class FrameCommands : public qdv::test::AreaViewFixture {
 protected:
     static void SetUpTestSuite() { CopyDemoInstallation(QDV_DEMO_INSTALL); }
+    static void TearDownTestSuite() { RemoveDemoInstallation(); }
 
     void SetUp() override
     {
