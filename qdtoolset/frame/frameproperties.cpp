@@ -31,15 +31,13 @@ bool TfrmFrame::CloseArea(bool a_bAsk)
         return true;
     }
     if (AreaView->IsModified() == 1) {
-        // Asked, the view's own close question decides (No keeps it open); unasked, it is saved.
-        if (a_bAsk) {
-            bool l_bCanClose = true;
-            AreaView->FormCloseQuery(this, l_bCanClose);
-            if (!l_bCanClose) {
-                return false;
-            }
+        // Asked: Yes saves, No drops the changes, Cancel keeps the area open. Unasked, it is saved.
+        const qdv::forms::Answer l_answer = a_bAsk ? AskSaveArea() : qdv::forms::Answer::kYes;
+        if (l_answer == qdv::forms::Answer::kCancel) {
+            return false;
         }
-        if (AreaView->SaveFile() != 1) {
+        // A failed save keeps the area open, nothing deleted.
+        if (l_answer == qdv::forms::Answer::kYes && AreaView->SaveFile() != 1) {
             return false;
         }
     }

@@ -318,10 +318,10 @@ TEST_F(AreaOpenSave, ClosingAModifiedAreaAsksThenSaves)
 {
     m_pView->Area->Tag = CTavString("closed_saved");
     m_pView->SetModified(true);
-    m_prompter.Answer(qdv::forms::Answer::kNo);
-    EXPECT_FALSE(m_pFrame->CloseArea(true)) << "No keeps the view";
+    m_prompter.Answer(qdv::forms::Answer::kCancel);
+    EXPECT_FALSE(m_pFrame->CloseArea(true)) << "Cancel keeps the view";
     ASSERT_EQ(m_pFrame->AreaView, m_pView);
-    EXPECT_TRUE(m_prompter.Texts().back().startsWith(QStringLiteral("#67301 demo_yard.are")));
+    EXPECT_EQ(m_prompter.Texts().back(), QStringLiteral("#67396"));
     EXPECT_TRUE(m_pFrame->CloseArea(false));
     m_pView = nullptr;
     EXPECT_EQ(m_pFrame->AreaView, nullptr);

@@ -55,6 +55,7 @@ using qdv::forms::Answer;
 class FrameCommands : public qdv::test::AreaViewFixture {
 protected:
     static void SetUpTestSuite() { CopyDemoInstallation(QDV_DEMO_INSTALL); }
+    static void TearDownTestSuite() { RemoveDemoInstallation(); }
 
     void SetUp() override
     {
@@ -324,6 +325,19 @@ TEST_F(ForgeResizeCommand, ShrinkingIsOneUndoAndTheSameSizeOnlyMarksTheArea)
     EXPECT_EQ(r_area.Width, l_nWidth);
     EXPECT_EQ(r_area.Height, l_nHeight);
     EXPECT_EQ(CountInstances(*m_pView->GitFile), l_nInstances);
+    // Closing after the question: No drops the changes, the file stays as it was.
+    const auto l_read = [this] {
+        std::ifstream l_in(Work() + "/demo_yard.are", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(l_in), std::istreambuf_iterator<char>());
+    };
+    const std::string l_sBefore = l_read();
+    m_prompter.Clear();
+    m_prompter.Answer(Answer::kNo);
+    EXPECT_TRUE(m_pFrame->CloseArea(true));
+    m_pView = nullptr;
+    EXPECT_EQ(m_pFrame->AreaView, nullptr);
+    EXPECT_EQ(Shown(), "#67396");
+    EXPECT_EQ(l_read(), l_sBefore);
 }
 
 TEST_F(ForgeAreaImport, TwoAreasOneNewOneReplacedStandOnceEachInTheModule)
