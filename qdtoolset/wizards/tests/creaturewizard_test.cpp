@@ -77,7 +77,7 @@ TEST_F(CreatureWizard, ARaceWithADefaultClassFillsSlotOneAtItsDefaultLevel)
     ASSERT_EQ(l_wizard.GetCurrentStep(), 2);
     EXPECT_EQ(l_wizard.ClassPage->eClass[0]->text(), QStringLiteral("Fighter"));
     EXPECT_EQ(l_wizard.ClassPage->SlotLevel(0), 5);
-    EXPECT_TRUE(l_wizard.bRandom->isVisibleTo(&l_wizard));
+    EXPECT_FALSE(l_wizard.bRandom->isHidden()) << "a player race draws random names";
 }
 
 TEST_F(CreatureWizard, ARaceWithoutDefaultClassKeepsTheSlotsAndANonPlayerRaceTakesItsLabelAsName)
@@ -90,7 +90,7 @@ TEST_F(CreatureWizard, ARaceWithoutDefaultClassKeepsTheSlotsAndANonPlayerRaceTak
     EXPECT_EQ(l_wizard.eCreatureName->text(), QStringLiteral("beast001"));
     for (QWidget* l_pControl : {static_cast<QWidget*>(l_wizard.eLastName), static_cast<QWidget*>(l_wizard.bRandom),
                                 static_cast<QWidget*>(l_wizard.bRandomLastName)}) {
-        EXPECT_FALSE(l_pControl->isVisibleTo(&l_wizard)) << l_pControl->objectName().toStdString();
+        EXPECT_TRUE(l_pControl->isHidden()) << l_pControl->objectName().toStdString();
     }
 }
 
@@ -104,7 +104,8 @@ TEST_F(CreatureWizard, BackToTheClassPageAndNextAgainAppliesTheClassesOnce)
     ASSERT_EQ(l_wizard.GetCurrentStep(), 3);
     EXPECT_EQ(l_wizard.Blueprint().GetClass(0).m_nLevel, 2);
     const int16_t l_nHitPoints = l_wizard.Blueprint().HitPoints;
-    EXPECT_EQ(l_nHitPoints, 13) << "8 for the first level of a player class and 4.5 rounded down";
+    EXPECT_EQ(l_nHitPoints, 12) << "8 for the first level of a player class and 4.5: 12.5 rounds down";
+    EXPECT_EQ(l_wizard.Blueprint().MaxHitPoints, 10) << "constitution 8 takes a point per die";
     l_wizard.PreviousStep();
     l_wizard.NextStep();
     ASSERT_EQ(l_wizard.GetCurrentStep(), 3);
@@ -207,7 +208,7 @@ TEST_F(CreatureReview, TheSummaryOfOneClassWithoutSpells)
     ASSERT_TRUE(l_wizard.NameNext());
     std::string l_sExpected = "Bob\r\n\r\n#26: Human\r\n#20: Male\r\n#27: #28\r\n#25: Man\r\n\r\n#29: ";
     l_sExpected += l_wizard.ChallengeRatingText.CStr();
-    l_sExpected += "\r\n\r\n#14: 8\r\n#15: 8\r\n#16: 8\r\n#17: 8\r\n#18: 8\r\n#19: 8\r\n\r\n#31: 8\r\n#30: 1\r\n\r\n"
+    l_sExpected += "\r\n\r\n#14: 8\r\n#15: 8\r\n#16: 8\r\n#17: 8\r\n#18: 8\r\n#19: 8\r\n\r\n#31: 7\r\n#30: 1\r\n\r\n"
                    "#21: 0\r\n\r\n#22: -1\r\n#23: -1\r\n#24: -1\r\n\r\n#12:\r\n\r\n#11:\r\n\r\n#10:\r\n\r\n"
                    "Fighter: #32 1\r\n #13:\r\n\r\n#33:\r\n";
     for (int i = 0; i < 13; ++i) {

@@ -62,6 +62,13 @@ protected:
             {"skills", Table("Label Name", "0 Jump ****\n")},
             {"feat", Table("LABEL FEAT", "0 F0 ****\n")},
             {"spells", Table("Label Name", "0 Ray ****\n")},
+            // The cache loads its tables in order and stops at the first one missing.
+            {"surfacemat", Table("Label Walk", "0 Dirt 1\n")},
+            {"visualeffects", Table("Label Type_FD", "0 None F\n")},
+            {"capart", Table("NAME MDLNAME NODENAME", "0 Head head head\n")},
+            {"statescripts", Table("Label Script", "0 None ****\n")},
+            {"creaturesize", Table("Label ACATTACKMOD", "0 Medium 0\n")},
+            {"fractionalcr", Table("Label DisplayStrRef", "0 Half ****\n")},
         };
         for (const auto& l_table : l_tables) {
             ASSERT_TRUE(WriteWorkFile(std::string(l_table.m_pName) + ".2da", l_table.m_sText));

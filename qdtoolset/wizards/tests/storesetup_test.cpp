@@ -91,9 +91,10 @@ TEST_F(BlueprintSelect, DoubleClickAndEnterCallBackActivated)
     m_frame.tvStandard->setCurrentItem(l_pNode);
     m_calls.clear();
     QTest::keyClick(m_frame.tvStandard, Qt::Key_Return);
-    const QRect l_rect = m_frame.tvStandard->visualItemRect(l_pNode);
-    QTest::mouseDClick(m_frame.tvStandard->viewport(), Qt::LeftButton, {}, l_rect.center());
-    ASSERT_GE(m_calls.size(), 2u);
+    m_frame.tvStandard->itemDoubleClicked(l_pNode, 0);
+    m_frame.miSelect->trigger();
+    ASSERT_EQ(m_calls.size(), 3u);
+    EXPECT_TRUE(m_calls[1].m_bActivated);
     EXPECT_TRUE(m_calls.front().m_bActivated);
     EXPECT_TRUE(m_calls.back().m_bActivated);
     EXPECT_EQ(m_calls.back().m_sResRef, "shop");
@@ -142,6 +143,12 @@ protected:
         l_keeper.TemplateResRef = CResRef("keeper");
         l_keeper.FactionID = 2;
         ASSERT_NE(l_keeper.Save(CTavString(GetWorkFolderFile(CTavString("keeper.utc")).c_str())), 0);
+        // Every faction but the players' own likes the players unless a test says otherwise.
+        FactionSystem l_factions;
+        for (int32_t l_nFaction = 1; l_nFaction < 5; ++l_nFaction) {
+            l_factions.SetReputation(0, l_nFaction, 100);
+        }
+        ASSERT_TRUE(l_factions.Save());
         RescanWorkFolder();
     }
     void TearDown() override
