@@ -54,45 +54,47 @@ protected:
     {
         ToolsetFixture::SetUp();
         qdv::test::EnsureToolsetApplication();
-        m_frame.SetSelectionCallback([this](QWidget*, bool a_bActivated, const CTavString& a_sResRef) {
+        m_pFrame = std::make_unique<TfraBlueprintSelect>(nullptr);
+        m_pFrame->SetSelectionCallback([this](QWidget*, bool a_bActivated, const CTavString& a_sResRef) {
             m_calls.push_back({a_bActivated, std::string(a_sResRef.CStr())});
         });
-        AddBlueprintNode(m_frame.tvStandard, 2051, "shop");
-        m_frame.resize(300, 300);
-        m_frame.show();
+        AddBlueprintNode(m_pFrame->tvStandard, 2051, "shop");
+        m_pFrame->resize(300, 300);
+        m_pFrame->show();
     }
     struct Call {
         bool m_bActivated;
         std::string m_sResRef;
     };
-    TfraBlueprintSelect m_frame{nullptr};
+    // Made once the test's application exists.
+    std::unique_ptr<TfraBlueprintSelect> m_pFrame;
     std::vector<Call> m_calls;
 };
 
 TEST_F(BlueprintSelect, ACategoryEmptiesTheResRefHidesSelectAndStillCallsBack)
 {
-    QTreeWidgetItem* l_pCategory = m_frame.tvStandard->topLevelItem(0);
-    m_frame.tvStandard->setCurrentItem(l_pCategory->child(0));
-    EXPECT_EQ(m_frame.GetSelectedResRef(), CTavString("shop"));
-    EXPECT_TRUE(m_frame.bEditCopy->isEnabled());
+    QTreeWidgetItem* l_pCategory = m_pFrame->tvStandard->topLevelItem(0);
+    m_pFrame->tvStandard->setCurrentItem(l_pCategory->child(0));
+    EXPECT_EQ(m_pFrame->GetSelectedResRef(), CTavString("shop"));
+    EXPECT_TRUE(m_pFrame->bEditCopy->isEnabled());
     m_calls.clear();
-    m_frame.tvStandard->setCurrentItem(l_pCategory);
-    EXPECT_TRUE(m_frame.GetSelectedResRef().IsEmpty());
-    EXPECT_FALSE(m_frame.miSelect->isVisible());
-    EXPECT_FALSE(m_frame.miEditCopy->isVisible());
-    EXPECT_FALSE(m_frame.bEditCopy->isEnabled());
+    m_pFrame->tvStandard->setCurrentItem(l_pCategory);
+    EXPECT_TRUE(m_pFrame->GetSelectedResRef().IsEmpty());
+    EXPECT_FALSE(m_pFrame->miSelect->isVisible());
+    EXPECT_FALSE(m_pFrame->miEditCopy->isVisible());
+    EXPECT_FALSE(m_pFrame->bEditCopy->isEnabled());
     ASSERT_EQ(m_calls.size(), 1u);
     EXPECT_FALSE(m_calls[0].m_bActivated);
 }
 
 TEST_F(BlueprintSelect, DoubleClickAndEnterCallBackActivated)
 {
-    QTreeWidgetItem* l_pNode = m_frame.tvStandard->topLevelItem(0)->child(0);
-    m_frame.tvStandard->setCurrentItem(l_pNode);
+    QTreeWidgetItem* l_pNode = m_pFrame->tvStandard->topLevelItem(0)->child(0);
+    m_pFrame->tvStandard->setCurrentItem(l_pNode);
     m_calls.clear();
-    QTest::keyClick(m_frame.tvStandard, Qt::Key_Return);
-    m_frame.tvStandard->itemDoubleClicked(l_pNode, 0);
-    m_frame.miSelect->trigger();
+    QTest::keyClick(m_pFrame->tvStandard, Qt::Key_Return);
+    m_pFrame->tvStandard->itemDoubleClicked(l_pNode, 0);
+    m_pFrame->miSelect->trigger();
     ASSERT_EQ(m_calls.size(), 3u);
     EXPECT_TRUE(m_calls[1].m_bActivated);
     EXPECT_TRUE(m_calls.front().m_bActivated);
@@ -102,23 +104,23 @@ TEST_F(BlueprintSelect, DoubleClickAndEnterCallBackActivated)
 
 TEST_F(BlueprintSelect, ATypeOutsideTheTableLeavesBothTreesEmptyAndNewDoesNothing)
 {
-    m_frame.SetResType(2013);
-    EXPECT_EQ(m_frame.tvStandard->topLevelItemCount(), 0);
-    EXPECT_EQ(m_frame.tvCustom->topLevelItemCount(), 0);
+    m_pFrame->SetResType(2013);
+    EXPECT_EQ(m_pFrame->tvStandard->topLevelItemCount(), 0);
+    EXPECT_EQ(m_pFrame->tvCustom->topLevelItemCount(), 0);
     EXPECT_EQ(TfraBlueprintSelect::WizardActionName(2013), nullptr);
-    m_frame.actNewExecute();
-    EXPECT_TRUE(m_frame.GetSelectedResRef().IsEmpty());
+    m_pFrame->actNewExecute();
+    EXPECT_TRUE(m_pFrame->GetSelectedResRef().IsEmpty());
 }
 
 TEST_F(BlueprintSelect, ARightClickOnEmptySpaceClearsTheSelectionAndOpensThePopup)
 {
-    m_frame.tvStandard->setCurrentItem(m_frame.tvStandard->topLevelItem(0)->child(0));
+    m_pFrame->tvStandard->setCurrentItem(m_pFrame->tvStandard->topLevelItem(0)->child(0));
     int l_nPopups = 0;
-    m_frame.PopupRunner = [&l_nPopups](const QPoint&) { ++l_nPopups; };
-    QTest::mouseClick(m_frame.tvStandard->viewport(), Qt::RightButton, {}, QPoint(5, 280));
+    m_pFrame->PopupRunner = [&l_nPopups](const QPoint&) { ++l_nPopups; };
+    QTest::mouseClick(m_pFrame->tvStandard->viewport(), Qt::RightButton, {}, QPoint(5, 280));
     EXPECT_EQ(l_nPopups, 1);
-    EXPECT_EQ(m_frame.tvStandard->currentItem(), nullptr);
-    EXPECT_TRUE(m_frame.GetSelectedResRef().IsEmpty());
+    EXPECT_EQ(m_pFrame->tvStandard->currentItem(), nullptr);
+    EXPECT_TRUE(m_pFrame->GetSelectedResRef().IsEmpty());
 }
 
 // ---- Store set-up ----
