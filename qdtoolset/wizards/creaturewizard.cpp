@@ -754,12 +754,25 @@ void TdlgCreatureWizard::showEvent(QShowEvent* a_pEvent)
     tmIdle->start();
 }
 
+void TdlgCreatureWizard::paintEvent(QPaintEvent* a_pEvent)
+{
+    QDialog::paintEvent(a_pEvent);
+    RenderPreview();
+}
+
+void TdlgCreatureWizard::RenderPreview()
+{
+    if (m_pPanelHandler != nullptr && apAppearance->isVisible()) {
+        m_pPanelHandler->Render();
+    }
+}
+
 void TdlgCreatureWizard::ApplicationIdle()
 {
-    if (QGuiApplication::applicationState() != Qt::ApplicationActive || m_pPanelHandler == nullptr) {
-        return;
+    // While the application is in front the preview keeps animating.
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive) {
+        RenderPreview();
     }
-    m_pPanelHandler->Render();
 }
 
 bool TdlgCreatureWizard::eventFilter(QObject* a_pWatched, QEvent* a_pEvent)

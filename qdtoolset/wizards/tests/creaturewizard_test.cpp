@@ -11,7 +11,10 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <cstdlib>
 #include <string>
+
+#include <QImage>
 
 #include "lumarin/camera.h"
 #include "qdtoolset/creaturelevelupwizard.h"
@@ -290,6 +293,35 @@ TEST_F(CreatureWizardPreview, TheCameraStandsWhereTheBodyKindWantsIt)
     ASSERT_TRUE(l_wizard.BuildPreview());
     EXPECT_FLOAT_EQ(l_pCamera->GetPosition().y, 3.0f);
     EXPECT_FLOAT_EQ(l_pCamera->GetPosition().z, 1.8f);
+}
+
+TEST_F(CreatureWizardPreview, TheFixtureModelRendersOverTheGreyBackground)
+{
+    TdlgCreatureWizard l_wizard(nullptr);
+    l_wizard.show();
+    l_wizard.GoToStep(3);
+    l_wizard.cbGender->setCurrentIndex(0);
+    ChooseAppearance(l_wizard, "Wolf");
+    ASSERT_TRUE(l_wizard.BuildPreview());
+    ASSERT_NE(l_wizard.GetPreviewModel(), nullptr);
+    l_wizard.RenderPreview();
+    if (!l_wizard.apAppearance->IsReady()) {
+        GTEST_SKIP() << "no GL context on this machine";
+    }
+    const QImage l_image = l_wizard.apAppearance->GetImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(l_image.isNull());
+    int l_nGrey = 0;
+    int l_nOther = 0;
+    for (int y = 0; y < l_image.height(); ++y) {
+        for (int x = 0; x < l_image.width(); ++x) {
+            const QColor l_colour(l_image.pixel(x, y));
+            const bool l_bGrey = std::abs(l_colour.red() - 102) <= 2 && std::abs(l_colour.green() - 102) <= 2 &&
+                                 std::abs(l_colour.blue() - 102) <= 2;
+            ++(l_bGrey ? l_nGrey : l_nOther);
+        }
+    }
+    EXPECT_GT(l_nGrey, 0) << "the background is 0.4 grey";
+    EXPECT_GT(l_nOther, 0) << "the model covers some of it";
 }
 
 // ---- Level-up ----

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "lumarin/maxtree.h"
 #include "qdtoolset/qdttwodimarrays.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tlktable.h"
@@ -73,10 +74,13 @@ protected:
         for (const auto& l_table : l_tables) {
             ASSERT_TRUE(WriteWorkFile(std::string(l_table.m_pName) + ".2da", l_table.m_sText));
         }
+        // The resource manager finds the models in the work folder, the engine in the installation.
         for (const char* l_pModel : {"c_wolf", "c_knight", "pmh0", "pfh0"}) {
-            ASSERT_TRUE(WriteWorkFile(std::string(l_pModel) + ".mdl",
-                                      testsupport::WriteTextModel(testsupport::MakeCubeModel(l_pModel),
-                                                                  testsupport::ModelListForm::kCounted)));
+            Model* l_pMade = testsupport::MakeCubeModel(l_pModel);
+            const std::string l_sText = testsupport::WriteTextModel(l_pMade, testsupport::ModelListForm::kCounted);
+            MaxTree::Delete(l_pMade);
+            ASSERT_TRUE(WriteWorkFile(std::string(l_pModel) + ".mdl", l_sText));
+            ASSERT_TRUE(m_install.WriteFile(std::string(l_pModel) + ".mdl", l_sText));
         }
         RebuildTwoDimArrays(nullptr);
     }
@@ -84,6 +88,9 @@ protected:
     void TearDown() override
     {
         DestroyTwoDimArrays();
+        while (GetModelRegistry().Num() > 0) {
+            MaxTree::Delete(GetModelRegistry()[0]);
+        }
         g_pTlkTable = nullptr;
         m_pTalk.reset();
         g_pTavBase->m_nContentFlags = m_nContentFlags;

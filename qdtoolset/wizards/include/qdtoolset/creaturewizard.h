@@ -164,6 +164,8 @@ public:
     CLumObject* GetPreviewModel() const { return m_pPreviewModel; }
     bool GetWeaponAttach() const { return m_bWeaponAttach; }
     int GetPreviewBuilds() const { return m_nPreviewBuilds; }
+    // What a paint of the form does: the preview drawn through the panel's event handler.
+    void RenderPreview();
 
     // Caller settings and results.
     bool WriteFile = true;
@@ -211,6 +213,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* a_pEvent) override;
+    void paintEvent(QPaintEvent* a_pEvent) override;
     bool eventFilter(QObject* a_pWatched, QEvent* a_pEvent) override;
 
 private:
