@@ -174,6 +174,26 @@ TEST_F(CreatureWizard, WithoutFileWritingFinishSetsNameTagAndPackageButWritesNot
     EXPECT_FALSE(l_wizard.FinishNext()) << "a second write would replace the blueprint";
 }
 
+TEST_F(CreatureWizard, APartBasedBodyWithoutItsHeadModelStillGetsEveryPartAtFinish)
+{
+    TdlgCreatureWizard l_wizard(nullptr);
+    l_wizard.WriteFile = false;
+    l_wizard.cbGender->setCurrentIndex(0);
+    l_wizard.cbAppearance->setCurrentIndex(l_wizard.cbAppearance->findText(QStringLiteral("Man")));
+    l_wizard.Blueprint().Phenotype = 2;
+    ASSERT_FALSE(l_wizard.ValidateAppearance()) << "there is no pmh2";
+    ASSERT_EQ(l_wizard.Blueprint().m_nPartCount, kCreatureBodyParts);
+    l_wizard.Blueprint().m_pBodyParts[0] = 77;
+    l_wizard.eCreatureName->setText(QStringLiteral("Headless"));
+    ASSERT_TRUE(l_wizard.NameNext());
+    ASSERT_TRUE(l_wizard.FinishNext());
+    for (int32_t i = 0; i < kCreatureBodyParts; ++i) {
+        const int l_nExpected = i == 8 || i == 14 || i == 15 || i == 18 ? 0 : 1;
+        EXPECT_EQ(l_wizard.Blueprint().m_pBodyParts[i], l_nExpected) << "part " << i;
+    }
+    EXPECT_EQ(l_wizard.Blueprint().AppearanceHead, 1);
+}
+
 // ---- Review ----
 
 class CreatureReview : public CreatureWizardFixture {};
