@@ -14,6 +14,8 @@
 #include "qdtoolset/mainpalette.h"
 #include "qdtoolset/paletteloader.h"
 #include "qdtoolset/areawizard.h"
+#include "qdtoolset/creaturewizard.h"
+#include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/itemwizard.h"
 #include "qdtoolset/modulewizard.h"
@@ -71,6 +73,24 @@ void RunItemWizard(TfrmFrame* a_pFrame)
     l_name.AddString(GetTextLanguage(), l_wizard.Name, 0);
     AddToCustomPalette(a_pFrame, l_wizard.ResRef, l_wizard.PaletteID, TQDPaletteLoader::kFirstCustomPalette, 2025,
                        l_name);
+}
+
+// The creature wizard writes its blueprint itself; after OK it joins the custom palette and, when
+// asked, opens in the creature sheet.
+void RunCreatureWizard(TfrmFrame* a_pFrame)
+{
+    TdlgCreatureWizard l_wizard(a_pFrame);
+    const bool l_bOk = l_wizard.exec() == QDialog::Accepted;
+    a_pFrame->RestoreIdleHandler();
+    if (!l_bOk) {
+        return;
+    }
+    const CResRef l_cResRef = l_wizard.GetTemplateResRef();
+    AddToCustomPalette(a_pFrame, l_cResRef, l_wizard.PaletteID, TQDPaletteLoader::kFirstCustomPalette + 1, 2027,
+                       l_wizard.Blueprint().FirstName);
+    if (l_wizard.LaunchEditor && a_pFrame->fraPalettes != nullptr) {
+        a_pFrame->EditBlueprint(a_pFrame->fraPalettes->SelectBlueprint(2027, true, l_cResRef), false, true);
+    }
 }
 
 }  // namespace
@@ -146,4 +166,5 @@ void TfrmFrame::ConnectWizardCommands()
     l_connect("actWizardDoor", &RunBlueprintWizard<TdlgDoorWizard>);
     l_connect("actWizardSound", &RunBlueprintWizard<TdlgSoundWizard>);
     l_connect("actWizardItem", &RunItemWizard);
+    l_connect("actWizardCreature", &RunCreatureWizard);
 }
