@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -89,6 +90,19 @@ public:
 
 private:
     TdlgCreatureEdit* m_pSheet;
+};
+
+// The uses and caster level cells take one or two digits, a blank shown as a space.
+class TAbilityMaskDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* a_pParent, const QStyleOptionViewItem& /*a_option*/,
+                          const QModelIndex& /*a_index*/) const override
+    {
+        auto* l_pEdit = new QLineEdit(a_pParent);
+        l_pEdit->setInputMask(QStringLiteral("09; "));
+        return l_pEdit;
+    }
 };
 
 // A canvas line: every pixel from the start up to, not including, the end.
@@ -599,6 +613,7 @@ QWidget* TdlgCreatureEdit::BuildSpecialAbilitiesPage()
     }
     sgSpecialAbilitiesTable->verticalHeader()->hide();
     sgSpecialAbilitiesTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    sgSpecialAbilitiesTable->setItemDelegate(new TAbilityMaskDelegate(sgSpecialAbilitiesTable));
     l_pLayout->addWidget(sgSpecialAbilitiesTable);
     meSpecialAbilitiesSummary = new QPlainTextEdit(l_pPage);
     meSpecialAbilitiesSummary->setObjectName(QStringLiteral("meSpecialAbilitiesSummary"));
