@@ -15,6 +15,7 @@
 //   mkdir -p build-fuzz/corpus-classspelllist
 //   build-fuzz/fuzz/classspelllist_fuzz -max_total_time=300 build-fuzz/corpus-classspelllist fuzz/corpus/classspelllist
 #include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
 
