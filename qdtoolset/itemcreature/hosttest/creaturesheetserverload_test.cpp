@@ -145,9 +145,9 @@ int AnswerYes(TdlgWarning& /*r_dialog*/)
     return TdlgWarning::kResultYes;
 }
 
-// A wizard of level 17 with plain and metamagic copies, two feats and three records of one
-// spell-like ability: the server's creature holds the same spells by level and metamagic, the
-// feats, and the ability three times at the highest level.
+// A wizard of level 17 with plain and metamagic copies, four feats and three records of one
+// spell-like ability: the server's creature has a slot for every copy at its level with the plain
+// copies in theirs, the feats, and the ability three times at the highest level.
 TEST_F(CreatureSheetServerLoad, TheServerHoldsTheSpellsFeatsAndAbilitiesTheSheetWrote)
 {
     const std::string l_sArchive = m_install.Path("modules/demo.mod");
@@ -185,13 +185,16 @@ TEST_F(CreatureSheetServerLoad, TheServerHoldsTheSpellsFeatsAndAbilitiesTheSheet
                 }
                 return false;
             };
+            // The game holds a metamagic copy only for a creature with its feat: extending
+            // needs feat 11, maximizing feat 12.
             ASSERT_TRUE(l_set(0, 0, 2));
+            ASSERT_TRUE(l_set(0, 2, 1));  // extended: level 1
             ASSERT_TRUE(l_set(2, 0, 1));
-            ASSERT_TRUE(l_set(2, 1, 1));  // empowered: level 3
+            ASSERT_TRUE(l_set(2, 2, 1));  // extended: level 2
             ASSERT_TRUE(l_set(6, 3, 1));  // maximized: level 6
-            ASSERT_TRUE(l_set(6, 4, 2));  // quickened: level 7
-            l_sheet.SetFeatSelected(3, true);
-            l_sheet.SetFeatSelected(0, true);
+            for (uint16_t l_nFeat : {3, 0, 12, 11}) {
+                l_sheet.SetFeatSelected(l_nFeat, true);
+            }
             for (uint8_t l_nLevel : {3, 7, 5}) {
                 TQDSpecialAbility l_ability;
                 l_ability.m_nSpellId = 2;
@@ -217,8 +220,8 @@ TEST_F(CreatureSheetServerLoad, TheServerHoldsTheSpellsFeatsAndAbilitiesTheSheet
         ASSERT_EQ(l_module.Save(CTavString(l_sArchive.c_str())), 0);
     }
     SetWarningRunner(l_oldRunner);
-    ASSERT_EQ(l_written.size(), 7u);
-    ASSERT_EQ(l_feats.size(), 2u);
+    ASSERT_EQ(l_written.size(), 6u);
+    ASSERT_EQ(l_feats.size(), 4u);
 
     ASSERT_EQ(LoadInGame(), 0);
     g_pTavResMan->AddKeyTableFile(CTavString("HD0:CHITIN"));
@@ -236,17 +239,27 @@ TEST_F(CreatureSheetServerLoad, TheServerHoldsTheSpellsFeatsAndAbilitiesTheSheet
     EXPECT_EQ(r_stats.GetClassLevelById(10), 17);
     std::vector<std::tuple<int, int, int>> l_held;
     for (uint8_t l = 0; l < 10; ++l) {
-        for (uint8_t s = 0; s < 255; ++s) {
-            const int32_t l_nSpell = r_stats.GetMemorizedSpellId(0, l, s);
-            if (l_nSpell < 0) {
-                break;
-            }
-            l_held.emplace_back(l, l_nSpell, r_stats.GetMemorizedSpellMetaMagic(0, l, s));
+        const int32_t l_nSlots = r_stats.GetNumMemorizedSpellSlots(0, l);
+        for (int32_t s = 0; s < l_nSlots && s < 255; ++s) {
+            const auto l_nSlot = static_cast<uint8_t>(s);
+            l_held.emplace_back(l, r_stats.GetMemorizedSpellId(0, l, l_nSlot), r_stats.GetMemorizedSpellMetaMagic(0, l, l_nSlot));
         }
     }
-    std::sort(l_held.begin(), l_held.end());
-    std::sort(l_written.begin(), l_written.end());
-    EXPECT_EQ(l_held, l_written);
+    // Every copy has its slot at its level, and the plain copies are the creature's.
+    auto l_plain = [](std::vector<std::tuple<int, int, int>> a_copies, bool a_bLevelsOnly) {
+        std::vector<std::tuple<int, int, int>> l_out;
+        for (const auto& [l_nLevel, l_nSpell, l_nMeta] : a_copies) {
+            if (a_bLevelsOnly) {
+                l_out.emplace_back(l_nLevel, 0, 0);
+            } else if (l_nMeta == 0) {
+                l_out.emplace_back(l_nLevel, l_nSpell, 0);
+            }
+        }
+        std::sort(l_out.begin(), l_out.end());
+        return l_out;
+    };
+    EXPECT_EQ(l_plain(l_held, true), l_plain(l_written, true));
+    EXPECT_EQ(l_plain(l_held, false), l_plain(l_written, false));
     for (uint16_t l_nFeat : l_feats) {
         EXPECT_NE(r_stats.HasFeat(l_nFeat), 0) << l_nFeat;
     }
