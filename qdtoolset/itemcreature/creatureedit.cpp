@@ -125,6 +125,8 @@ TdlgCreatureEdit::~TdlgCreatureEdit()
 void TdlgCreatureEdit::Initialise(bool a_bIsInstance, bool a_bResRefEditable)
 {
     ++m_nFilling;
+    // Every new sheet lists spells by name until a column is clicked.
+    SetSpellComparator(&CompareSpellsByName);
     // 1.
     IsInstance = a_bIsInstance;
     ResRefEditable = a_bResRefEditable;
@@ -168,8 +170,16 @@ void TdlgCreatureEdit::Initialise(bool a_bIsInstance, bool a_bResRefEditable)
     FillPhenotypeList();
     FillMovementRateList();
     FillPerceptionRangeList();
-    FillSpecialAbilityRows();
-    FillFeatRows();
+    SetSpecialAbilityHeaders();
+    LoadSpecialAbilityCatalogue();
+    FillSpecialAbilityFilter();
+    FillSpecialAbilityGrid();
+    SetFeatHeaders();
+    LoadFeatCatalogue();
+    FillFeatFilter();
+    FillFeatGrid();
+    SetSpellColumnCaptions();
+    FillSpellLevelFilter();
     // 7.
     SavingThrowWork = TQDClassModifiers();
     // 8.
@@ -216,22 +226,9 @@ void TdlgCreatureEdit::BuildControls()
     l_page(tsSkills, "tsSkills", "Skills");
     tsScripts = l_page(BuildScriptsPage(), "tsScripts", "Scripts");
     tsAdvanced = l_page(BuildAdvancedPage(), "tsAdvanced", "Advanced");
-    tsFeats1 = new QWidget(this);
-    {
-        auto* l_pLayout = new QVBoxLayout(tsFeats1);
-        lbFeats = new QListWidget(tsFeats1);
-        lbFeats->setObjectName(QStringLiteral("lbFeats"));
-        l_pLayout->addWidget(lbFeats);
-    }
-    l_page(tsFeats1, "tsFeats1", "Feats");
+    tsFeats1 = l_page(BuildFeatsPage(), "tsFeats1", "Feats");
     tsSpells2 = l_page(BuildSpellsPage(), "tsSpells2", "Spells2");
-    tsSpecialAbilities2 = new QWidget(this);
-    {
-        auto* l_pLayout = new QVBoxLayout(tsSpecialAbilities2);
-        lbSpecialAbilities = new QListWidget(tsSpecialAbilities2);
-        lbSpecialAbilities->setObjectName(QStringLiteral("lbSpecialAbilities"));
-        l_pLayout->addWidget(lbSpecialAbilities);
-    }
+    tsSpecialAbilities2 = BuildSpecialAbilitiesPage();
     l_page(tsSpecialAbilities2, "tsSpecialAbilities2", "Special Abilities");
     tsTemplate = BuildTemplatePage();
     tsTemplate->setObjectName(QStringLiteral("tsTemplate"));
@@ -558,16 +555,17 @@ QWidget* TdlgCreatureEdit::BuildSpellsPage()
         l_pTop->addWidget(rbClass[static_cast<size_t>(i)]);
     }
     rbClass[0]->setChecked(true);
+    lSpellLevel = new QLabel(QStringLiteral("Spell Level"), l_pPage);
+    lSpellLevel->setObjectName(QStringLiteral("lSpellLevel"));
+    l_pTop->addWidget(lSpellLevel);
     cbSpellLevels = new QComboBox(l_pPage);
     cbSpellLevels->setObjectName(QStringLiteral("cbSpellLevels"));
-    for (int i = 0; i < 10; ++i) {
-        cbSpellLevels->addItem(QString::number(i));
-    }
-    cbSpellLevels->addItem(QStringLiteral("All"));
-    cbSpellLevels->setCurrentIndex(10);
+    lMetamagic = new QLabel(QStringLiteral("Meta-Magic"), l_pPage);
+    lMetamagic->setObjectName(QStringLiteral("lMetamagic"));
     cbMetamagic = new QComboBox(l_pPage);
     cbMetamagic->setObjectName(QStringLiteral("cbMetamagic"));
     l_pTop->addWidget(cbSpellLevels);
+    l_pTop->addWidget(lMetamagic);
     l_pTop->addWidget(cbMetamagic);
     lvSpellTable = new QTreeWidget(l_pPage);
     lvSpellTable->setObjectName(QStringLiteral("lvSpellTable"));
@@ -579,6 +577,18 @@ QWidget* TdlgCreatureEdit::BuildSpellsPage()
     meSummary->setObjectName(QStringLiteral("meSummary"));
     meSummary->setReadOnly(true);
     l_pLayout->addWidget(meSummary);
+    auto* l_pButtons = new QHBoxLayout();
+    l_pLayout->addLayout(l_pButtons);
+    auto l_button = [&](QPushButton*& r_pButton, const char* a_pName, const char* a_pCaption) {
+        r_pButton = new QPushButton(QString::fromLatin1(a_pCaption), l_pPage);
+        r_pButton->setObjectName(QString::fromLatin1(a_pName));
+        r_pButton->setAutoDefault(false);
+        l_pButtons->addWidget(r_pButton);
+    };
+    l_button(bLoadSpellSet, "bLoadSpellSet", "Load Class Spell List");
+    l_button(bSaveSpellSet, "bSaveSpellSet", "Save Class Spell List");
+    l_button(bClearSpellList, "bClearSpellList", "Clear Class Spell List");
+    l_button(bSpellsHelp, "bSpellsHelp", "?");
     return l_pPage;
 }
 
@@ -856,7 +866,7 @@ void TdlgCreatureEdit::bOKClick()
     }
     // 3.
     for (int32_t i = 0; i < 3; ++i) {
-        if (!ValidateClassSpellList(i)) {
+        if (!CheckClassSpellCounts(i)) {
             return;
         }
     }

@@ -515,58 +515,6 @@ CTavString TdlgCreatureEdit::GetAppearancePortrait(int32_t a_nRow) const
     return a_nRow >= 0 && a_nRow < l_table.m_nNumRows ? SheetCell(l_table, a_nRow, "PORTRAIT") : CTavString();
 }
 
-void TdlgCreatureEdit::FillFeatRows()
-{
-    DropFeatRows();
-    const C2DA& l_feats = SheetTable(TTwoDimArrays::Feat);
-    for (int32_t i = 0; i < l_feats.m_nNumRows; ++i) {
-        int32_t l_nName = 0;
-        if (!IsFeatAvailable(i) || !SheetIntCell(l_feats, i, "FEAT", l_nName)) {
-            continue;
-        }
-        auto l_pRow = std::make_unique<TCreatureFeatRow>();
-        l_pRow->FeatId = static_cast<uint16_t>(i);
-        l_pRow->Name = GetTlkString(l_nName);
-        FeatRows.push_back(std::move(l_pRow));
-    }
-    std::stable_sort(FeatRows.begin(), FeatRows.end(), [](const auto& a_a, const auto& a_b) {
-        return QString::localeAwareCompare(TavToQString(a_a->Name), TavToQString(a_b->Name)) < 0;
-    });
-    RefreshFeatPage();
-}
-
-void TdlgCreatureEdit::FillSpecialAbilityRows()
-{
-    DropSpecialAbilityRows();
-    const C2DA& l_spells = SheetTable(TTwoDimArrays::Spells);
-    for (int32_t i = 0; i < l_spells.m_nNumRows; ++i) {
-        int32_t l_nName = 0;
-        if (!SheetIntCell(l_spells, i, "Name", l_nName)) {
-            continue;
-        }
-        auto l_pRow = std::make_unique<TCreatureSpecialAbilityRow>();
-        l_pRow->Name = GetTlkString(l_nName);
-        l_pRow->SpellId = static_cast<uint16_t>(i);
-        SpecialAbilityRows.push_back(std::move(l_pRow));
-    }
-    std::stable_sort(SpecialAbilityRows.begin(), SpecialAbilityRows.end(), [](const auto& a_a, const auto& a_b) {
-        return QString::localeAwareCompare(TavToQString(a_a->Name), TavToQString(a_b->Name)) < 0;
-    });
-}
-
-void TdlgCreatureEdit::RefreshFeatPage()
-{
-    ++m_nFilling;
-    lbFeats->clear();
-    for (const auto& l_pRow : FeatRows) {
-        auto* l_pItem = new QListWidgetItem(TavToQString(l_pRow->Name), lbFeats);
-        l_pItem->setData(Qt::UserRole, l_pRow->FeatId);
-        l_pItem->setFlags(l_pItem->flags() | Qt::ItemIsUserCheckable);
-        l_pItem->setCheckState(l_pRow->Selected ? Qt::Checked : Qt::Unchecked);
-    }
-    --m_nFilling;
-}
-
 // ---- Loading ----
 
 void TdlgCreatureEdit::LoadClassEntry(const TQDClass& a_entry, int32_t a_nSlot)
@@ -721,33 +669,24 @@ void TdlgCreatureEdit::LoadFromCreature(TQDCreature& r_creature)
         l_pRow->Selected = false;
     }
     for (const auto& l_pFeat : r_creature.m_lFeats) {
-        for (auto& l_pRow : FeatRows) {
-            if (l_pFeat != nullptr && l_pRow->FeatId == *l_pFeat) {
-                l_pRow->Selected = true;
-            }
+        if (l_pFeat != nullptr) {
+            SelectFeat(*l_pFeat);
         }
     }
-    RefreshFeatPage();
+    FillFeatGrid();
+    ShowFeatSummary();
     ResetSpecialAbilityFlags();
     for (auto& l_pRow : SpecialAbilityRows) {
         l_pRow->Count = 0;
+        l_pRow->CasterLevel = 0;
     }
     for (const auto& l_pAbility : r_creature.m_lSpecialAbilities) {
-        for (auto& l_pRow : SpecialAbilityRows) {
-            if (l_pAbility != nullptr && l_pRow->SpellId == l_pAbility->m_nSpellId) {
-                l_pRow->Flags = l_pAbility->m_nFlags;
-                l_pRow->CasterLevel = l_pAbility->m_nCasterLevel;
-                ++l_pRow->Count;
-                break;
-            }
+        if (l_pAbility != nullptr) {
+            AddSpecialAbility(*l_pAbility);
         }
     }
-    lbSpecialAbilities->clear();
-    for (const auto& l_pRow : SpecialAbilityRows) {
-        if (l_pRow->Count > 0) {
-            lbSpecialAbilities->addItem(TavToQString(l_pRow->Name) + QStringLiteral(" x") + QString::number(l_pRow->Count));
-        }
-    }
+    FillSpecialAbilityGrid();
+    ShowSpecialAbilitySummary();
     // 8.
     LoadClasses();
     m_keptClasses = {};
@@ -768,6 +707,7 @@ void TdlgCreatureEdit::LoadFromCreature(TQDCreature& r_creature)
     m_nLoadedPackageObject = SelectedObject(cbStartingPackage);
     // 9.
     AppliedTemplates = r_creature.m_lTemplates;
+    FillSpellLevelFilter();
     RefreshSpellPage();
     // 10.
     FillFactionCombo();
@@ -876,22 +816,8 @@ void TdlgCreatureEdit::StoreToCreature(TQDCreature& r_creature)
     // 2. Skills.
     r_creature.m_lSkills.assign(SkillRanks.begin(), SkillRanks.end());
     // 3. Feats, special abilities, templates.
-    r_creature.ClearFeats();
-    for (const auto& l_pRow : FeatRows) {
-        if (l_pRow->Selected) {
-            r_creature.m_lFeats.push_back(std::make_unique<uint16_t>(l_pRow->FeatId));
-        }
-    }
-    r_creature.ClearSpecialAbilities();
-    for (const auto& l_pRow : SpecialAbilityRows) {
-        for (int32_t i = 0; i < l_pRow->Count; ++i) {
-            auto l_pAbility = std::make_unique<TQDSpecialAbility>();
-            l_pAbility->m_nSpellId = l_pRow->SpellId;
-            l_pAbility->m_nFlags = l_pRow->Flags;
-            l_pAbility->m_nCasterLevel = l_pRow->CasterLevel;
-            r_creature.m_lSpecialAbilities.push_back(std::move(l_pAbility));
-        }
-    }
+    WriteFeats(r_creature.m_lFeats);
+    WriteSpecialAbilities(r_creature.m_lSpecialAbilities);
     r_creature.m_lTemplates = AppliedTemplates;
     // 4.
     for (int32_t i = 0; i < kCreatureScripts; ++i) {
@@ -916,7 +842,6 @@ void TdlgCreatureEdit::StoreToCreature(TQDCreature& r_creature)
 
 void TdlgCreatureEdit::StoreClasses(TQDCreature& r_creature)
 {
-    std::unique_ptr<C2DA> l_pMetaMagic = LoadToolset2DA("METAMAGIC");
     for (int32_t l_nSlot = 0; l_nSlot < 3; ++l_nSlot) {
         TQDClass& r_class = r_creature.GetClass(l_nSlot);
         r_class.Clear();
@@ -935,22 +860,7 @@ void TdlgCreatureEdit::StoreClasses(TQDCreature& r_creature)
             r_class.m_nLevel = 0;
             continue;
         }
-        for (const auto& l_pEntry : ClassSpellLists[l_nIndex]) {
-            for (int32_t m = 0; m < 7; ++m) {
-                int32_t l_nAdjust = 0;
-                if (l_pMetaMagic != nullptr) {
-                    SheetIntCell(*l_pMetaMagic, m, "LevelAdjustment", l_nAdjust);
-                }
-                const int32_t l_nLevel = std::clamp<int32_t>(l_pEntry->Level + l_nAdjust, 0, kSpellLevelLists - 1);
-                for (int32_t c = 0; c < GetMetamagicCount(*l_pEntry, m); ++c) {
-                    auto l_pSpell = std::make_unique<TQDSpell>();
-                    l_pSpell->m_nSpellId = l_pEntry->SpellId;
-                    l_pSpell->m_nMetaMagic = static_cast<uint8_t>(m);
-                    l_pSpell->m_nFlags = 1;
-                    r_class.m_aSpells[l_nLevel].push_back(std::move(l_pSpell));
-                }
-            }
-        }
+        WriteMemorizedSpells(r_class.m_aSpells, ClassSpellLists[l_nIndex]);
     }
 }
 

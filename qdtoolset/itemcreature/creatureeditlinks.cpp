@@ -378,12 +378,31 @@ void TdlgCreatureEdit::ConnectHandlers()
             --m_nFilling;
         }
     });
-    QObject::connect(lbFeats, &QListWidget::itemChanged, this, [this](QListWidgetItem* a_pItem) {
+    QObject::connect(sgFeatsTable, &QTableWidget::cellClicked, this, [this](int a_nRow, int a_nColumn) {
         if (m_nFilling == 0) {
-            SetFeatSelected(static_cast<uint16_t>(a_pItem->data(Qt::UserRole).toInt()),
-                            a_pItem->checkState() == Qt::Checked);
+            sgFeatsTableSelectCell(a_nRow, a_nColumn);
         }
     });
+    QObject::connect(cbFeatsFilter, &QComboBox::currentIndexChanged, this, l_whenUser([this] { FillFeatGrid(); }));
+    QObject::connect(cbSpecialAbilitiesFilter, &QComboBox::currentIndexChanged, this,
+                     l_whenUser([this] { FillSpecialAbilityGrid(); }));
+    QObject::connect(sgSpecialAbilitiesTable, &QTableWidget::currentCellChanged, this,
+                     [this](int a_nRow, int a_nColumn, int, int) {
+                         if (m_nFilling == 0) {
+                             sgSpecialAbilitiesTableSelectCell(a_nRow, a_nColumn);
+                         }
+                     });
+    QObject::connect(sgSpecialAbilitiesTable, &QTableWidget::cellChanged, this, [this](int a_nRow, int) {
+        if (m_nFilling == 0 && CanSelectSpecialAbilityCell(a_nRow, 3)) {
+            SpecialAbilityEditRow = a_nRow;
+            CommitSpecialAbilityEdit();
+        }
+    });
+    QObject::connect(lvSpellTable, &QTreeWidget::itemClicked, this, [this] { lvSpellTableClick(); });
+    QObject::connect(bLoadSpellSet, &QPushButton::clicked, this, [this] { bLoadSpellSetClick(); });
+    QObject::connect(bSaveSpellSet, &QPushButton::clicked, this, [this] { bSaveSpellSetClick(); });
+    QObject::connect(bClearSpellList, &QPushButton::clicked, this, [this] { bClearSpellListClick(); });
+    QObject::connect(bSpellsHelp, &QPushButton::clicked, this, [this] { bSpellsHelpClick(); });
     QObject::connect(cbSpellLevels, &QComboBox::currentIndexChanged, this, l_whenUser([this] { BuildSpellTable(); }));
     QObject::connect(cbMetamagic, &QComboBox::currentIndexChanged, this, l_whenUser([this] { BuildSpellTable(); }));
     QObject::connect(lvSpellTable->header(), &QHeaderView::sectionClicked, this,

@@ -12,6 +12,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
 #include <filesystem>
 #include <memory>
 
@@ -24,6 +28,8 @@
 #include "qdtoolset/gitfile.h"
 #include "qdtoolset/creatureedit.h"
 #include "qdtoolset/qdttwodimarrays.h"
+#include "qdtoolset/toolsetshared.h"
+#include "qdtoolset/warning.h"
 #include "servercreature/qdscreature.h"
 #include "serverstats/qdscreaturestats.h"
 #include "qdtoolset/qdtftmod.h"
@@ -129,6 +135,139 @@ TEST_F(CreatureSheetServerLoad, TheServerLoadsTheBlueprintTheSheetWroteIntoTheDe
     EXPECT_NE(r_stats.HasFeat(0), 0);
     EXPECT_EQ(std::string(l_pCreature->m_sScripts[8].CStr()), "demo_spawn");
     EXPECT_EQ(r_stats.m_nOriginalFactionId, 4);
+    delete l_pCreature;
+    g_pRules = l_pFormerRules;
+}
+
+
+int AnswerYes(TdlgWarning& /*r_dialog*/)
+{
+    return TdlgWarning::kResultYes;
+}
+
+// A wizard of level 17 with plain and metamagic copies, four feats and three records of one
+// spell-like ability: the server's creature has a slot for every copy at its level with the plain
+// copies in theirs, the feats, and the ability three times at the highest level.
+TEST_F(CreatureSheetServerLoad, TheServerHoldsTheSpellsFeatsAndAbilitiesTheSheetWrote)
+{
+    const std::string l_sArchive = m_install.Path("modules/demo.mod");
+    std::vector<std::tuple<int, int, int>> l_written;  // level, spell, metamagic
+    std::vector<uint16_t> l_feats;
+    const TWarningRunner l_oldRunner = SetWarningRunner(&AnswerYes);
+    {
+        g_pTavResMan->AddKeyTableFile(CTavString("HD0:CHITIN"));
+        g_pTavResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
+        TModule l_module;
+        ASSERT_EQ(l_module.Open(CTavString(l_sArchive.c_str())), 0);
+        g_pTavResMan->UpdateResourceDirectory("WORKTEMP:");
+        CQDBaseItemArray l_baseItems;
+        l_baseItems.Load();
+        SetToolsetBaseItems(&l_baseItems);
+        RebuildTwoDimArrays(nullptr);
+        {
+            TdlgCreatureEdit l_sheet(nullptr, false, false, nullptr, nullptr);
+            l_sheet.SetIsInstance(false);
+            l_sheet.SetResRef(CResRef("demo_goblin"), true);
+            l_sheet.SetFolder(l_module.WorkFolder);
+            l_sheet.FormShow();
+            ASSERT_TRUE(l_sheet.IsLoaded());
+            l_sheet.PaletteId = 1;
+            l_sheet.PortraitId = 1;
+            l_sheet.cbClass[0]->setCurrentIndex(l_sheet.cbClass[0]->findData(11));
+            l_sheet.eClassLevel[0]->setText(QStringLiteral("17"));
+            Q_EMIT l_sheet.eClassLevel[0]->editingFinished();
+            auto l_set = [&](uint16_t a_nSpell, int a_nRow, uint8_t a_nCount) {
+                for (auto& l_pEntry : l_sheet.ClassSpellLists[0]) {
+                    if (l_pEntry->SpellId == a_nSpell) {
+                        l_pEntry->Counts[static_cast<size_t>(a_nRow)] = a_nCount;
+                        return true;
+                    }
+                }
+                return false;
+            };
+            // The game holds a metamagic copy only for a creature with its feat: extending
+            // needs feat 11, maximizing feat 12.
+            ASSERT_TRUE(l_set(0, 0, 2));
+            ASSERT_TRUE(l_set(0, 2, 1));  // extended: level 1
+            ASSERT_TRUE(l_set(2, 0, 1));
+            ASSERT_TRUE(l_set(2, 2, 1));  // extended: level 2
+            ASSERT_TRUE(l_set(6, 3, 1));  // maximized: level 6
+            for (uint16_t l_nFeat : {3, 0, 12, 11}) {
+                l_sheet.SetFeatSelected(l_nFeat, true);
+            }
+            for (uint8_t l_nLevel : {3, 7, 5}) {
+                TQDSpecialAbility l_ability;
+                l_ability.m_nSpellId = 2;
+                l_ability.m_nCasterLevel = l_nLevel;
+                l_sheet.AddSpecialAbility(l_ability);
+            }
+            QTest::mouseClick(l_sheet.bOK, Qt::LeftButton);
+            ASSERT_EQ(l_sheet.result(), QDialog::Accepted) << m_prompter.Texts().join(QLatin1Char('|')).toStdString();
+            ASSERT_NE(l_sheet.SavedBlueprint, nullptr);
+            const TQDClass& l_class = l_sheet.SavedBlueprint->GetClass(0);
+            for (int l = 0; l < 10; ++l) {
+                for (const auto& l_pSpell : l_class.m_aSpells[l]) {
+                    l_written.emplace_back(l, l_pSpell->m_nSpellId, l_pSpell->m_nMetaMagic);
+                }
+            }
+            for (const auto& l_pFeat : l_sheet.SavedBlueprint->m_lFeats) {
+                l_feats.push_back(*l_pFeat);
+            }
+            ASSERT_EQ(l_sheet.SavedBlueprint->m_lSpecialAbilities.size(), 3u);
+        }
+        DestroyTwoDimArrays();
+        SetToolsetBaseItems(nullptr);
+        ASSERT_EQ(l_module.Save(CTavString(l_sArchive.c_str())), 0);
+    }
+    SetWarningRunner(l_oldRunner);
+    ASSERT_EQ(l_written.size(), 6u);
+    ASSERT_EQ(l_feats.size(), 4u);
+
+    ASSERT_EQ(LoadInGame(), 0);
+    g_pTavResMan->AddKeyTableFile(CTavString("HD0:CHITIN"));
+    g_pTavResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
+    CQDRules l_rules;
+    l_rules.LoadFeats();
+    l_rules.LoadSkills();
+    l_rules.LoadClasses();
+    l_rules.LoadRaces();
+    CQDRules* l_pFormerRules = g_pRules;
+    g_pRules = &l_rules;
+    auto* l_pCreature = new CQDSCreature(QD_OBJECT_INVALID, 1);
+    ASSERT_EQ(l_pCreature->LoadFromTemplate(CResRef("demo_goblin"), CTavString()), 1);
+    CQDSCreatureStats& r_stats = *l_pCreature->m_pStats;
+    EXPECT_EQ(r_stats.GetClassLevelById(10), 17);
+    std::vector<std::tuple<int, int, int>> l_held;
+    for (uint8_t l = 0; l < 10; ++l) {
+        const int32_t l_nSlots = r_stats.GetNumMemorizedSpellSlots(0, l);
+        for (int32_t s = 0; s < l_nSlots && s < 255; ++s) {
+            const auto l_nSlot = static_cast<uint8_t>(s);
+            l_held.emplace_back(l, r_stats.GetMemorizedSpellId(0, l, l_nSlot), r_stats.GetMemorizedSpellMetaMagic(0, l, l_nSlot));
+        }
+    }
+    // Every copy has its slot at its level, and the plain copies are the creature's.
+    auto l_plain = [](std::vector<std::tuple<int, int, int>> a_copies, bool a_bLevelsOnly) {
+        std::vector<std::tuple<int, int, int>> l_out;
+        for (const auto& [l_nLevel, l_nSpell, l_nMeta] : a_copies) {
+            if (a_bLevelsOnly) {
+                l_out.emplace_back(l_nLevel, 0, 0);
+            } else if (l_nMeta == 0) {
+                l_out.emplace_back(l_nLevel, l_nSpell, 0);
+            }
+        }
+        std::sort(l_out.begin(), l_out.end());
+        return l_out;
+    };
+    EXPECT_EQ(l_plain(l_held, true), l_plain(l_written, true));
+    EXPECT_EQ(l_plain(l_held, false), l_plain(l_written, false));
+    for (uint16_t l_nFeat : l_feats) {
+        EXPECT_NE(r_stats.HasFeat(l_nFeat), 0) << l_nFeat;
+    }
+    ASSERT_EQ(r_stats.m_lstSpecialAbilities.num, 3);
+    for (int32_t i = 0; i < r_stats.m_lstSpecialAbilities.num; ++i) {
+        EXPECT_EQ(r_stats.m_lstSpecialAbilities[i].m_nSpellId, 2u);
+        EXPECT_EQ(r_stats.m_lstSpecialAbilities[i].m_nCasterLevel, 7u);
+    }
     delete l_pCreature;
     g_pRules = l_pFormerRules;
 }

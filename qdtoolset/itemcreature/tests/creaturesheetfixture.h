@@ -14,7 +14,7 @@
 // Classes: 0 Fighter (saves sav_fig), 1 Bard (a caster, sav_wiz), 4 Rogue, 9 Sorcerer; the others
 // have no name. Races: 0 human (a player race), 1 goblin (dexterity -2, constitution +2).
 // Skills: 0, 2 and 3 have names, 1 has none and gets no grid row. Feats 0-44; feat 11 is the one
-// metamagic 2 (Extend, +1 level) needs, feat 40 adds a hit point per level.
+// metamagic 2 (Extend, +1 level) needs (category 4, the others 1), feat 40 adds a hit point per level.
 // Texts are their references ("#67083"); the messages with an argument read "#<ref> <argument>".
 #pragma once
 
@@ -137,9 +137,15 @@ protected:
         ASSERT_TRUE(WriteWorkFile("fractionalcr.2da", CreatureTwoDA("Label DisplayStrRef", "0 Quarter 1\n")));
         std::string l_sFeats;
         for (int i = 0; i < 45; ++i) {
-            l_sFeats += std::to_string(i) + " feat" + std::to_string(i) + " " + std::to_string(7000 + i) + "\n";
+            l_sFeats += std::to_string(i) + " feat" + std::to_string(i) + " " + std::to_string(7000 + i) +
+                        (i == 11 ? " 4\n" : " 1\n");
         }
-        ASSERT_TRUE(WriteWorkFile("feat.2da", CreatureTwoDA("LABEL FEAT", l_sFeats)));
+        ASSERT_TRUE(WriteWorkFile("feat.2da", CreatureTwoDA("LABEL FEAT ToolsCategories", l_sFeats)));
+        std::string l_sLevels;
+        for (int i = 0; i < 10; ++i) {
+            l_sLevels += std::to_string(i) + " L" + std::to_string(i) + " " + std::to_string(9500 + i) + "\n";
+        }
+        ASSERT_TRUE(WriteWorkFile("iprp_spelllvcost.2da", CreatureTwoDA("Label Name", l_sLevels)));
         ASSERT_TRUE(WriteWorkFile("skills.2da", CreatureTwoDA("Label Name", "0 Hide 8000\n1 Unnamed ****\n2 Listen 8002\n"
                                                                             "3 Spot 8003\n")));
         ASSERT_TRUE(WriteWorkFile("metamagic.2da", CreatureTwoDA("LABEL LevelAdjustment FeatRequired",

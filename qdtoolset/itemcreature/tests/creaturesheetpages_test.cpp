@@ -324,15 +324,15 @@ TEST_F(CreatureSheetSpells, RemovingTheFeatOfAMetamagicClearsItsCountsInEverySlo
         }
     }
     l_pSheet->pcProperties->setCurrentWidget(l_pSheet->tsFeats1);
-    QListWidgetItem* l_pFeat = nullptr;
-    for (int i = 0; i < l_pSheet->lbFeats->count(); ++i) {
-        if (l_pSheet->lbFeats->item(i)->data(Qt::UserRole).toInt() == 11) {
-            l_pFeat = l_pSheet->lbFeats->item(i);
+    int l_nFeatRow = -1;
+    for (size_t i = 0; i < l_pSheet->ShownFeats.size(); ++i) {
+        if (l_pSheet->ShownFeats[i]->FeatId == 11) {
+            l_nFeatRow = static_cast<int>(i);
         }
     }
-    ASSERT_NE(l_pFeat, nullptr);
-    ASSERT_EQ(l_pFeat->checkState(), Qt::Checked);
-    l_pFeat->setCheckState(Qt::Unchecked);
+    ASSERT_GE(l_nFeatRow, 0);
+    ASSERT_TRUE(l_pSheet->IsFeatSelected(11));
+    ASSERT_TRUE(l_pSheet->sgFeatsTableSelectCell(l_nFeatRow, 2));
     EXPECT_FALSE(l_pSheet->IsFeatSelected(11));
     for (size_t l_nSlot : {0u, 1u}) {
         for (const auto& l_pEntry : l_pSheet->ClassSpellLists[l_nSlot]) {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -37,6 +38,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPainter;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -55,31 +57,61 @@ class TQDItemTemplate;
 class TQDScriptVariableTable;
 class TQDTLocEdit;
 
-// One spell a class slot knows: copies held per metamagic 0-6.
+// One spell a class slot knows: copies held per metamagic row 0-6 (row 0 plain).
 struct TCreatureSpellEntry {
     CTavString Name;
     uint16_t SpellId = 0;
+    // What a memorised copy made of the entry carries; 0 in the catalogue.
+    uint8_t MetaMagic = 0;
+    uint8_t Flags = 0;
     std::array<uint8_t, 7> Counts{};
     uint32_t HelpId = 0;
+    // The spell's level for the slot's class.
     uint8_t Level = 0;
 };
+using TCreatureSpellCatalogue = std::vector<std::unique_ptr<TCreatureSpellEntry>>;
 // Count for metamagic 0-6, 0 for any other number; the setter ignores other numbers.
 uint8_t GetMetamagicCount(const TCreatureSpellEntry& a_entry, int32_t a_nMetamagic);
 void SetMetamagicCount(TCreatureSpellEntry& r_entry, int32_t a_nMetamagic, uint8_t a_nValue);
+// The metamagic value a memorised copy stores for a METAMAGIC row 0-6 (0, 8, 1, 2, 4, 16, 32),
+// and back; -1 for anything else.
+int32_t MetamagicValueOfRow(int32_t a_nRow);
+int32_t MetamagicRowOfValue(int32_t a_nValue);
 
 struct TCreatureFeatRow {
     uint16_t FeatId = 0;
     CTavString Name;
     bool Selected = false;
+    // The feat table's "ToolsCategories" (0-6) and "Description".
+    uint8_t Category = 0;
+    uint32_t HelpId = 0;
 };
 struct TCreatureSpecialAbilityRow {
     CTavString Name;
     uint16_t SpellId = 0;
+    // 0-15; always 0 for an ability that is no spell (type 2).
     uint8_t CasterLevel = 1;
     uint8_t Flags = 0;
-    // Copies the creature holds.
+    // Uses per day (0-99): the records the creature holds.
     int32_t Count = 0;
+    // The spell table's "UserType": 1 spell-like ability, 2 other special ability.
+    uint8_t Type = 1;
+    uint32_t HelpId = 0;
 };
+
+// The orders of the sheet's lists: negative, 0 or positive as the first comes before, with or
+// after the second (names in the locale's order, levels, the sum of the seven counts).
+using TSpellComparator = int32_t (*)(const TCreatureSpellEntry& a_a, const TCreatureSpellEntry& a_b);
+int32_t CompareSpellsByName(const TCreatureSpellEntry& a_a, const TCreatureSpellEntry& a_b);
+int32_t CompareSpellsByLevel(const TCreatureSpellEntry& a_a, const TCreatureSpellEntry& a_b);
+int32_t CompareSpellsByTotalCount(const TCreatureSpellEntry& a_a, const TCreatureSpellEntry& a_b);
+int32_t CompareSpellsByCastingLevel(const TCreatureSpellEntry& a_a, const TCreatureSpellEntry& a_b);
+int32_t CompareSpecialAbilitiesByName(const TCreatureSpecialAbilityRow& a_a, const TCreatureSpecialAbilityRow& a_b);
+int32_t CompareFeatsByName(const TCreatureFeatRow& a_a, const TCreatureFeatRow& a_b);
+// The spell order every creature sheet of the process shares: each new sheet starts it at the
+// name order, a click on a spell list column changes it, and catalogues built later follow it.
+TSpellComparator CurrentSpellComparator();
+void SetSpellComparator(TSpellComparator a_compare);
 
 // The derived values of a creature (hit points, saves, rating) recomputed; the calculated rating's
 // text and the final one (with the creature's adjustment).
@@ -206,6 +238,59 @@ public:
     bool ValidateClassSpellList(int32_t a_nSlot);
     bool CheckBody();
     int32_t CheckedSpellSlot() const;
+
+    // ---- Class spell catalogues (slots 0-2) ----
+    void SetSpellColumnCaptions();
+    // The slot's catalogue afresh (every count 0): the spells its class casts, in the shared order.
+    void LoadClassSpellCatalogue(int32_t a_nSlot);
+    void FillSpellLevelFilter();
+    void FillMetamagicFilter();
+    void FillSpellList();
+    void BuildClassSpellSummary(int32_t a_nSlot);
+    void ShowSpellSummary();
+    // Counts one memorised copy (its metamagic value) into the catalogue, saturating at 255.
+    static void AddSpellCount(TCreatureSpellCatalogue& r_catalogue, uint16_t a_nSpell, uint8_t a_nMetaMagic);
+    // Expands the catalogue into the 14 per-level lists (level + the metamagic's adjustment).
+    static void WriteMemorizedSpells(TQDSpellList (&r_lists)[kSpellLevelLists], const TCreatureSpellCatalogue& a_catalogue);
+    void lvSpellTableClick();
+    void bSpellsHelpClick();
+    // The check on OK of one slot against its class's tables and casting ability; false keeps
+    // the sheet open.
+    bool CheckClassSpellCounts(int32_t a_nSlot);
+    bool CheckSpellLevelCount(int32_t a_nSlot, int32_t a_nLevel, int32_t a_nAssigned, bool& r_bStop);
+    void bLoadSpellSetClick();
+    void bSaveSpellSetClick();
+    void bClearSpellListClick();
+    // The refresh after a slot's counts changed wholesale.
+    void RefreshSpellSlot(int32_t a_nSlot);
+
+    // ---- Special abilities ----
+    void SetSpecialAbilityHeaders();
+    void LoadSpecialAbilityCatalogue();
+    void FillSpecialAbilityFilter();
+    void FillSpecialAbilityGrid();
+    void AddSpecialAbility(const TQDSpecialAbility& a_record);
+    void WriteSpecialAbilities(std::vector<std::unique_ptr<TQDSpecialAbility>>& r_list) const;
+    void CommitSpecialAbilityEdit();
+    void ShowSpecialAbilitySummary();
+    // Grid rows are 0-based here: row r shows ShownSpecialAbilities[r].
+    bool CanSelectSpecialAbilityCell(int a_nRow, int a_nColumn) const;
+    bool sgSpecialAbilitiesTableSelectCell(int a_nRow, int a_nColumn);
+
+    // ---- Feats ----
+    void SetFeatHeaders();
+    void LoadFeatCatalogue();
+    void FillFeatFilter();
+    void FillFeatGrid();
+    void ShowFeatSummary();
+    void SelectFeat(uint16_t a_nFeat);
+    void WriteFeats(std::vector<std::unique_ptr<uint16_t>>& r_list) const;
+    void DropMetamagicForFeat(uint16_t a_nFeat);
+    // A feat grid cell chosen (row 0 shows ShownFeats[0]): column 2 toggles the feat. False for a
+    // row that shows no feat.
+    bool sgFeatsTableSelectCell(int a_nRow, int a_nColumn);
+    // The drawn check box of a feat row, relative to the cell's top-left corner.
+    static void DrawCheckBox(QPainter& r_canvas, bool a_bTicked, int a_nTop, int a_nLeft);
 
     // ---- Preview ----
     void CreateModel(bool a_bResetCamera);
@@ -426,9 +511,6 @@ public:
     std::array<QComboBox*, kCreatureScripts> cbScript{};
     std::array<QPushButton*, kCreatureScripts> sbBrowseScript{};
     std::array<QPushButton*, kCreatureScripts> sbEditScript{};
-    // Feats and special abilities
-    QListWidget* lbFeats = nullptr;
-    QListWidget* lbSpecialAbilities = nullptr;
     // Spells
     std::array<QRadioButton*, 3> rbClass{};
     QComboBox* cbSpellLevels = nullptr;
@@ -441,6 +523,31 @@ public:
     QPushButton* bCancelTemplates = nullptr;
     // Comments
     QPlainTextEdit* mComments = nullptr;
+
+    // The spell page's summary lines per slot, the abilities and feats the grids show by row,
+    // and the special ability row whose edits are pending (-1 none).
+    std::array<QStringList, 3> SpellSummaryLines;
+    std::vector<TCreatureSpecialAbilityRow*> ShownSpecialAbilities;
+    std::vector<TCreatureFeatRow*> ShownFeats;
+    int32_t SpecialAbilityEditRow = -1;
+    // The help topics the pages' "?" buttons open.
+    uint32_t SpellListHelpContext = 7567;
+    uint32_t SpecialAbilityHelpContext = 7567;
+    uint32_t FeatHelpContext = 7567;
+    QLabel* lSpellLevel = nullptr;
+    QLabel* lMetamagic = nullptr;
+    QPushButton* bSpellsHelp = nullptr;
+    QPushButton* bLoadSpellSet = nullptr;
+    QPushButton* bSaveSpellSet = nullptr;
+    QPushButton* bClearSpellList = nullptr;
+    QComboBox* cbSpecialAbilitiesFilter = nullptr;
+    QTableWidget* sgSpecialAbilitiesTable = nullptr;
+    QPlainTextEdit* meSpecialAbilitiesSummary = nullptr;
+    QPushButton* bSpecialAbilitiesHelp = nullptr;
+    QComboBox* cbFeatsFilter = nullptr;
+    QTableWidget* sgFeatsTable = nullptr;
+    QPlainTextEdit* meFeatsSummary = nullptr;
+    QPushButton* bFeatsHelp = nullptr;
 
     // Replaces the conversation editor (tests): answers whether it saved and the name it holds.
     std::function<bool(CTavString& r_sName)> ConversationEditorRunner;
@@ -462,6 +569,8 @@ private:
     QWidget* BuildAdvancedPage();
     QWidget* BuildSpellsPage();
     QWidget* BuildTemplatePage();
+    QWidget* BuildFeatsPage();
+    QWidget* BuildSpecialAbilitiesPage();
     void ConnectHandlers();
     void BindNumericEdit(QLineEdit* a_pEdit, std::function<void()> a_exit);
     int32_t EditNumber(QLineEdit* a_pEdit, int32_t a_nDefault = 0) const;
