@@ -19,12 +19,15 @@
 #include "math3d/quaternion.h"
 #include "platform/gldispatch.h"
 #include "qdtoolset/area.h"
+#include "qdtoolset/creatureedit.h"
+#include "qdtoolset/creaturelevelupwizard.h"
 #include "qdtoolset/mainclipboard.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/gitfile.h"
 #include "qdtoolset/openglpanel.h"
 #include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/qdtftoptions.h"
+#include "qdtoolset/storesetupwizard.h"
 #include "qdtoolset/tiles.h"
 #include "qdtoolset/tileset.h"
 #include "qdtoolset/viewerarea.h"
@@ -242,11 +245,18 @@ void TfrmViewerArea::UpdateUndoRedoCommands(int a_nUndoCount, int a_nRedoCount)
 
 void TfrmViewerArea::RunLevelUpWizard()
 {
-    // The creature wizards come with their own step; until then only the selection is checked.
-    if (Selection.size() != 1 || dynamic_cast<TQDCreatureInstance*>(Selection.front()) == nullptr) {
+    if (Selection.size() != 1) {
         return;
     }
-    TavResLog("Area view: the level-up wizard is not available in this editor yet");
+    auto* l_pCreature = dynamic_cast<TQDCreatureInstance*>(Selection.front());
+    if (l_pCreature == nullptr) {
+        return;
+    }
+    if (::RunLevelUpWizard(this, nullptr, l_pCreature)) {
+        ComputeCreatureStats(*l_pCreature, nullptr, nullptr);
+        l_pCreature->RecreateModel();
+        SetModified(true);
+    }
 }
 
 void TfrmViewerArea::RunStoreSetupWizard()
@@ -254,7 +264,9 @@ void TfrmViewerArea::RunStoreSetupWizard()
     if (Selection.size() != 1) {
         return;
     }
-    TavResLog("Area view: the store set-up wizard is not available in this editor yet");
+    if (::RunStoreSetupWizard(this, Selection.front(), GitFile)) {
+        SetModified(true);
+    }
 }
 
 void TfrmViewerArea::UpdateAreaSoundPreview()

@@ -21,11 +21,13 @@
 #include "math3d/quaternion.h"
 #include "qdtoolset/area.h"
 #include "qdtoolset/command.h"
+#include "qdtoolset/creaturelevelupwizard.h"
 #include "qdtoolset/gitfile.h"
 #include "qdtoolset/openglpanel.h"
 #include "qdtoolset/qdtftifo.h"
 #include "qdtoolset/qdtftmod.h"
 #include "qdtoolset/startposition.h"
+#include "qdtoolset/storesetupwizard.h"
 #include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/qdtdoor.h"
 #include "qdtoolset/qdtencounter.h"
@@ -702,6 +704,45 @@ TEST_F(AreaSoundListener, TheListenerStandsASixthOfTheWayToTheCameraAndFacesDown
     m_pView->UpdateSoundListener();
     g_pTavSound = l_pBefore;
     EXPECT_EQ(m_pView->ListenerPosition.z, 0.0f);
+}
+
+// ---- The wizards on the selection ----
+
+using AreaWizards = YardModes;
+
+TEST_F(AreaWizards, TheLevelUpAndStoreWizardsRunOnOneSelectedInstanceAndMarkTheAreaOnlyWhenAccepted)
+{
+    TQDCreatureInstance* l_pGoblin = Git().Creatures.front().get();
+    std::vector<std::string> l_shown;
+    auto l_answer = [&l_shown](int a_nResult) {
+        return [&l_shown, a_nResult](QDialog* a_pDialog) {
+            l_shown.push_back(dynamic_cast<TfrmCreatureLevelupWizard*>(a_pDialog) != nullptr ? "level-up"
+                              : dynamic_cast<TdlgStoreSetupWizard*>(a_pDialog) != nullptr   ? "store"
+                                                                                            : "other");
+            return a_nResult;
+        };
+    };
+    m_pView->SetModified(false);
+    m_pView->Selection = {l_pGoblin, Chest()};
+    m_pView->RunLevelUpWizard();
+    m_pView->RunStoreSetupWizard();
+    m_pView->Selection = {Chest()};
+    m_pView->RunLevelUpWizard();
+    EXPECT_TRUE(l_shown.empty()) << "two instances, or a placeable for the level-up, run nothing";
+
+    m_pView->Selection = {l_pGoblin};
+    m_prompter.AnswerDialog(l_answer(QDialog::Rejected));
+    m_pView->RunLevelUpWizard();
+    EXPECT_EQ(m_pView->IsModified(), 0);
+    m_prompter.AnswerDialog(l_answer(QDialog::Accepted));
+    m_pView->RunLevelUpWizard();
+    EXPECT_EQ(m_pView->IsModified(), 1);
+
+    m_pView->SetModified(false);
+    m_prompter.AnswerDialog(l_answer(QDialog::Rejected));
+    m_pView->RunStoreSetupWizard();
+    EXPECT_EQ(m_pView->IsModified(), 0) << "a store set-up that was not finished changes nothing";
+    EXPECT_EQ(l_shown, (std::vector<std::string>{"level-up", "level-up", "store"}));
 }
 
 }  // namespace objectmodes_test
