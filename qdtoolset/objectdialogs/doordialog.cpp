@@ -578,10 +578,7 @@ void TdlgDoorEdit::SetDefaults()
 void TdlgDoorEdit::bOKClick()
 {
     using namespace doordialog_cpp;
-    // 1.
-    if (!IsInputValid()) {
-        return;
-    }
+    // 1. A door has no input of its own that OK must refuse.
     // 2.
     if (EditedInstance != nullptr) {
         if (EditedDoors.size() > 1) {

@@ -62,7 +62,6 @@ public:
     bool SaveBlueprint(TQDDoorTemplate& r_blueprint, bool& r_bReportFailure);
 
     void BuildPreview() override;
-    bool IsInputValid() override { return true; }
     void SetScriptList(const QStringList& a_names) override;
 
     // Handlers.

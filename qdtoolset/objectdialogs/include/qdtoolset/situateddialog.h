@@ -60,8 +60,8 @@ public:
     TdlgSituatedEdit(QWidget* a_pOwner, uint8_t a_nCopyMode, const CResRef& a_cBlueprint, LumContext* a_pSharedContext);
     ~TdlgSituatedEdit() override;
 
-    virtual void BuildPreview() {}
-    virtual bool IsInputValid() { return true; }
+    // Each kind of sheet builds its own preview model.
+    virtual void BuildPreview() = 0;
     // The trap frame's two script combos take the module's script list.
     virtual void SetScriptList(const QStringList& a_names);
 
