@@ -26,8 +26,9 @@ constexpr int32_t kStrRefPlaceablesCaption = 7691;
 
 // Rows by Tag (caption, short hint, long hint).
 const qdv::forms::LocalizeRow kCaptions[] = {
-    {-1, -1, -1},   {5197, 7205, 7206}, {67, 7207, 7208}, {kStrRefDoorsCaption, -1, -1}, {7119, -1, -1},
-    {7120, -1, -1}, {7209, -1, -1},     {7268, -1, -1},   {7682, -1, -1},                {7094, -1, -1},
+    {-1, -1, -1},   {5197, 7205, 7206}, {67, 7207, 7208}, {kStrRefDoorsCaption, -1, -1},
+    {7119, -1, -1}, {7120, -1, -1},     {7209, -1, -1},   {7268, -1, -1},
+    {7682, -1, -1}, {7094, -1, -1},
 };
 
 QWidget* Page(QTabWidget* a_pPages, int a_nTag, const char* a_pName, const char* a_pCaption)
@@ -63,8 +64,8 @@ TdlgSituatedMultiEditor::TdlgSituatedMultiEditor(QWidget* a_pOwner) : QDialog(a_
     fraSituatedScripts1->SetObjectKind(0);
     // Appearance and hardness are not edited here.
     fraSituatedBasic1->SetAppearanceEnabled(false);
-    for (QWidget* l_pControl : std::initializer_list<QWidget*>{fraSituatedBasic1->lHardness, fraSituatedBasic1->eHardness,
-                                                               fraSituatedBasic1->udHardness}) {
+    for (QWidget* l_pControl : std::initializer_list<QWidget*>{
+             fraSituatedBasic1->lHardness, fraSituatedBasic1->eHardness, fraSituatedBasic1->udHardness}) {
         l_pControl->hide();
     }
     pcMain->setCurrentWidget(tsBasic);

@@ -75,19 +75,19 @@ constexpr int kCursorSize = 32;
 
 // Rows by Tag (caption, short hint, long hint).
 const qdv::forms::LocalizeRow kCaptions[] = {
-    {-1, -1, -1},      {5197, 7205, 7206}, {67, 7207, 7208},   {154, -1, -1},     {-1, 7122, 7122},
-    {7304, 7118, 7117}, {7301, -1, -1},    {7210, -1, -1},     {-1, -1, -1},      {7304, -1, 7113},
-    {7119, -1, -1},    {7120, -1, -1},     {2302, -1, -1},     {7094, -1, -1},    {1663, -1, -1},
-    {1082, -1, -1},    {7128, -1, -1},     {-1, 7262, 7262},   {7123, 7124, 7134}, {-1, -1, -1},
-    {7433, -1, -1},    {-1, -1, -1},       {7434, -1, -1},     {7229, -1, -1},    {7231, -1, -1},
-    {7232, -1, -1},    {7233, -1, -1},     {-1, 7276, 7277},   {7304, 7276, 7278}, {7183, 7279, 7280},
-    {7435, -1, -1},    {-1, -1, -1},       {7436, -1, -1},     {7444, -1, -1},    {6588, -1, -1},
-    {5349, -1, -1},    {-1, -1, -1},       {-1, -1, -1},       {7439, -1, -1},    {7440, -1, -1},
-    {-1, -1, -1},      {7441, -1, -1},     {-1, -1, -1},       {7224, -1, -1},    {-1, -1, -1},
-    {7437, -1, -1},    {-1, -1, -1},       {7443, -1, -1},     {-1, -1, -1},      {147, -1, -1},
-    {-1, -1, -1},      {-1, -1, -1},       {7442, -1, -1},     {-1, -1, -1},      {-1, -1, -1},
-    {7188, 7201, 7201}, {7166, -1, -1},    {-1, -1, -1},       {7304, -1, -1},    {3748, -1, -1},
-    {3747, -1, -1},    {7922, -1, -1},     {7304, 83315, 83314},
+    {-1, -1, -1},       {5197, 7205, 7206}, {67, 7207, 7208},     {154, -1, -1},      {-1, 7122, 7122},
+    {7304, 7118, 7117}, {7301, -1, -1},     {7210, -1, -1},       {-1, -1, -1},       {7304, -1, 7113},
+    {7119, -1, -1},     {7120, -1, -1},     {2302, -1, -1},       {7094, -1, -1},     {1663, -1, -1},
+    {1082, -1, -1},     {7128, -1, -1},     {-1, 7262, 7262},     {7123, 7124, 7134}, {-1, -1, -1},
+    {7433, -1, -1},     {-1, -1, -1},       {7434, -1, -1},       {7229, -1, -1},     {7231, -1, -1},
+    {7232, -1, -1},     {7233, -1, -1},     {-1, 7276, 7277},     {7304, 7276, 7278}, {7183, 7279, 7280},
+    {7435, -1, -1},     {-1, -1, -1},       {7436, -1, -1},       {7444, -1, -1},     {6588, -1, -1},
+    {5349, -1, -1},     {-1, -1, -1},       {-1, -1, -1},         {7439, -1, -1},     {7440, -1, -1},
+    {-1, -1, -1},       {7441, -1, -1},     {-1, -1, -1},         {7224, -1, -1},     {-1, -1, -1},
+    {7437, -1, -1},     {-1, -1, -1},       {7443, -1, -1},       {-1, -1, -1},       {147, -1, -1},
+    {-1, -1, -1},       {-1, -1, -1},       {7442, -1, -1},       {-1, -1, -1},       {-1, -1, -1},
+    {7188, 7201, 7201}, {7166, -1, -1},     {-1, -1, -1},         {7304, -1, -1},     {3748, -1, -1},
+    {3747, -1, -1},     {7922, -1, -1},     {7304, 83315, 83314},
 };
 
 // The event rows: combo name, caption, script-set key with its fallback reference.
@@ -124,22 +124,22 @@ T* Tagged(T* a_pControl, int a_nTag, const char* a_pName)
 CResRef* ScriptField(TQDTrigger& r_trigger, int a_nScript)
 {
     switch (a_nScript) {
-        case TdlgTriggerEdit::kOnClick:
-            return &r_trigger.OnClick;
-        case TdlgTriggerEdit::kOnEnter:
-            return &r_trigger.ScriptOnEnter;
-        case TdlgTriggerEdit::kOnExit:
-            return &r_trigger.ScriptOnExit;
-        case TdlgTriggerEdit::kOnHeartbeat:
-            return &r_trigger.ScriptHeartbeat;
-        case TdlgTriggerEdit::kOnUserDefine:
-            return &r_trigger.ScriptUserDefine;
-        case TdlgTriggerEdit::kOnDisarm:
-            return &r_trigger.OnDisarm;
-        case TdlgTriggerEdit::kOnTrapTriggered:
-            return &r_trigger.OnTrapTriggered;
-        default:
-            return nullptr;
+    case TdlgTriggerEdit::kOnClick:
+        return &r_trigger.OnClick;
+    case TdlgTriggerEdit::kOnEnter:
+        return &r_trigger.ScriptOnEnter;
+    case TdlgTriggerEdit::kOnExit:
+        return &r_trigger.ScriptOnExit;
+    case TdlgTriggerEdit::kOnHeartbeat:
+        return &r_trigger.ScriptHeartbeat;
+    case TdlgTriggerEdit::kOnUserDefine:
+        return &r_trigger.ScriptUserDefine;
+    case TdlgTriggerEdit::kOnDisarm:
+        return &r_trigger.OnDisarm;
+    case TdlgTriggerEdit::kOnTrapTriggered:
+        return &r_trigger.OnTrapTriggered;
+    default:
+        return nullptr;
     }
 }
 
@@ -315,7 +315,8 @@ void TdlgTriggerEdit::BuildControls()
     eLinkedTo = Tagged(new QLineEdit(tsAreaTransition), 31, "eLinkedTo");
     eLinkedTo->setMaxLength(kTagMaximum);
     stLinkedToFlags = Tagged(new QLabel(QStringLiteral("Destination Type"), tsAreaTransition), 32, "stLinkedToFlags");
-    rbLinkedToWaypoint = Tagged(new QRadioButton(QStringLiteral("Waypoint"), tsAreaTransition), 34, "rbLinkedToWaypoint");
+    rbLinkedToWaypoint =
+        Tagged(new QRadioButton(QStringLiteral("Waypoint"), tsAreaTransition), 34, "rbLinkedToWaypoint");
     rbLinkedToDoor = Tagged(new QRadioButton(QStringLiteral("Door"), tsAreaTransition), 35, "rbLinkedToDoor");
     rbLinkedToNothing = Tagged(new QRadioButton(QStringLiteral("None"), tsAreaTransition), 33, "rbLinkedToNothing");
     bSetupAreaTransition =
@@ -358,7 +359,8 @@ void TdlgTriggerEdit::BuildControls()
     eTemplateName->setReadOnly(true);
     stBelongsToFaction = Tagged(new QLabel(QStringLiteral("Belongs To Faction"), tsAdvanced), 43, "stBelongsToFaction");
     cbFaction = Tagged(new QComboBox(tsAdvanced), 44, "cbFaction");
-    stAutoRemoveKeyTitle = Tagged(new QLabel(QStringLiteral("Auto Remove Key"), tsAdvanced), 39, "stAutoRemoveKeyTitle");
+    stAutoRemoveKeyTitle =
+        Tagged(new QLabel(QStringLiteral("Auto Remove Key"), tsAdvanced), 39, "stAutoRemoveKeyTitle");
     xbAutoRemoveKey = Tagged(new QCheckBox(tsAdvanced), 40, "xbAutoRemoveKey");
     stKeyName = Tagged(new QLabel(QStringLiteral("Key Name"), tsAdvanced), 41, "stKeyName");
     eKeyName = Tagged(new QLineEdit(tsAdvanced), 42, "eKeyName");
@@ -583,7 +585,8 @@ CResRef TdlgTriggerEdit::MakeCopyResRef(const CResRef& a_cResRef) const
         l_cNew = l_cBase;
     }
     CResRef l_cFree;
-    if (g_pTavResMan->Exists(l_cNew, kResType, nullptr) != 0 && g_pTavResMan->GetNewResRef(l_cNew, kResType, l_cFree) != 0) {
+    if (g_pTavResMan->Exists(l_cNew, kResType, nullptr) != 0 &&
+        g_pTavResMan->GetNewResRef(l_cNew, kResType, l_cFree) != 0) {
         return l_cFree;
     }
     return l_cNew;
@@ -611,17 +614,17 @@ void TdlgTriggerEdit::SelectKind(int32_t a_nKind)
     using namespace triggerdialog_cpp;
     int32_t l_nRef = -1;
     switch (a_nKind) {
-        case 0:
-            l_nRef = kStrRefGeneric;
-            break;
-        case 1:
-            l_nRef = kStrRefTransition;
-            break;
-        case 2:
-            l_nRef = kStrRefTrap;
-            break;
-        default:
-            break;
+    case 0:
+        l_nRef = kStrRefGeneric;
+        break;
+    case 1:
+        l_nRef = kStrRefTransition;
+        break;
+    case 2:
+        l_nRef = kStrRefTrap;
+        break;
+    default:
+        break;
     }
     const QSignalBlocker l_block(cbTriggerType);
     cbTriggerType->setCurrentIndex(l_nRef < 0 ? -1 : cbTriggerType->findText(TavToQString(GetTlkString(l_nRef))));
@@ -891,7 +894,8 @@ void TdlgTriggerEdit::WriteTrigger(TQDTrigger& r_trigger) const
     }
     r_trigger.Type = SelectedKind();
     for (int l_n = 0; l_n < kEventScripts; ++l_n) {
-        *triggerdialog_cpp::ScriptField(r_trigger, l_n) = triggerdialog_cpp::ScriptName(cbScripts[static_cast<size_t>(l_n)]);
+        *triggerdialog_cpp::ScriptField(r_trigger, l_n) =
+            triggerdialog_cpp::ScriptName(cbScripts[static_cast<size_t>(l_n)]);
     }
     r_trigger.TrapDetectable = TrapFrame->xbTrapDetectable->checkState() == Qt::Checked ? 1 : 0;
     r_trigger.TrapDetectDC = static_cast<uint8_t>(TrapFrame->DetectionDC->Value());
@@ -1007,7 +1011,8 @@ void TdlgTriggerEdit::ShowInstances()
         HighlightHeight->SetValue(RoundHalfUp(l_first.HighlightHeight * 10.0f));
     }
     for (int l_n = 0; l_n < kEventScripts; ++l_n) {
-        const bool l_bSame = l_all([&](const TQDTrigger& a) { return ScriptField(a, l_n) == ScriptField(l_first, l_n); });
+        const bool l_bSame =
+            l_all([&](const TQDTrigger& a) { return ScriptField(a, l_n) == ScriptField(l_first, l_n); });
         SetComboText(cbScripts[static_cast<size_t>(l_n)], l_bSame ? ScriptText(ScriptField(l_first, l_n)) : QString());
     }
     if (l_all([&](const TQDTrigger& a) { return a.TrapType == l_first.TrapType; })) {
@@ -1027,8 +1032,9 @@ void TdlgTriggerEdit::ShowInstances()
     } else {
         TrapFrame->DisarmDC->Clear();
     }
-    TrapFrame->cbOnDisarm->setEditText(
-        l_all([&](const TQDTrigger& a) { return a.OnDisarm == l_first.OnDisarm; }) ? ScriptText(l_first.OnDisarm) : QString());
+    TrapFrame->cbOnDisarm->setEditText(l_all([&](const TQDTrigger& a) { return a.OnDisarm == l_first.OnDisarm; })
+                                           ? ScriptText(l_first.OnDisarm)
+                                           : QString());
     TrapFrame->cbOnTrapTriggered->setEditText(
         l_all([&](const TQDTrigger& a) { return a.OnTrapTriggered == l_first.OnTrapTriggered; })
             ? ScriptText(l_first.OnTrapTriggered)
@@ -1036,9 +1042,11 @@ void TdlgTriggerEdit::ShowInstances()
     l_check(xbAutoRemoveKey, l_all([&](const TQDTrigger& a) { return a.AutoRemoveKey == l_first.AutoRemoveKey; }),
             l_first.AutoRemoveKey);
     l_check(TrapFrame->xbTrapDetectable,
-            l_all([&](const TQDTrigger& a) { return a.TrapDetectable == l_first.TrapDetectable; }), l_first.TrapDetectable);
+            l_all([&](const TQDTrigger& a) { return a.TrapDetectable == l_first.TrapDetectable; }),
+            l_first.TrapDetectable);
     l_check(TrapFrame->xbTrapDisarmable,
-            l_all([&](const TQDTrigger& a) { return a.TrapDisarmable == l_first.TrapDisarmable; }), l_first.TrapDisarmable);
+            l_all([&](const TQDTrigger& a) { return a.TrapDisarmable == l_first.TrapDisarmable; }),
+            l_first.TrapDisarmable);
     l_check(TrapFrame->xbTrapOneShot, l_all([&](const TQDTrigger& a) { return a.TrapOneShot == l_first.TrapOneShot; }),
             l_first.TrapOneShot);
     if (m_instances.size() == 1) {
