@@ -43,6 +43,7 @@
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/situatedframeadvanced.h"
 #include "qdtoolset/tileset.h"
+#include "qdtoolset/triggerdialog.h"
 #include "qdtoolset/viewerarea.h"
 #include "qdtoolset/waypointdialog.h"
 #include "tavbase/tavreslog.h"
@@ -304,6 +305,44 @@ int TfrmFrame::EditBlueprint(QTreeWidgetItem* a_pNode, bool a_bCopy, bool a_bHid
         if (l_dialog.InstancesUpdated()) {
             AreaView->SetModified(true);
         }
+    } else if (l_pRow != nullptr && l_pRow->m_kind == TKind::kTrigger) {
+        // The trigger sheet: mode 1 makes a copy under a new name; it writes the blueprint itself.
+        const CTavString l_sArea =
+            AreaView->Area != nullptr ? CTavString(AreaView->Area->ResRef.GetTextStatic()) : CTavString();
+        TdlgTriggerEdit l_dialog(this, a_bCopy ? 1 : 0, nullptr, l_cResRef, l_sArea, nullptr);
+        l_dialog.SetFolder(Module != nullptr ? Module->WorkFolder : CTavString());
+        l_dialog.SetAreaFile(AreaView->GitFile);
+        if (a_bHideUpdateButton) {
+            l_dialog.bUpdateInstancesInArea->hide();
+        }
+        if (BlueprintDialogRunner) {
+            l_dialog.FormShow();
+            l_nResult = BlueprintDialogRunner(l_dialog);
+        } else {
+            l_nResult = l_dialog.ShowModal() == 1 ? QDialog::Accepted : QDialog::Rejected;
+        }
+        if (l_nResult == QDialog::Accepted) {
+            AreaView->SetModified(true);
+            CResRef l_cFinal = l_dialog.CurrentResRef();
+            CTavLocString l_sName = l_dialog.LocalizedName();
+            l_data.ResRef = &l_cFinal;
+            l_data.PaletteID = l_dialog.PaletteId();
+            l_data.PaletteKind = l_pRow->m_nPaletteKind;
+            l_data.ResType = l_pRow->m_nType;
+            l_data.Name = &l_sName;
+            QTreeWidgetItem* l_pNode = fraPalettes->UpdateBlueprintNode(&l_data);
+            if (l_pNode != nullptr) {
+                const CResRef l_cPlaced = GetPaletteNodeResRef(l_pNode);
+                SetPlacementBlueprint(GetPaletteNodeResType(l_pNode), &l_cPlaced);
+            }
+            if (a_bCopy) {
+                fraPalettes->pcMain->setCurrentWidget(fraPalettes->tsCustom);
+            }
+        }
+        if (l_dialog.InstancesUpdated()) {
+            AreaView->SetModified(true);
+        }
+        RestoreIdleHandler();
     } else if (l_pRow != nullptr && l_pRow->m_kind == TKind::kDoor) {
         // The door sheet: a copy gets a new name; it validates and writes the blueprint itself.
         const CTavString l_sTileset = AreaView->Area != nullptr && AreaView->Area->TileSet != nullptr
@@ -384,9 +423,6 @@ int TfrmFrame::EditBlueprint(QTreeWidgetItem* a_pNode, bool a_bCopy, bool a_bHid
     } else if (l_pRow != nullptr) {
         std::unique_ptr<TdlgBlueprintEdit> l_pDialog;
         switch (l_pRow->m_kind) {
-            case TKind::kTrigger:
-                l_pDialog = std::make_unique<TdlgTriggerEdit>(this, a_bCopy);
-                break;
             case TKind::kSound:
                 l_pDialog = std::make_unique<TdlgSoundEdit>(this, a_bCopy);
                 break;
@@ -403,6 +439,7 @@ int TfrmFrame::EditBlueprint(QTreeWidgetItem* a_pNode, bool a_bCopy, bool a_bHid
                 l_pDialog = std::make_unique<TdlgItemGeneratorEdit>(this, a_bCopy);
                 break;
             case TKind::kItem:
+            case TKind::kTrigger:
             case TKind::kCreature:
             case TKind::kDoor:
             case TKind::kWaypoint:

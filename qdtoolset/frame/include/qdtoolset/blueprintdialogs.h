@@ -54,12 +54,8 @@ private:
 };
 
 // The kinds, each its own window class over the same least form. Items (qdtoolset/itemdialog.h),
-// creatures (qdtoolset/creatureedit.h), doors (qdtoolset/doordialog.h) and waypoints (qdtoolset/waypointdialog.h) have sheets of
-// their own.
-class TdlgTriggerEdit : public TdlgBlueprintEdit {
-public:
-    TdlgTriggerEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgTriggerEdit") {}
-};
+// creatures (qdtoolset/creatureedit.h), doors (qdtoolset/doordialog.h), triggers
+// (qdtoolset/triggerdialog.h) and waypoints (qdtoolset/waypointdialog.h) have sheets of their own.
 class TdlgSoundEdit : public TdlgBlueprintEdit {
 public:
     TdlgSoundEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgSoundEdit") {}
