@@ -5,23 +5,35 @@
 //                          trigger tr_trap (type 0, never offered)
 //   area_b (no size)       trigger tr_there (type 1, 4 x 4 at (20, 20) on ground height 1),
 //                          trigger tr_late overlapping it, door door_b, waypoint wp_b
+//
+// The door sheet's own use of the dialog (Setup Area Transition, OnClick "Edit") runs on the same
+// module, with the area's scene a ground of the test's own height.
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <cstdio>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "qdtoolset/areatransitiondialog.h"
+#include "qdtoolset/doordialog.h"
 #include "qdtoolset/gitfile.h"
 #include "qdtoolset/qdtdoor.h"
 #include "qdtoolset/qdttrigger.h"
 #include "qdtoolset/qdtwaypoint.h"
 #include "qdtoolset/qtext.h"
+#include "qdtoolset/scripteditor.h"
+#include "qdtoolset/situatedframescripts.h"
 #include "sheetfixture.h"
 #include "tavbase/resgff.h"
+#include "testsupport/groundscene.h"
 
 namespace {
 
@@ -34,7 +46,8 @@ TQDTriggerInstance* AddTrigger(TGITFile& r_file, const char* a_pTag, int32_t a_n
     l_pTrigger->Tag = CTavString(a_pTag);
     l_pTrigger->Type = a_nType;
     l_pTrigger->m_vPosition = Vector{a_fX, a_fY, a_fGround};
-    l_pTrigger->m_lPoints = {{0.0f, 0.0f, 0.0f}, {a_fSize, 0.0f, 0.0f}, {a_fSize, a_fSize, 0.0f}, {0.0f, a_fSize, 0.0f}};
+    l_pTrigger->m_lPoints = {
+        {0.0f, 0.0f, 0.0f}, {a_fSize, 0.0f, 0.0f}, {a_fSize, a_fSize, 0.0f}, {0.0f, a_fSize, 0.0f}};
     l_pTrigger->m_lDrapedPoints = l_pTrigger->m_lPoints;
     l_pTrigger->UpdateBounds();
     r_file.Triggers.emplace_back(l_pTrigger);
@@ -268,6 +281,142 @@ TEST_F(AreaTransition, NoToTheRelinkQuestionChangesNothingAndClosesWithOk)
     EXPECT_STREQ(m_current.Doors[0]->LinkedTo.CStr(), "");
 }
 
+TEST_F(AreaTransition, InTheCurrentAreaLandingWaypointsAreDroppedOntoTheGround)
+{
+    // A transition trigger of the open area whose box spans heights 0 to 4, over ground at 1.25.
+    TQDTriggerInstance* l_pTall = AddTrigger(m_current, "tr_tall", 1, 15.0f, 15.0f, 2.0f, 0.0f);
+    l_pTall->m_lPoints[2].z = 4.0f;
+    l_pTall->m_lPoints[3].z = 4.0f;
+    l_pTall->m_lDrapedPoints = l_pTall->m_lPoints;
+    l_pTall->UpdateBounds();
+    qdv::test::GroundScene l_ground;
+    l_ground.m_ground = [](float, float) { return std::optional<float>(1.25f); };
+    TQDTriggerInstance* l_pSource = m_current.Triggers[0].get();
+    auto l_pDialog = std::make_unique<TdlgAreaTransition>(nullptr, nullptr, l_pSource, nullptr);
+    l_pDialog->SetCurrentArea(CResRef("area_a"), &m_current, &l_ground);
+    ChooseArea(*l_pDialog, "area_a");
+    l_pDialog->SelectTargetIndex(IndexOfTag(l_pDialog->TargetTriggers(), "tr_tall"));
+    m_prompter.Answer(Answer::kYes);
+    l_pDialog->bOKClick();
+    ASSERT_EQ(l_pDialog->result(), QDialog::Accepted);
+    const TQDWaypointInstance* l_pLanding = FindWaypoint(m_current, "WP_tr_tall");
+    ASSERT_NE(l_pLanding, nullptr);
+    EXPECT_NEAR(l_pLanding->m_vPosition.x, 16.0f, 0.05f);
+    EXPECT_NEAR(l_pLanding->m_vPosition.z, 1.25f, 0.01f) << "on the ground, not at the box centre's height 2";
+    ASSERT_NE(FindWaypoint(m_current, "WP_tr_here"), nullptr);
+    EXPECT_STREQ(l_pTall->LinkedTo.CStr(), "WP_tr_here");
+
+    // A waypoint of the open area as the target: one way, the trigger names it, no landing made.
+    const size_t l_nWaypoints = m_current.Waypoints.size();
+    auto l_pToWaypoint = std::make_unique<TdlgAreaTransition>(nullptr, nullptr, l_pTall, nullptr);
+    l_pToWaypoint->SetCurrentArea(CResRef("area_a"), &m_current, &l_ground);
+    l_pToWaypoint->rbTargetWaypoint->setChecked(true);
+    l_pToWaypoint->rbTargetTypeClick();
+    EXPECT_FALSE(l_pToWaypoint->rbBothWays->isEnabled());
+    int l_nLanding = -1;
+    for (size_t l_n = 0; l_n < l_pToWaypoint->TargetWaypoints().size(); ++l_n) {
+        if (l_pToWaypoint->TargetWaypoints()[l_n]->Tag == "WP_tr_here") {
+            l_nLanding = static_cast<int>(l_n);
+        }
+    }
+    ASSERT_GE(l_nLanding, 0);
+    l_pToWaypoint->SelectTargetIndex(l_nLanding);
+    m_prompter.Answer(Answer::kYes);
+    m_prompter.Answer(Answer::kYes);
+    l_pToWaypoint->bOKClick();
+    EXPECT_EQ(l_pToWaypoint->result(), QDialog::Accepted);
+    EXPECT_STREQ(l_pTall->LinkedTo.CStr(), "WP_tr_here");
+    EXPECT_EQ(l_pTall->LinkedToFlags, 2);
+    EXPECT_EQ(m_current.Waypoints.size(), l_nWaypoints);
+}
+
+TEST_F(AreaTransition, TheDoorSheetSetsUpItsTransitionOneWayWithSeveralDoors)
+{
+    TQDDoorInstance* l_pDoor = m_current.Doors[0].get();
+    TdlgDoorEdit l_sheet(nullptr, 0, l_pDoor, CResRef(), CTavString(), nullptr);
+    const auto l_toDoorB = [this](bool a_bOneWay) {
+        m_prompter.AnswerDialog([this, a_bOneWay](QDialog* a_pDialog) {
+            auto* l_pLinks = dynamic_cast<TdlgAreaTransition*>(a_pDialog);
+            EXPECT_NE(l_pLinks, nullptr);
+            if (l_pLinks == nullptr) {
+                return static_cast<int>(QDialog::Rejected);
+            }
+            l_pLinks->SetCurrentArea(CResRef("area_a"), &m_current, nullptr);
+            EXPECT_EQ(l_pLinks->rbBothWays->isEnabled(), !a_bOneWay);
+            ChooseArea(*l_pLinks, "area_b");
+            l_pLinks->SelectTargetIndex(0);
+            if (a_bOneWay) {
+                l_pLinks->rbCurrentToTarget->setChecked(true);
+            }
+            l_pLinks->bOKClick();
+            return l_pLinks->result();
+        });
+        m_prompter.Answer(Answer::kYes);
+        if (a_bOneWay) {
+            // The door is linked by now: relinking it is asked too.
+            m_prompter.Answer(Answer::kYes);
+        }
+    };
+    l_toDoorB(false);
+    l_sheet.bSetupAreaTransitionClick();
+    EXPECT_EQ(l_sheet.eLinkedTo->text(), QStringLiteral("door_b"));
+    EXPECT_TRUE(l_sheet.rbLinkedToDoor->isChecked());
+    EXPECT_STREQ(l_pDoor->LinkedTo.CStr(), "") << "the placed door changes on OK only";
+    l_sheet.bOKClick();
+    ASSERT_EQ(l_sheet.result(), QDialog::Accepted);
+    EXPECT_STREQ(l_pDoor->LinkedTo.CStr(), "door_b");
+    EXPECT_EQ(l_pDoor->LinkedToFlags, 1);
+
+    // Several doors link one way only.
+    TQDDoorInstance l_second;
+    TdlgDoorEdit l_pair(nullptr, 0, l_pDoor, CResRef(), CTavString(), nullptr);
+    l_pair.AddDoor(&l_second);
+    l_toDoorB(true);
+    l_pair.bSetupAreaTransitionClick();
+    EXPECT_EQ(m_prompter.PendingAnswers(), 0u);
+}
+
+TEST_F(AreaTransition, OnClickEditOfADoorWithADestinationWritesItsTransitionScript)
+{
+    ASSERT_TRUE(WriteWorkFile("qdscript.nss", "void PrintInteger(int nInteger);\n"));
+    ASSERT_TRUE(WriteWorkFile("qd_g0_transition.nss",
+                              "// The transition.\r\nvoid main()\r\n{\r\n    PrintInteger(1);\r\n}\r\n"));
+    RescanWorkFolder();
+    TQDDoorInstance* l_pDoor = m_current.Doors[0].get();
+    l_pDoor->LinkedTo = CTavString("door_b");
+    l_pDoor->LinkedToFlags = 1;
+    TdlgDoorEdit l_sheet(nullptr, 0, l_pDoor, CResRef(), CTavString(), nullptr);
+    // The script editor runs its own modal loop: it is closed as soon as it is up.
+    bool l_bEditorSeen = false;
+    auto* l_pTimer = new QTimer();
+    l_pTimer->setInterval(5);
+    auto l_pTries = std::make_shared<int>(0);
+    QObject::connect(l_pTimer, &QTimer::timeout, [l_pTimer, l_pTries, &l_bEditorSeen] {
+        auto* l_pEditor = dynamic_cast<TdlgScriptEditor*>(QApplication::activeModalWidget());
+        if (l_pEditor == nullptr && ++*l_pTries <= 2000) {
+            return;
+        }
+        l_pTimer->stop();
+        l_pTimer->deleteLater();
+        if (l_pEditor != nullptr) {
+            l_bEditorSeen = true;
+            l_pEditor->bClose->click();
+        }
+    });
+    l_pTimer->start();
+    l_sheet.bEditOnClickClick();
+    EXPECT_TRUE(l_bEditorSeen);
+    EXPECT_EQ(l_sheet.fraSituatedScripts1->Combo(TfraSituatedScripts::kOnClick)->currentText(),
+              QStringLiteral("at_door_a_001"));
+    EXPECT_TRUE(WorkFileExists("at_door_a_001.ncs"));
+    l_sheet.bOKClick();
+    bool l_bWritten = false;
+    for (const CResRef& l_cScript : l_pDoor->m_aScripts) {
+        l_bWritten |= l_cScript.GetResRefStr() == "at_door_a_001";
+    }
+    EXPECT_TRUE(l_bWritten) << "OK gives the placed door its click script";
+}
+
 class TransitionScript : public qdv::test::SheetFixture {
 protected:
     void SetUp() override
@@ -279,8 +428,9 @@ protected:
                                   "#define ENGINE_STRUCTURE_1 event\n#define ENGINE_STRUCTURE_2 location\n"
                                   "#define ENGINE_STRUCTURE_3 talent\n#define ENGINE_STRUCTURE_4 itemproperty\n"
                                   "void PrintInteger(int nInteger);\n"));
-        ASSERT_TRUE(WriteWorkFile("qd_g0_transition.nss",
-                                  "// The transition.\r\nvoid main()\r\n{\r\n    // jump\r\n    PrintInteger(1);\r\n}\r\n"));
+        ASSERT_TRUE(
+            WriteWorkFile("qd_g0_transition.nss",
+                          "// The transition.\r\nvoid main()\r\n{\r\n    // jump\r\n    PrintInteger(1);\r\n}\r\n"));
     }
 };
 
