@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -23,6 +24,7 @@
 #include "qdtoolset/qdtdoor.h"
 #include "qdtoolset/qdtftvar.h"
 #include "qdtoolset/qdtplaceable.h"
+#include "qdtoolset/qdtutil.h"
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/situatedframebasic.h"
 #include "qdtoolset/situatedframelock.h"

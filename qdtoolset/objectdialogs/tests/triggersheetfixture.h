@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QComboBox>
 
 #include <cstdint>
 #include <memory>
