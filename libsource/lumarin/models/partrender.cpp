@@ -568,9 +568,34 @@ bool PartTriMesh::SharesTileMaterial(const PartTriMesh& a_other) const
 
 bool PartTriMesh::GetMergedDrawSource(MergedMeshSource& r_source)
 {
+    if (m_pObject != nullptr || m_fTextureRotation != 0.0f || !DrawsPlainly() || !GetOwnDrawSource(r_source)) {
+        return false;
+    }
+    if (m_nBakedPositions == kNoRequest) {
+        // Drawn alone it pushes its placement (PushLocalTransform); in a run its copy carries it.
+        r_source.m_bPlaced = true;
+        r_source.m_vPosition = m_position;
+        r_source.m_qOrientation = m_orientation;
+        r_source.m_nIdentity = m_nSerial;
+    }
+    return true;
+}
+
+bool PartTriMesh::DrawsPlainly() const
+{
+    // Render's plain path only: no bump map, no environment.
+    if (m_pMaterial == nullptr || m_pMaterial->HasBumpMap() || m_pMaterial->HasEnvironmentMap() ||
+        (m_pObject != nullptr && m_pObject->m_environmentMap.Get() != nullptr && IsObjectEnvironmentMappingOn() != 0)) {
+        return false;
+    }
+    return !((HasNVTextureShaderPath() != 0 || UseVendorBumpReflection()) && m_pMaterial->HasEnvironmentCube() &&
+             GetBumpyShinyFlag() != 0);
+}
+
+bool PartTriMesh::GetOwnDrawSource(MergedMeshSource& r_source)
+{
     MdlNodeTriMesh* l_pNode = GetTriMeshNode();
-    if (l_pNode == nullptr || l_pNode->m_nRender == 0 || l_pNode->m_nVertexCount <= 0 || m_pObject != nullptr ||
-        m_nBakedPositions == kNoRequest || m_fTextureRotation != 0.0f || m_pMaterial == nullptr ||
+    if (l_pNode == nullptr || l_pNode->m_nRender == 0 || l_pNode->m_nVertexCount <= 0 || m_pMaterial == nullptr ||
         m_pVertexPrimitive == nullptr || AsAnimMesh() != nullptr || AsDanglyMesh() != nullptr || AsSkin() != nullptr ||
         AsAABB() != nullptr) {
         return false;
@@ -580,12 +605,6 @@ bool PartTriMesh::GetMergedDrawSource(MergedMeshSource& r_source)
         l_pFlat->AsAnim() != nullptr || l_pFlat->HasTangentFrame()) {
         return false;
     }
-    // Render's plain path only: no bump map, no environment.
-    if (m_pMaterial->HasBumpMap() || m_pMaterial->HasEnvironmentMap() ||
-        ((HasNVTextureShaderPath() != 0 || UseVendorBumpReflection()) && m_pMaterial->HasEnvironmentCube() &&
-         GetBumpyShinyFlag() != 0)) {
-        return false;
-    }
     if (l_pNode->m_nTextureSetCount > 1 ||
         (l_pNode->m_nPrimitiveKind != kPrimTriangles && l_pNode->m_nPrimitiveKind != kPrimTriangleStrip)) {
         return false;
@@ -593,17 +612,27 @@ bool PartTriMesh::GetMergedDrawSource(MergedMeshSource& r_source)
     if (!prc::ArraysCoverIndices(*this, *l_pNode)) {
         return false;
     }
+    // The arrays the flat primitive binds (SetSourceArrays).
+    const bool l_bBaked = m_pObject == nullptr;
     r_source = MergedMeshSource{};
-    r_source.m_nSerial = m_nSerial;
     r_source.m_nVertices = l_pNode->m_nVertexCount;
-    r_source.m_nPositions = m_nBakedPositions;
-    r_source.m_nNormals = m_nBakedNormals != kNoRequest ? m_nBakedNormals : l_pNode->m_nNormalBuffer;
+    r_source.m_nPositions =
+        l_bBaked && m_nBakedPositions != kNoRequest ? m_nBakedPositions : l_pNode->m_nVertexBuffer;
+    r_source.m_nNormals = l_bBaked && m_nBakedNormals != kNoRequest ? m_nBakedNormals : l_pNode->m_nNormalBuffer;
     if (l_pNode->m_nTextureSetCount == 1) {
-        r_source.m_nTexCoords = m_nBakedTexCoords != kNoRequest ? m_nBakedTexCoords : l_pNode->m_aTextureBuffers[0];
+        r_source.m_nTexCoords =
+            l_bBaked && m_nBakedTexCoords != kNoRequest ? m_nBakedTexCoords : l_pNode->m_aTextureBuffers[0];
     }
     if (m_nHasVertexColors == 1 && m_nVertexColors != kNoRequest && GetLightRestriction() == nullptr) {
         r_source.m_nColours = m_nVertexColors;
     }
+    // Parts drawing only their node's arrays share one copy of them.
+    const bool l_bNodeArrays = r_source.m_nPositions == l_pNode->m_nVertexBuffer &&
+                               r_source.m_nNormals == l_pNode->m_nNormalBuffer &&
+                               (r_source.m_nTexCoords == kNoRequest ||
+                                r_source.m_nTexCoords == l_pNode->m_aTextureBuffers[0]) &&
+                               r_source.m_nColours == kNoRequest;
+    r_source.m_nIdentity = l_bNodeArrays ? -1 - static_cast<int64_t>(l_pNode->m_nVertexBuffer) : m_nSerial;
     r_source.m_nKind = l_pNode->m_nPrimitiveKind;
     r_source.m_nIndexBuffers = l_pNode->m_indexBuffers.Num() < l_pNode->m_indexArrayLengths.Num()
                                    ? l_pNode->m_indexBuffers.Num()
@@ -626,6 +655,14 @@ void PartTriMesh::Render()
     }
     PushLocalTransform();
     PushTextureRotation();
+    // A plain draw goes from one interleaved copy of the arrays with one call for all its index
+    // lists; the other paths and what cannot be copied bind the arrays one by one.
+    MergedMeshSource l_source;
+    if (DrawsPlainly() && GetOwnDrawSource(l_source) && DrawMergedStaticMeshes(&l_source, 1) != 0) {
+        PopTextureRotation();
+        PopLocalTransform();
+        return;
+    }
     m_pVertexPrimitive->Bind();
     if ((HasNVTextureShaderPath() != 0 || UseVendorBumpReflection()) && m_pMaterial->HasEnvironmentCube() &&
         GetBumpyShinyFlag() != 0) {

@@ -358,6 +358,20 @@ void NoteDrawnIndices(int32_t a_nCount)
     }
 }
 
+void ReadVector(const uint8_t* a_pData, Vector& r_vValue)
+{
+    std::memcpy(&r_vValue.x, a_pData, 4);
+    std::memcpy(&r_vValue.y, a_pData + 4, 4);
+    std::memcpy(&r_vValue.z, a_pData + 8, 4);
+}
+
+void WriteVector(uint8_t* r_pData, const Vector& a_vValue)
+{
+    std::memcpy(r_pData, &a_vValue.x, 4);
+    std::memcpy(r_pData + 4, &a_vValue.y, 4);
+    std::memcpy(r_pData + 8, &a_vValue.z, 4);
+}
+
 // A merged run: the arrays and indices of meshes drawn as one, with the requests (and what they
 // held: storage, size and how often they were forgotten) they were copied from.
 struct MergedPiece {
@@ -369,8 +383,27 @@ struct MergedPiece {
     bool operator==(const MergedPiece&) const = default;
 };
 
+struct MergedPlacement {
+    bool m_bPlaced = false;
+    Vector m_vPosition{0.0f, 0.0f, 0.0f};
+    Quaternion m_qOrientation{1.0f, 0.0f, 0.0f, 0.0f};
+
+    bool operator==(const MergedPlacement& a_other) const
+    {
+        return m_bPlaced == a_other.m_bPlaced && m_vPosition == a_other.m_vPosition &&
+               m_qOrientation.w == a_other.m_qOrientation.w && m_qOrientation.x == a_other.m_qOrientation.x &&
+               m_qOrientation.y == a_other.m_qOrientation.y && m_qOrientation.z == a_other.m_qOrientation.z;
+    }
+};
+
+MergedPlacement PlacementOf(const MergedMeshSource& a_mesh)
+{
+    return a_mesh.m_bPlaced ? MergedPlacement{true, a_mesh.m_vPosition, a_mesh.m_qOrientation} : MergedPlacement{};
+}
+
 struct MergedRun {
-    std::vector<int32_t> m_serials;
+    std::vector<int64_t> m_identities;
+    std::vector<MergedPlacement> m_placements;
     std::vector<MergedPiece> m_pieces;
     GLuint m_nArrays = 0;
     GLuint m_nIndices = 0;
@@ -383,7 +416,7 @@ struct MergedRun {
 };
 
 struct MergedRuns {
-    // By the first mesh's serial and the run's length: a run that changed its later meshes is
+    // By the first mesh's identity and the run's length: a run that changed its later meshes is
     // built again in its place.
     std::unordered_map<uint64_t, MergedRun> m_runs;
     std::unordered_map<RequestHandle, uint32_t> m_versions;
@@ -396,8 +429,9 @@ struct MergedRuns {
     std::vector<uint16_t> m_shortIndices;
 };
 
-// More runs than an area shows at once are not kept: the longest unused goes first.
-constexpr size_t kMergedRunLimit = 256;
+// More runs than an area and its objects show at once are not kept: the longest unused goes
+// first.
+constexpr size_t kMergedRunLimit = 2048;
 
 MergedRuns& Merged()
 {
@@ -555,8 +589,18 @@ bool BuildMergedRun(MergedRun& r_run, const MergedMeshSource* a_pMeshes, int32_t
             l_bColours ? static_cast<const uint8_t*>(RequestPool().GetData(r_mesh.m_nColours)) : nullptr;
         uint8_t* l_pOut = r_vertices.data() + size_t{l_nBase} * static_cast<size_t>(r_run.m_nStride);
         for (int32_t v = 0; v < n; ++v, l_pOut += r_run.m_nStride) {
-            std::memcpy(l_pOut, l_pPositions + size_t(v) * 12, 12);
-            std::memcpy(l_pOut + 12, l_pNormals + size_t(v) * 12, 12);
+            if (r_mesh.m_bPlaced) {
+                // As the tile code bakes a placed mesh into world space.
+                Vector l_vPosition;
+                Vector l_vNormal;
+                ReadVector(l_pPositions + size_t(v) * 12, l_vPosition);
+                ReadVector(l_pNormals + size_t(v) * 12, l_vNormal);
+                WriteVector(l_pOut, r_mesh.m_vPosition + RotateVectorByQuaternion(r_mesh.m_qOrientation, l_vPosition));
+                WriteVector(l_pOut + 12, RotateVectorByQuaternion(r_mesh.m_qOrientation, l_vNormal));
+            } else {
+                std::memcpy(l_pOut, l_pPositions + size_t(v) * 12, 12);
+                std::memcpy(l_pOut + 12, l_pNormals + size_t(v) * 12, 12);
+            }
             if (l_pTexCoords != nullptr) {
                 std::memcpy(l_pOut + r_run.m_nTexCoordOffset, l_pTexCoords + size_t(v) * 8, 8);
             }
@@ -570,15 +614,16 @@ bool BuildMergedRun(MergedRun& r_run, const MergedMeshSource* a_pMeshes, int32_t
                 !AppendMergedTriangles(r_indices,
                                        static_cast<const uint16_t*>(RequestPool().GetData(r_mesh.m_pIndexBuffers[i])),
                                        l_nLength, r_mesh.m_nKind, l_nBase, n)) {
-                LumLogError("DrawMergedStaticMeshes: an index of mesh %d lies past its %d vertices", r_mesh.m_nSerial,
-                            n);
+                LumLogError("DrawMergedStaticMeshes: an index of mesh %lld lies past its %d vertices",
+                            static_cast<long long>(r_mesh.m_nIdentity), n);
                 return false;
             }
         }
         if (r_mesh.m_nKind == kPrimTriangleStrip && r_mesh.m_nLeftoverCount > 0 &&
             !AppendMergedTriangles(r_indices, static_cast<const uint16_t*>(RequestPool().GetData(r_mesh.m_nLeftover)),
                                    r_mesh.m_nLeftoverCount, kPrimTriangles, l_nBase, n)) {
-            LumLogError("DrawMergedStaticMeshes: an index of mesh %d lies past its %d vertices", r_mesh.m_nSerial, n);
+            LumLogError("DrawMergedStaticMeshes: an index of mesh %lld lies past its %d vertices",
+                        static_cast<long long>(r_mesh.m_nIdentity), n);
             return false;
         }
         l_nBase += static_cast<uint32_t>(n);
@@ -627,8 +672,7 @@ MergedRun* FindMergedRun(const MergedMeshSource* a_pMeshes, int32_t a_nCount)
     if (!GatherMergedPieces(a_pMeshes, a_nCount, r_merged.m_pieces)) {
         return nullptr;
     }
-    const uint64_t l_nKey = (uint64_t{static_cast<uint32_t>(a_pMeshes[0].m_nSerial)} << 32) |
-                            static_cast<uint32_t>(a_nCount);
+    const uint64_t l_nKey = (static_cast<uint64_t>(a_pMeshes[0].m_nIdentity) << 20) ^ static_cast<uint32_t>(a_nCount);
     auto l_it = r_merged.m_runs.find(l_nKey);
     if (l_it == r_merged.m_runs.end()) {
         if (r_merged.m_runs.size() >= kMergedRunLimit) {
@@ -645,15 +689,17 @@ MergedRun* FindMergedRun(const MergedMeshSource* a_pMeshes, int32_t a_nCount)
     }
     MergedRun& r_run = l_it->second;
     r_run.m_nLastUse = ++r_merged.m_nUses;
-    bool l_bSame = r_run.m_nArrays != 0 && r_run.m_serials.size() == static_cast<size_t>(a_nCount) &&
+    bool l_bSame = r_run.m_nArrays != 0 && r_run.m_identities.size() == static_cast<size_t>(a_nCount) &&
                    r_run.m_pieces == r_merged.m_pieces;
     for (int32_t m = 0; m < a_nCount && l_bSame; ++m) {
-        l_bSame = r_run.m_serials[static_cast<size_t>(m)] == a_pMeshes[m].m_nSerial;
+        l_bSame = r_run.m_identities[static_cast<size_t>(m)] == a_pMeshes[m].m_nIdentity &&
+                  r_run.m_placements[static_cast<size_t>(m)] == PlacementOf(a_pMeshes[m]);
     }
     if (l_bSame) {
         return &r_run;
     }
-    r_run.m_serials.clear();
+    r_run.m_identities.clear();
+    r_run.m_placements.clear();
     r_run.m_pieces.clear();
     if (!BuildMergedRun(r_run, a_pMeshes, a_nCount)) {
         DeleteMergedRun(r_run, true);
@@ -661,7 +707,8 @@ MergedRun* FindMergedRun(const MergedMeshSource* a_pMeshes, int32_t a_nCount)
         return nullptr;
     }
     for (int32_t m = 0; m < a_nCount; ++m) {
-        r_run.m_serials.push_back(a_pMeshes[m].m_nSerial);
+        r_run.m_identities.push_back(a_pMeshes[m].m_nIdentity);
+        r_run.m_placements.push_back(PlacementOf(a_pMeshes[m]));
     }
     r_run.m_pieces = r_merged.m_pieces;
     return &r_run;
@@ -739,20 +786,6 @@ uint8_t* FirstPartitionEnd()
         return nullptr;
     }
     return l_first.m_blocks[l_first.m_blocks.Num() - 1]->m_pData + VertexMemory().GetBlockSize();
-}
-
-void ReadVector(const uint8_t* a_pData, Vector& r_vValue)
-{
-    std::memcpy(&r_vValue.x, a_pData, 4);
-    std::memcpy(&r_vValue.y, a_pData + 4, 4);
-    std::memcpy(&r_vValue.z, a_pData + 8, 4);
-}
-
-void WriteVector(uint8_t* r_pData, const Vector& a_vValue)
-{
-    std::memcpy(r_pData, &a_vValue.x, 4);
-    std::memcpy(r_pData + 4, &a_vValue.y, 4);
-    std::memcpy(r_pData + 8, &a_vValue.z, 4);
 }
 
 // Where a skin's per-vertex light terms of a_nBytes a vertex go: the current block when it has

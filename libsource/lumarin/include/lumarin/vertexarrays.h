@@ -86,8 +86,10 @@ void ForgetStaticArray(RequestHandle a_nRequest);
 // the mesh draws without them) and its index lists, drawn as DrawStaticRequestElements would
 // draw them one after another (a strip's leftover as triangles).
 struct MergedMeshSource {
-    // A part's serial number: a new mesh at a freed one's address is another mesh.
-    int32_t m_nSerial = 0;
+    // What the arrays are: a part's serial number for arrays of its own (a new mesh at a freed
+    // one's address is another mesh), or one key for every part drawing one node's arrays, so that
+    // the objects of one model share one merged copy.
+    int64_t m_nIdentity = 0;
     int32_t m_nVertices = 0;
     RequestHandle m_nPositions = kNoRequest;
     RequestHandle m_nNormals = kNoRequest;
@@ -99,6 +101,11 @@ struct MergedMeshSource {
     int32_t m_nIndexBuffers = 0;
     RequestHandle m_nLeftover = kNoRequest;
     int32_t m_nLeftoverCount = 0;
+    // A mesh drawn under a placement of its own (a tile part without baked positions) has it
+    // applied to its positions and normals in the copy, as the matrix would.
+    bool m_bPlaced = false;
+    Vector m_vPosition{0.0f, 0.0f, 0.0f};
+    Quaternion m_qOrientation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 // Draws meshes that share every state but their arrays as one: on the first draw of the run

@@ -895,7 +895,7 @@ protected:
         MergedMeshSource Source(int32_t a_nSerial) const
         {
             MergedMeshSource l_source;
-            l_source.m_nSerial = a_nSerial;
+            l_source.m_nIdentity = a_nSerial;
             l_source.m_nVertices = m_nVertices;
             l_source.m_nPositions = m_nPositions;
             l_source.m_nNormals = m_nNormals;
