@@ -548,6 +548,102 @@ void PartTriMesh::ApplyTileMaterial()
     r_cache.m_nInvalidate = 0;
 }
 
+bool PartTriMesh::SharesTileMaterial(const PartTriMesh& a_other) const
+{
+    const MdlNodeTriMesh* l_pNode = GetTriMeshNode();
+    const MdlNodeTriMesh* l_pOther = a_other.GetTriMeshNode();
+    if (l_pNode == nullptr || l_pOther == nullptr || m_pMaterial == nullptr || a_other.m_pMaterial == nullptr) {
+        return false;
+    }
+    auto l_owned = [](const PartTriMesh& a_part) {
+        return a_part.m_nHasVertexColors == 0 && a_part.m_pTileData != nullptr && a_part.m_pTileData->m_pOwner != nullptr;
+    };
+    // What ApplyTileMaterial reads, the tile light colour aside (one for the whole pass).
+    return l_owned(*this) == l_owned(a_other) && l_pNode->m_vDiffuse == l_pOther->m_vDiffuse &&
+           l_pNode->m_vAmbient == l_pOther->m_vAmbient && m_fAlpha == a_other.m_fAlpha &&
+           m_selfIllumColor == a_other.m_selfIllumColor &&
+           (m_pMaterial->m_nDecal != 0) == (a_other.m_pMaterial->m_nDecal != 0) &&
+           m_pMaterial->HasBumpMap() == a_other.m_pMaterial->HasBumpMap();
+}
+
+bool PartTriMesh::GetMergedDrawSource(MergedMeshSource& r_source)
+{
+    if (m_pObject != nullptr || m_fTextureRotation != 0.0f || !DrawsPlainly() || !GetOwnDrawSource(r_source)) {
+        return false;
+    }
+    if (m_nBakedPositions == kNoRequest) {
+        // Drawn alone it pushes its placement (PushLocalTransform); in a run its copy carries it.
+        r_source.m_bPlaced = true;
+        r_source.m_vPosition = m_position;
+        r_source.m_qOrientation = m_orientation;
+        r_source.m_nIdentity = m_nSerial;
+    }
+    return true;
+}
+
+bool PartTriMesh::DrawsPlainly() const
+{
+    // Render's plain path only: no bump map, no environment.
+    if (m_pMaterial == nullptr || m_pMaterial->HasBumpMap() || m_pMaterial->HasEnvironmentMap() ||
+        (m_pObject != nullptr && m_pObject->m_environmentMap.Get() != nullptr && IsObjectEnvironmentMappingOn() != 0)) {
+        return false;
+    }
+    return !((HasNVTextureShaderPath() != 0 || UseVendorBumpReflection()) && m_pMaterial->HasEnvironmentCube() &&
+             GetBumpyShinyFlag() != 0);
+}
+
+bool PartTriMesh::GetOwnDrawSource(MergedMeshSource& r_source)
+{
+    MdlNodeTriMesh* l_pNode = GetTriMeshNode();
+    if (l_pNode == nullptr || l_pNode->m_nRender == 0 || l_pNode->m_nVertexCount <= 0 || m_pMaterial == nullptr ||
+        m_pVertexPrimitive == nullptr || AsAnimMesh() != nullptr || AsDanglyMesh() != nullptr || AsSkin() != nullptr ||
+        AsAABB() != nullptr) {
+        return false;
+    }
+    VertexPrimitiveFlat* l_pFlat = m_pVertexPrimitive->AsFlat();
+    if (l_pFlat == nullptr || l_pFlat->AsSkinned() != nullptr || l_pFlat->AsDangly() != nullptr ||
+        l_pFlat->AsAnim() != nullptr || l_pFlat->HasTangentFrame()) {
+        return false;
+    }
+    if (l_pNode->m_nTextureSetCount > 1 ||
+        (l_pNode->m_nPrimitiveKind != kPrimTriangles && l_pNode->m_nPrimitiveKind != kPrimTriangleStrip)) {
+        return false;
+    }
+    if (!prc::ArraysCoverIndices(*this, *l_pNode)) {
+        return false;
+    }
+    // The arrays the flat primitive binds (SetSourceArrays).
+    const bool l_bBaked = m_pObject == nullptr;
+    r_source = MergedMeshSource{};
+    r_source.m_nVertices = l_pNode->m_nVertexCount;
+    r_source.m_nPositions =
+        l_bBaked && m_nBakedPositions != kNoRequest ? m_nBakedPositions : l_pNode->m_nVertexBuffer;
+    r_source.m_nNormals = l_bBaked && m_nBakedNormals != kNoRequest ? m_nBakedNormals : l_pNode->m_nNormalBuffer;
+    if (l_pNode->m_nTextureSetCount == 1) {
+        r_source.m_nTexCoords =
+            l_bBaked && m_nBakedTexCoords != kNoRequest ? m_nBakedTexCoords : l_pNode->m_aTextureBuffers[0];
+    }
+    if (m_nHasVertexColors == 1 && m_nVertexColors != kNoRequest && GetLightRestriction() == nullptr) {
+        r_source.m_nColours = m_nVertexColors;
+    }
+    // Parts drawing only their node's arrays share one copy of them.
+    const bool l_bNodeArrays = r_source.m_nPositions == l_pNode->m_nVertexBuffer &&
+                               r_source.m_nNormals == l_pNode->m_nNormalBuffer &&
+                               (r_source.m_nTexCoords == kNoRequest ||
+                                r_source.m_nTexCoords == l_pNode->m_aTextureBuffers[0]) &&
+                               r_source.m_nColours == kNoRequest;
+    r_source.m_nIdentity = l_bNodeArrays ? -1 - static_cast<int64_t>(l_pNode->m_nVertexBuffer) : m_nSerial;
+    r_source.m_nKind = l_pNode->m_nPrimitiveKind;
+    r_source.m_nIndexBuffers = l_pNode->m_indexBuffers.Num() < l_pNode->m_indexArrayLengths.Num()
+                                   ? l_pNode->m_indexBuffers.Num()
+                                   : l_pNode->m_indexArrayLengths.Num();
+    r_source.m_pIndexBuffers = l_pNode->m_indexBuffers.Data();
+    r_source.m_pIndexLengths = l_pNode->m_indexArrayLengths.Data();
+    r_source.m_nLeftover = l_pNode->m_nLeftoverBuffer;
+    r_source.m_nLeftoverCount = l_pNode->m_nPrimitiveKind == kPrimTriangleStrip ? l_pNode->m_nLeftoverCount : 0;
+    return true;
+}
+
 void PartTriMesh::Render()
 {
     MdlNodeTriMesh* l_pNode = GetTriMeshNode();
@@ -559,6 +655,14 @@ void PartTriMesh::Render()
     }
     PushLocalTransform();
     PushTextureRotation();
+    // A plain draw goes from one interleaved copy of the arrays with one call for all its index
+    // lists; the other paths and what cannot be copied bind the arrays one by one.
+    MergedMeshSource l_source;
+    if (DrawsPlainly() && GetOwnDrawSource(l_source) && DrawMergedStaticMeshes(&l_source, 1) != 0) {
+        PopTextureRotation();
+        PopLocalTransform();
+        return;
+    }
     m_pVertexPrimitive->Bind();
     if ((HasNVTextureShaderPath() != 0 || UseVendorBumpReflection()) && m_pMaterial->HasEnvironmentCube() &&
         GetBumpyShinyFlag() != 0) {

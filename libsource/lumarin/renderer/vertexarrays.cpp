@@ -1,8 +1,12 @@
 #include "lumarin/vertexarrays.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "lumarin/glcaps.h"
 #include "lumarin/lumerrorlog.h"
@@ -354,6 +358,362 @@ void NoteDrawnIndices(int32_t a_nCount)
     }
 }
 
+void ReadVector(const uint8_t* a_pData, Vector& r_vValue)
+{
+    std::memcpy(&r_vValue.x, a_pData, 4);
+    std::memcpy(&r_vValue.y, a_pData + 4, 4);
+    std::memcpy(&r_vValue.z, a_pData + 8, 4);
+}
+
+void WriteVector(uint8_t* r_pData, const Vector& a_vValue)
+{
+    std::memcpy(r_pData, &a_vValue.x, 4);
+    std::memcpy(r_pData + 4, &a_vValue.y, 4);
+    std::memcpy(r_pData + 8, &a_vValue.z, 4);
+}
+
+// A merged run: the arrays and indices of meshes drawn as one, with the requests (and what they
+// held: storage, size and how often they were forgotten) they were copied from.
+struct MergedPiece {
+    RequestHandle m_nRequest = kNoRequest;
+    const void* m_pData = nullptr;
+    int32_t m_nSize = 0;
+    uint32_t m_nVersion = 0;
+
+    bool operator==(const MergedPiece&) const = default;
+};
+
+struct MergedPlacement {
+    bool m_bPlaced = false;
+    Vector m_vPosition{0.0f, 0.0f, 0.0f};
+    Quaternion m_qOrientation{1.0f, 0.0f, 0.0f, 0.0f};
+
+    bool operator==(const MergedPlacement& a_other) const
+    {
+        return m_bPlaced == a_other.m_bPlaced && m_vPosition == a_other.m_vPosition &&
+               m_qOrientation.w == a_other.m_qOrientation.w && m_qOrientation.x == a_other.m_qOrientation.x &&
+               m_qOrientation.y == a_other.m_qOrientation.y && m_qOrientation.z == a_other.m_qOrientation.z;
+    }
+};
+
+MergedPlacement PlacementOf(const MergedMeshSource& a_mesh)
+{
+    return a_mesh.m_bPlaced ? MergedPlacement{true, a_mesh.m_vPosition, a_mesh.m_qOrientation} : MergedPlacement{};
+}
+
+struct MergedRun {
+    std::vector<int64_t> m_identities;
+    std::vector<MergedPlacement> m_placements;
+    std::vector<MergedPiece> m_pieces;
+    GLuint m_nArrays = 0;
+    GLuint m_nIndices = 0;
+    int32_t m_nIndexCount = 0;
+    GLenum m_nIndexType = GL_UNSIGNED_SHORT;
+    int32_t m_nStride = 0;
+    int32_t m_nTexCoordOffset = -1;
+    int32_t m_nColourOffset = -1;
+    uint64_t m_nLastUse = 0;
+};
+
+struct MergedRuns {
+    // By the first mesh's identity and the run's length: a run that changed its later meshes is
+    // built again in its place.
+    std::unordered_map<uint64_t, MergedRun> m_runs;
+    std::unordered_map<RequestHandle, uint32_t> m_versions;
+    uint64_t m_nUses = 0;
+    int64_t m_nBuilds = 0;
+    // Kept between frames, so a frame's check allocates nothing.
+    std::vector<MergedPiece> m_pieces;
+    std::vector<uint8_t> m_vertices;
+    std::vector<uint32_t> m_indices;
+    std::vector<uint16_t> m_shortIndices;
+};
+
+// More runs than an area and its objects show at once are not kept: the longest unused goes
+// first.
+constexpr size_t kMergedRunLimit = 2048;
+
+MergedRuns& Merged()
+{
+    static MergedRuns s_merged;
+    return s_merged;
+}
+
+void DeleteMergedRun(MergedRun& r_run, bool a_bDeleteNames)
+{
+    qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+    if (BoundArrayBuffer() == r_run.m_nArrays && r_run.m_nArrays != 0) {
+        UnbindArrayBuffer();
+    }
+    if (BoundIndices().m_nBuffer == r_run.m_nIndices && r_run.m_nIndices != 0) {
+        UnbindIndexBuffer();
+    }
+    if (a_bDeleteNames && l_gl.glDeleteBuffersARB != nullptr) {
+        const GLuint l_aNames[2] = {r_run.m_nArrays, r_run.m_nIndices};
+        l_gl.glDeleteBuffersARB(2, l_aNames);
+    }
+    r_run.m_nArrays = 0;
+    r_run.m_nIndices = 0;
+}
+
+void ClearMergedRuns(bool a_bDeleteNames)
+{
+    for (auto& r_entry : Merged().m_runs) {
+        DeleteMergedRun(r_entry.second, a_bDeleteNames);
+    }
+    Merged().m_runs.clear();
+}
+
+// The piece of a request that must hold a_nBytes; false when it does not.
+bool AddMergedPiece(std::vector<MergedPiece>& r_pieces, RequestHandle a_nRequest, int64_t a_nBytes)
+{
+    if (a_nRequest == kNoRequest || (a_nRequest & kObjectRequestBit) != 0 || RequestPool().IsInVideoMemory(a_nRequest)) {
+        return false;
+    }
+    MergedPiece l_piece;
+    l_piece.m_nRequest = a_nRequest;
+    l_piece.m_nSize = RequestPool().GetSize(a_nRequest);
+    l_piece.m_pData = RequestPool().GetData(a_nRequest);
+    if (l_piece.m_pData == nullptr || l_piece.m_nSize < a_nBytes) {
+        return false;
+    }
+    const auto& r_versions = Merged().m_versions;
+    const auto l_it = r_versions.find(a_nRequest);
+    l_piece.m_nVersion = l_it != r_versions.end() ? l_it->second : 0;
+    r_pieces.push_back(l_piece);
+    return true;
+}
+
+// Every request of the run in one list, checked against the counts.
+bool GatherMergedPieces(const MergedMeshSource* a_pMeshes, int32_t a_nCount, std::vector<MergedPiece>& r_pieces)
+{
+    r_pieces.clear();
+    const bool l_bTexCoords = a_pMeshes[0].m_nTexCoords != kNoRequest;
+    const bool l_bColours = a_pMeshes[0].m_nColours != kNoRequest;
+    for (int32_t m = 0; m < a_nCount; ++m) {
+        const MergedMeshSource& r_mesh = a_pMeshes[m];
+        const int64_t n = r_mesh.m_nVertices;
+        if (n <= 0 || (r_mesh.m_nKind != kPrimTriangles && r_mesh.m_nKind != kPrimTriangleStrip) ||
+            (r_mesh.m_nTexCoords != kNoRequest) != l_bTexCoords || (r_mesh.m_nColours != kNoRequest) != l_bColours ||
+            r_mesh.m_nIndexBuffers < 0 || (r_mesh.m_nIndexBuffers > 0 && (r_mesh.m_pIndexBuffers == nullptr ||
+                                                                          r_mesh.m_pIndexLengths == nullptr))) {
+            return false;
+        }
+        if (!AddMergedPiece(r_pieces, r_mesh.m_nPositions, n * 12) ||
+            !AddMergedPiece(r_pieces, r_mesh.m_nNormals, n * 12) ||
+            (l_bTexCoords && !AddMergedPiece(r_pieces, r_mesh.m_nTexCoords, n * 8)) ||
+            (l_bColours && !AddMergedPiece(r_pieces, r_mesh.m_nColours, n * 4))) {
+            return false;
+        }
+        for (int32_t i = 0; i < r_mesh.m_nIndexBuffers; ++i) {
+            const int32_t l_nLength = r_mesh.m_pIndexLengths[i];
+            if (l_nLength > 0 && !AddMergedPiece(r_pieces, r_mesh.m_pIndexBuffers[i], int64_t{l_nLength} * 2)) {
+                return false;
+            }
+        }
+        if (r_mesh.m_nKind == kPrimTriangleStrip && r_mesh.m_nLeftoverCount > 0 &&
+            !AddMergedPiece(r_pieces, r_mesh.m_nLeftover, int64_t{r_mesh.m_nLeftoverCount} * 2)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The triangles of a_nCount indices of a_nKind, each index checked and moved by a_nBase, in the
+// order and with the winding GL gives them; degenerate ones draw nothing and are left out.
+bool AppendMergedTriangles(std::vector<uint32_t>& r_out, const uint16_t* a_pIndices, int32_t a_nCount, int a_nKind,
+                           uint32_t a_nBase, int32_t a_nVertices)
+{
+    for (int32_t i = 0; i < a_nCount; ++i) {
+        if (a_pIndices[i] >= a_nVertices) {
+            return false;
+        }
+    }
+    if (a_nKind == kPrimTriangles) {
+        for (int32_t i = 0; i + 2 < a_nCount; i += 3) {
+            r_out.push_back(a_nBase + a_pIndices[i]);
+            r_out.push_back(a_nBase + a_pIndices[i + 1]);
+            r_out.push_back(a_nBase + a_pIndices[i + 2]);
+        }
+        return true;
+    }
+    for (int32_t i = 0; i + 2 < a_nCount; ++i) {
+        uint32_t l_nA = a_pIndices[i];
+        uint32_t l_nB = a_pIndices[i + 1];
+        const uint32_t l_nC = a_pIndices[i + 2];
+        if (l_nA == l_nB || l_nB == l_nC || l_nA == l_nC) {
+            continue;
+        }
+        if ((i & 1) != 0) {
+            std::swap(l_nA, l_nB);
+        }
+        r_out.push_back(a_nBase + l_nA);
+        r_out.push_back(a_nBase + l_nB);
+        r_out.push_back(a_nBase + l_nC);
+    }
+    return true;
+}
+
+// Copies the run's arrays and indices into its two buffers; false (the run left without them)
+// when an index lies past its mesh's vertices or the buffers cannot be had.
+bool BuildMergedRun(MergedRun& r_run, const MergedMeshSource* a_pMeshes, int32_t a_nCount)
+{
+    MergedRuns& r_merged = Merged();
+    qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+    const bool l_bTexCoords = a_pMeshes[0].m_nTexCoords != kNoRequest;
+    const bool l_bColours = a_pMeshes[0].m_nColours != kNoRequest;
+    r_run.m_nStride = 24 + (l_bTexCoords ? 8 : 0) + (l_bColours ? 4 : 0);
+    r_run.m_nTexCoordOffset = l_bTexCoords ? 24 : -1;
+    r_run.m_nColourOffset = l_bColours ? 24 + (l_bTexCoords ? 8 : 0) : -1;
+    int64_t l_nVertices = 0;
+    for (int32_t m = 0; m < a_nCount; ++m) {
+        l_nVertices += a_pMeshes[m].m_nVertices;
+    }
+    const int64_t l_nBytes = l_nVertices * r_run.m_nStride;
+    if (l_nBytes > INT32_MAX) {
+        return false;
+    }
+    std::vector<uint8_t>& r_vertices = r_merged.m_vertices;
+    std::vector<uint32_t>& r_indices = r_merged.m_indices;
+    r_vertices.resize(static_cast<size_t>(l_nBytes));
+    r_indices.clear();
+    uint32_t l_nBase = 0;
+    for (int32_t m = 0; m < a_nCount; ++m) {
+        const MergedMeshSource& r_mesh = a_pMeshes[m];
+        const int32_t n = r_mesh.m_nVertices;
+        const auto* l_pPositions = static_cast<const uint8_t*>(RequestPool().GetData(r_mesh.m_nPositions));
+        const auto* l_pNormals = static_cast<const uint8_t*>(RequestPool().GetData(r_mesh.m_nNormals));
+        const auto* l_pTexCoords =
+            l_bTexCoords ? static_cast<const uint8_t*>(RequestPool().GetData(r_mesh.m_nTexCoords)) : nullptr;
+        const auto* l_pColours =
+            l_bColours ? static_cast<const uint8_t*>(RequestPool().GetData(r_mesh.m_nColours)) : nullptr;
+        uint8_t* l_pOut = r_vertices.data() + size_t{l_nBase} * static_cast<size_t>(r_run.m_nStride);
+        for (int32_t v = 0; v < n; ++v, l_pOut += r_run.m_nStride) {
+            if (r_mesh.m_bPlaced) {
+                // As the tile code bakes a placed mesh into world space.
+                Vector l_vPosition;
+                Vector l_vNormal;
+                ReadVector(l_pPositions + size_t(v) * 12, l_vPosition);
+                ReadVector(l_pNormals + size_t(v) * 12, l_vNormal);
+                WriteVector(l_pOut, r_mesh.m_vPosition + RotateVectorByQuaternion(r_mesh.m_qOrientation, l_vPosition));
+                WriteVector(l_pOut + 12, RotateVectorByQuaternion(r_mesh.m_qOrientation, l_vNormal));
+            } else {
+                std::memcpy(l_pOut, l_pPositions + size_t(v) * 12, 12);
+                std::memcpy(l_pOut + 12, l_pNormals + size_t(v) * 12, 12);
+            }
+            if (l_pTexCoords != nullptr) {
+                std::memcpy(l_pOut + r_run.m_nTexCoordOffset, l_pTexCoords + size_t(v) * 8, 8);
+            }
+            if (l_pColours != nullptr) {
+                std::memcpy(l_pOut + r_run.m_nColourOffset, l_pColours + size_t(v) * 4, 4);
+            }
+        }
+        for (int32_t i = 0; i < r_mesh.m_nIndexBuffers; ++i) {
+            const int32_t l_nLength = r_mesh.m_pIndexLengths[i];
+            if (l_nLength > 0 &&
+                !AppendMergedTriangles(r_indices,
+                                       static_cast<const uint16_t*>(RequestPool().GetData(r_mesh.m_pIndexBuffers[i])),
+                                       l_nLength, r_mesh.m_nKind, l_nBase, n)) {
+                LumLogError("DrawMergedStaticMeshes: an index of mesh %lld lies past its %d vertices",
+                            static_cast<long long>(r_mesh.m_nIdentity), n);
+                return false;
+            }
+        }
+        if (r_mesh.m_nKind == kPrimTriangleStrip && r_mesh.m_nLeftoverCount > 0 &&
+            !AppendMergedTriangles(r_indices, static_cast<const uint16_t*>(RequestPool().GetData(r_mesh.m_nLeftover)),
+                                   r_mesh.m_nLeftoverCount, kPrimTriangles, l_nBase, n)) {
+            LumLogError("DrawMergedStaticMeshes: an index of mesh %lld lies past its %d vertices",
+                        static_cast<long long>(r_mesh.m_nIdentity), n);
+            return false;
+        }
+        l_nBase += static_cast<uint32_t>(n);
+    }
+    if (r_indices.size() > static_cast<size_t>(INT32_MAX / 4)) {
+        return false;
+    }
+    if (r_run.m_nArrays == 0 || r_run.m_nIndices == 0) {
+        GLuint l_aNames[2] = {0, 0};
+        l_gl.glGenBuffersARB(2, l_aNames);
+        if (l_aNames[0] == 0 || l_aNames[1] == 0) {
+            return false;
+        }
+        r_run.m_nArrays = l_aNames[0];
+        r_run.m_nIndices = l_aNames[1];
+    }
+    GLuint& r_nBoundArrays = BoundArrayBuffer();
+    l_gl.glBindBufferARB(GL_ARRAY_BUFFER_ARB, r_run.m_nArrays);
+    r_nBoundArrays = r_run.m_nArrays;
+    l_gl.glBufferDataARB(GL_ARRAY_BUFFER_ARB, static_cast<GLsizeiptrARB>(l_nBytes), r_vertices.data(),
+                         GL_STATIC_DRAW_ARB);
+    GLuint& r_nBoundIndices = BoundIndices().m_nBuffer;
+    l_gl.glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, r_run.m_nIndices);
+    r_nBoundIndices = r_run.m_nIndices;
+    r_run.m_nIndexCount = static_cast<int32_t>(r_indices.size());
+    if (l_nVertices <= 65536) {
+        std::vector<uint16_t>& r_short = r_merged.m_shortIndices;
+        r_short.assign(r_indices.begin(), r_indices.end());
+        r_run.m_nIndexType = GL_UNSIGNED_SHORT;
+        l_gl.glBufferDataARB(GL_ELEMENT_ARRAY_BUFFER_ARB, static_cast<GLsizeiptrARB>(r_short.size() * 2),
+                             r_short.data(), GL_STATIC_DRAW_ARB);
+    } else {
+        r_run.m_nIndexType = GL_UNSIGNED_INT;
+        l_gl.glBufferDataARB(GL_ELEMENT_ARRAY_BUFFER_ARB, static_cast<GLsizeiptrARB>(r_indices.size() * 4),
+                             r_indices.data(), GL_STATIC_DRAW_ARB);
+    }
+    ++r_merged.m_nBuilds;
+    return true;
+}
+
+// The run to draw a_pMeshes with, built when it is new or its sources changed; null when it
+// cannot be had.
+MergedRun* FindMergedRun(const MergedMeshSource* a_pMeshes, int32_t a_nCount)
+{
+    MergedRuns& r_merged = Merged();
+    if (!GatherMergedPieces(a_pMeshes, a_nCount, r_merged.m_pieces)) {
+        return nullptr;
+    }
+    const uint64_t l_nKey = (static_cast<uint64_t>(a_pMeshes[0].m_nIdentity) << 20) ^ static_cast<uint32_t>(a_nCount);
+    auto l_it = r_merged.m_runs.find(l_nKey);
+    if (l_it == r_merged.m_runs.end()) {
+        if (r_merged.m_runs.size() >= kMergedRunLimit) {
+            auto l_oldest = r_merged.m_runs.begin();
+            for (auto l_scan = r_merged.m_runs.begin(); l_scan != r_merged.m_runs.end(); ++l_scan) {
+                if (l_scan->second.m_nLastUse < l_oldest->second.m_nLastUse) {
+                    l_oldest = l_scan;
+                }
+            }
+            DeleteMergedRun(l_oldest->second, true);
+            r_merged.m_runs.erase(l_oldest);
+        }
+        l_it = r_merged.m_runs.emplace(l_nKey, MergedRun{}).first;
+    }
+    MergedRun& r_run = l_it->second;
+    r_run.m_nLastUse = ++r_merged.m_nUses;
+    bool l_bSame = r_run.m_nArrays != 0 && r_run.m_identities.size() == static_cast<size_t>(a_nCount) &&
+                   r_run.m_pieces == r_merged.m_pieces;
+    for (int32_t m = 0; m < a_nCount && l_bSame; ++m) {
+        l_bSame = r_run.m_identities[static_cast<size_t>(m)] == a_pMeshes[m].m_nIdentity &&
+                  r_run.m_placements[static_cast<size_t>(m)] == PlacementOf(a_pMeshes[m]);
+    }
+    if (l_bSame) {
+        return &r_run;
+    }
+    r_run.m_identities.clear();
+    r_run.m_placements.clear();
+    r_run.m_pieces.clear();
+    if (!BuildMergedRun(r_run, a_pMeshes, a_nCount)) {
+        DeleteMergedRun(r_run, true);
+        r_merged.m_runs.erase(l_it);
+        return nullptr;
+    }
+    for (int32_t m = 0; m < a_nCount; ++m) {
+        r_run.m_identities.push_back(a_pMeshes[m].m_nIdentity);
+        r_run.m_placements.push_back(PlacementOf(a_pMeshes[m]));
+    }
+    r_run.m_pieces = r_merged.m_pieces;
+    return &r_run;
+}
+
 int SetStaticArray(ClientArray a_eArray, RequestHandle a_nRequest, int32_t a_nVertices)
 {
     const ArrayFormat& l_format = g_aArrays[a_eArray];
@@ -426,20 +786,6 @@ uint8_t* FirstPartitionEnd()
         return nullptr;
     }
     return l_first.m_blocks[l_first.m_blocks.Num() - 1]->m_pData + VertexMemory().GetBlockSize();
-}
-
-void ReadVector(const uint8_t* a_pData, Vector& r_vValue)
-{
-    std::memcpy(&r_vValue.x, a_pData, 4);
-    std::memcpy(&r_vValue.y, a_pData + 4, 4);
-    std::memcpy(&r_vValue.z, a_pData + 8, 4);
-}
-
-void WriteVector(uint8_t* r_pData, const Vector& a_vValue)
-{
-    std::memcpy(r_pData, &a_vValue.x, 4);
-    std::memcpy(r_pData + 4, &a_vValue.y, 4);
-    std::memcpy(r_pData + 8, &a_vValue.z, 4);
 }
 
 // Where a skin's per-vertex light terms of a_nBytes a vertex go: the current block when it has
@@ -658,6 +1004,7 @@ int SetStaticColorPointer(RequestHandle a_nRequest, int32_t a_nVertices)
 
 void ForgetStaticArray(RequestHandle a_nRequest)
 {
+    ++vad::Merged().m_versions[a_nRequest];
     vad::StaticArrays& r_statics = vad::Statics();
     const auto l_it = r_statics.m_arrays.find(a_nRequest);
     if (l_it == r_statics.m_arrays.end()) {
@@ -693,6 +1040,7 @@ void ResetStaticArrays(int a_bDeleteNames)
     }
     r_statics.m_arrays.clear();
     r_statics.m_nAvailable = -1;
+    vad::ClearMergedRuns(a_bDeleteNames != 0);
 }
 
 void EndStaticArrays()
@@ -880,6 +1228,70 @@ int DrawStaticRequestElements(int a_nKind, int32_t a_nCount, int32_t a_nFirst, R
     }
     vad::NoteDrawnIndices(a_nCount);
     return 1;
+}
+
+int DrawMergedStaticMeshes(const MergedMeshSource* a_pMeshes, int32_t a_nCount)
+{
+    vad::StaticArrays& r_statics = vad::Statics();
+    qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+    CVertexMemory& l_memory = VertexMemory();
+    if (a_pMeshes == nullptr || a_nCount <= 0 || r_statics.m_bOn == 0 || !vad::HasBufferObjects() ||
+        l_gl.glGenBuffersARB == nullptr || l_gl.glBindBufferARB == nullptr || l_gl.glBufferDataARB == nullptr ||
+        (l_memory.m_bUseVertexMemory && l_memory.IsVertexMemoryActive())) {
+        return 0;
+    }
+    vad::MergedRun* l_pRun = vad::FindMergedRun(a_pMeshes, a_nCount);
+    if (l_pRun == nullptr) {
+        return 0;
+    }
+    // As a primitive's binding leaves it: no block, every array from a buffer, nothing to lock.
+    vad::Block() = vad::BlockState{};
+    l_memory.DisableVertexArrayRange();
+    GLuint& r_nBoundArrays = vad::BoundArrayBuffer();
+    if (r_nBoundArrays != l_pRun->m_nArrays) {
+        l_gl.glBindBufferARB(GL_ARRAY_BUFFER_ARB, l_pRun->m_nArrays);
+        r_nBoundArrays = l_pRun->m_nArrays;
+    }
+    auto l_offset = [](int32_t a_nBytes) { return reinterpret_cast<const void*>(static_cast<intptr_t>(a_nBytes)); };
+    const GLsizei l_nStride = l_pRun->m_nStride;
+    if (l_pRun->m_nColourOffset >= 0) {
+        l_gl.glEnableClientState(GL_COLOR_ARRAY);
+        l_gl.glColorPointer(4, GL_UNSIGNED_BYTE, l_nStride, l_offset(l_pRun->m_nColourOffset));
+    } else {
+        l_gl.glDisableClientState(GL_COLOR_ARRAY);
+    }
+    if (l_pRun->m_nTexCoordOffset >= 0) {
+        l_gl.glTexCoordPointer(2, GL_FLOAT, l_nStride, l_offset(l_pRun->m_nTexCoordOffset));
+        l_gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    } else {
+        l_gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    l_gl.glNormalPointer(GL_FLOAT, l_nStride, l_offset(12));
+    l_gl.glVertexPointer(3, GL_FLOAT, l_nStride, l_offset(0));
+    if (l_pRun->m_nIndexCount > 0) {
+        GLuint& r_nBoundIndices = vad::BoundIndices().m_nBuffer;
+        if (r_nBoundIndices != l_pRun->m_nIndices) {
+            l_gl.glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, l_pRun->m_nIndices);
+            r_nBoundIndices = l_pRun->m_nIndices;
+        }
+        l_gl.glDrawElements(GL_TRIANGLES, l_pRun->m_nIndexCount, l_pRun->m_nIndexType, nullptr);
+        vad::NoteDrawnIndices(l_pRun->m_nIndexCount);
+    }
+    if (vad::BoundIndices().m_nRuns == 0) {
+        vad::UnbindIndexBuffer();
+    }
+    EndPrimitiveStaticArrays();
+    return 1;
+}
+
+int32_t CountMergedStaticRuns()
+{
+    return static_cast<int32_t>(vad::Merged().m_runs.size());
+}
+
+int64_t CountMergedStaticBuilds()
+{
+    return vad::Merged().m_nBuilds;
 }
 
 void SetDrawFlushIndices(int32_t a_nIndices)

@@ -106,6 +106,45 @@ void VisitBuckets(const TextureBuckets& a_buckets, Draw a_draw)
     }
 }
 
+// Kept between frames, so a frame's merging allocates nothing.
+std::vector<MergedMeshSource>& MergeScratch()
+{
+    static std::vector<MergedMeshSource> s_sources;
+    return s_sources;
+}
+
+bool TileMeshIsOpaque(PartTriMesh* a_pMesh, bool a_bLit);
+
+// The end of the run of meshes from a_nFirst (itself drawn as it stands, fully revealed) that
+// draw in its state: fully revealed too, blending alike, the same tile colours, and each drawn
+// plainly from baked arrays; r_sources their arrays. a_nFirst + 1 when no other joins it.
+int32_t MergeableRun(const List<PartTriMesh*>& a_bucket, int32_t a_nFirst, bool a_bOpaqueBucket, bool a_bLit,
+                     std::vector<MergedMeshSource>& r_sources)
+{
+    r_sources.clear();
+    PartTriMesh* l_pFirst = a_bucket[a_nFirst];
+    MergedMeshSource l_source;
+    if (a_nFirst + 1 >= a_bucket.Num() || !l_pFirst->GetMergedDrawSource(l_source)) {
+        return a_nFirst + 1;
+    }
+    const bool l_bOpaque = a_bOpaqueBucket && TileMeshIsOpaque(l_pFirst, a_bLit);
+    r_sources.push_back(l_source);
+    int32_t l_nEnd = a_nFirst + 1;
+    for (; l_nEnd < a_bucket.Num(); ++l_nEnd) {
+        PartTriMesh* l_pMesh = a_bucket[l_nEnd];
+        const float l_fReveal = l_pMesh->m_pTileData != nullptr ? l_pMesh->m_pTileData->m_fFadeValue : 1.0f;
+        if (!(l_fReveal >= 1.0f) || !l_pMesh->SharesTileMaterial(*l_pFirst) ||
+            (a_bOpaqueBucket && TileMeshIsOpaque(l_pMesh, a_bLit)) != l_bOpaque ||
+            !l_pMesh->GetMergedDrawSource(l_source) ||
+            (l_source.m_nTexCoords != kNoRequest) != (r_sources[0].m_nTexCoords != kNoRequest) ||
+            (l_source.m_nColours != kNoRequest) != (r_sources[0].m_nColours != kNoRequest)) {
+            break;
+        }
+        r_sources.push_back(l_source);
+    }
+    return l_nEnd;
+}
+
 struct ObjectLook;
 std::vector<ObjectLook>& LookScratch();
 std::vector<std::pair<int32_t, Gob*>>& RunScratch();
@@ -621,15 +660,24 @@ void Scene::DrawStaticMeshes()
     qdv::gl::Dispatch& r_gl = qdv::gl::GL();
     const bool l_bLit = scenerender_cpp::LightingIsOn();
     scenerender_cpp::BlendSwitch l_blend(true);
+    std::vector<MergedMeshSource>& r_sources = scenerender_cpp::MergeScratch();
     scenerender_cpp::VisitBuckets(GetStaticMeshBuckets(), [&](const List<PartTriMesh*>& a_bucket) {
         // The bucket blends as its first mesh's material says.
         const bool l_bOpaqueBucket = scenerender_cpp::MaterialIsOpaque(a_bucket[0]->m_pMaterial);
         for (int32_t i = 0; i < a_bucket.Num(); ++i) {
             PartTriMesh* l_pMesh = a_bucket[i];
-            l_blend.Set(l_bOpaqueBucket && scenerender_cpp::TileMeshIsOpaque(l_pMesh, l_bLit));
+            const bool l_bOpaque = l_bOpaqueBucket && scenerender_cpp::TileMeshIsOpaque(l_pMesh, l_bLit);
+            l_blend.Set(l_bOpaque);
             l_pMesh->ApplyTileMaterial();
             const float l_fReveal = l_pMesh->m_pTileData != nullptr ? l_pMesh->m_pTileData->m_fFadeValue : 1.0f;
             if (l_fReveal >= 1.0f) {
+                // The meshes after it that draw in the same state go with it in one draw, in their
+                // order: the same triangles in the same order give the same pixels.
+                const int32_t l_nEnd = scenerender_cpp::MergeableRun(a_bucket, i, l_bOpaqueBucket, l_bLit, r_sources);
+                if (l_nEnd > i + 1 && DrawMergedStaticMeshes(r_sources.data(), l_nEnd - i) != 0) {
+                    i = l_nEnd - 1;
+                    continue;
+                }
                 l_pMesh->Render();
                 continue;
             }

@@ -60,6 +60,7 @@ class Part;
 class PartLight;
 class PartCamera;
 class PartTriMesh;
+struct MergedMeshSource;
 class PartAnimMesh;
 class PartEmitter;
 class LightningEmitter;
@@ -541,6 +542,21 @@ public:
 
     // Colours of a static tile part before the scene draws it.
     virtual void ApplyTileMaterial();
+    // Whether ApplyTileMaterial gives GL the same colours for both parts, so that after it ran for
+    // one it changes nothing for the other.
+    bool SharesTileMaterial(const PartTriMesh& a_other) const;
+    // The arrays and indices a static tile part draws from, for a merged draw of several
+    // (DrawMergedStaticMeshes, lumarin/vertexarrays.h), with its placement when it has no baked
+    // positions; false when the part must draw itself: it belongs to an object, turns its
+    // texture, draws in more than one pass or with more than one texture set, or is a kind that
+    // draws otherwise.
+    bool GetMergedDrawSource(MergedMeshSource& r_source);
+    // Whether Render draws the part in one plain pass (no bump map, no environment).
+    bool DrawsPlainly() const;
+    // The arrays and indices the part's flat primitive draws from; false for a part whose arrays
+    // change per object or frame (skins, dangly and animated meshes), more than one texture set,
+    // a tangent frame, or arrays shorter than the indices need.
+    bool GetOwnDrawSource(MergedMeshSource& r_source);
     // Degrees about the z axis of the texture coordinates.
     virtual void SetTextureRotation(float a_fDegrees) { m_fTextureRotation = a_fDegrees; }
     // Whether the point lies closer than a_fRadius + 2 to the part's position.

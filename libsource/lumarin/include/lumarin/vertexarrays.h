@@ -79,7 +79,49 @@ int SetStaticTexCoordPointer(RequestHandle a_nRequest, int32_t a_nVertices);
 int SetStaticColorPointer(RequestHandle a_nRequest, int32_t a_nVertices);
 // DrawRequestElements from a static index request.
 int DrawStaticRequestElements(int a_nKind, int32_t a_nCount, int32_t a_nFirst, RequestHandle a_nIndices);
+// Forgetting a request also makes every merged run that copied it (below) copy it again.
 void ForgetStaticArray(RequestHandle a_nRequest);
+
+// One mesh of a merged run: its static arrays (texture coordinates and colours kNoRequest when
+// the mesh draws without them) and its index lists, drawn as DrawStaticRequestElements would
+// draw them one after another (a strip's leftover as triangles).
+struct MergedMeshSource {
+    // What the arrays are: a part's serial number for arrays of its own (a new mesh at a freed
+    // one's address is another mesh), or one key for every part drawing one node's arrays, so that
+    // the objects of one model share one merged copy.
+    int64_t m_nIdentity = 0;
+    int32_t m_nVertices = 0;
+    RequestHandle m_nPositions = kNoRequest;
+    RequestHandle m_nNormals = kNoRequest;
+    RequestHandle m_nTexCoords = kNoRequest;
+    RequestHandle m_nColours = kNoRequest;
+    int m_nKind = kPrimTriangles;
+    const RequestHandle* m_pIndexBuffers = nullptr;
+    const int32_t* m_pIndexLengths = nullptr;
+    int32_t m_nIndexBuffers = 0;
+    RequestHandle m_nLeftover = kNoRequest;
+    int32_t m_nLeftoverCount = 0;
+    // A mesh drawn under a placement of its own (a tile part without baked positions) has it
+    // applied to its positions and normals in the copy, as the matrix would.
+    bool m_bPlaced = false;
+    Vector m_vPosition{0.0f, 0.0f, 0.0f};
+    Quaternion m_qOrientation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// Draws meshes that share every state but their arrays as one: on the first draw of the run
+// their arrays are copied into one interleaved buffer (positions, normals, the texture set, the
+// colours) and their indices, strips turned into the triangles GL draws of them in the same
+// order, into one index buffer; every later frame that draws the same run from the same,
+// unforgotten requests draws it with one bind of each and one call. The triangles, their order
+// and their vertices are the meshes' own, so the pixels are those of drawing them one by one.
+// Either every mesh has texture coordinates or none has, and the same for colours. 0 (nothing
+// drawn, nothing bound) without buffer objects, with vertex memory in use, for a mesh whose
+// requests fall short of its counts or for kinds other than triangles and strips: the caller
+// then draws each mesh itself.
+int DrawMergedStaticMeshes(const MergedMeshSource* a_pMeshes, int32_t a_nCount);
+// Merged runs alive (each holds two GL buffers) and how often one was built.
+int32_t CountMergedStaticRuns();
+int64_t CountMergedStaticBuilds();
 // A primitive's static arrays leave the last one's buffer bound, so that the next needs one bind
 // only; the primitive puts 0 back once its arrays are set (every client pointer set here does so
 // too), and code that points arrays at client memory itself finds no buffer bound.

@@ -876,4 +876,247 @@ TEST_F(VertexArraysTest, StaticIndexDrawsFlushEverySoManyIndices)
     SetDrawFlushIndices(36000);
 }
 
+// Two meshes of a tile pass, drawn one by one and as one merged run over a 2 x 2 texture with
+// back faces culled: a strip whose odd triangles turn the other way and that repeats a vertex, a
+// leftover triangle after it, and a list in a second index buffer; colours and texture
+// coordinates per vertex. The merged picture must be the same bytes.
+class MergedStaticDraw : public VertexArraysTest {
+protected:
+    static constexpr int kSize = 32;
+
+    struct Mesh {
+        RequestHandle m_nPositions, m_nNormals, m_nTexCoords, m_nColours;
+        std::vector<RequestHandle> m_indexBuffers;
+        std::vector<int32_t> m_lengths;
+        RequestHandle m_nLeftover = kNoRequest;
+        int32_t m_nLeftoverCount = 0;
+        int m_nKind = kPrimTriangles;
+        int32_t m_nVertices = 0;
+        MergedMeshSource Source(int32_t a_nSerial) const
+        {
+            MergedMeshSource l_source;
+            l_source.m_nIdentity = a_nSerial;
+            l_source.m_nVertices = m_nVertices;
+            l_source.m_nPositions = m_nPositions;
+            l_source.m_nNormals = m_nNormals;
+            l_source.m_nTexCoords = m_nTexCoords;
+            l_source.m_nColours = m_nColours;
+            l_source.m_nKind = m_nKind;
+            l_source.m_pIndexBuffers = m_indexBuffers.data();
+            l_source.m_pIndexLengths = m_lengths.data();
+            l_source.m_nIndexBuffers = static_cast<int32_t>(m_indexBuffers.size());
+            l_source.m_nLeftover = m_nLeftover;
+            l_source.m_nLeftoverCount = m_nLeftoverCount;
+            return l_source;
+        }
+    };
+
+    void SetUp() override
+    {
+        VertexArraysTest::SetUp();
+        ASSERT_TRUE(m_context.IsReady()) << m_context.Error();
+        ResetGLCapabilities();
+        DetectGLExtensions();
+        ConnectGLBackends();
+        qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+        l_gl.glViewport(0, 0, kSize, kSize);
+        l_gl.glDisable(GL_DITHER);
+        l_gl.glEnable(GL_CULL_FACE);
+        l_gl.glClearColor(0, 0, 0, 1);
+        const uint8_t l_aTexels[16] = {255, 255, 255, 255, 60, 200, 255, 255, 255, 120, 30, 255, 90, 255, 90, 255};
+        l_gl.glGenTextures(1, &m_nTexture);
+        l_gl.glBindTexture(GL_TEXTURE_2D, m_nTexture);
+        l_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        l_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        l_gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, l_aTexels);
+        l_gl.glEnable(GL_TEXTURE_2D);
+        l_gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        l_gl.glEnableClientState(GL_VERTEX_ARRAY);
+        l_gl.glEnableClientState(GL_NORMAL_ARRAY);
+
+        // The strip: a row of five vertices over two, counter-clockwise on screen throughout.
+        const float l_aStrip[8][2] = {{-0.9f, -0.9f}, {-0.9f, 0.0f}, {-0.4f, -0.9f}, {-0.4f, 0.0f},
+                                      {0.1f, -0.9f},  {0.1f, 0.0f},  {0.6f, -0.9f},  {-0.5f, 0.9f}};
+        m_strip = MakeMesh(l_aStrip, 8, 10);
+        m_strip.m_nKind = kPrimTriangleStrip;
+        // 0 1 2 3 4 5 6 then 5 again: triangle 5 is degenerate; triangle 4 (4 5 6) is even.
+        m_strip.m_indexBuffers.push_back(Indices({0, 2, 1, 3, 2, 4, 3, 5}));
+        m_strip.m_lengths.push_back(8);
+        m_strip.m_indexBuffers.push_back(Indices({4, 6, 5, 5}));
+        m_strip.m_lengths.push_back(4);
+        m_strip.m_nLeftover = Indices({1, 3, 7});
+        m_strip.m_nLeftoverCount = 3;
+        const float l_aList[6][2] = {{0.2f, 0.1f}, {0.9f, 0.1f}, {0.9f, 0.9f}, {0.2f, 0.9f}, {0.5f, -0.5f}, {0.9f, -0.9f}};
+        m_list = MakeMesh(l_aList, 6, 90);
+        // The second triangle faces away and is culled in both drawings.
+        m_list.m_indexBuffers.push_back(Indices({0, 1, 2, 0, 3, 2}));
+        m_list.m_lengths.push_back(6);
+        m_list.m_indexBuffers.push_back(Indices({0, 2, 3, 4, 5, 1}));
+        m_list.m_lengths.push_back(6);
+    }
+    void TearDown() override
+    {
+        qdv::gl::GL().glDeleteTextures(1, &m_nTexture);
+        DisconnectGLBackends();
+        VertexArraysTest::TearDown();
+    }
+    Mesh MakeMesh(const float (*a_pCorners)[2], int32_t a_nVertices, uint8_t a_nShade)
+    {
+        Mesh l_mesh;
+        l_mesh.m_nVertices = a_nVertices;
+        std::vector<uint8_t> l_positions(static_cast<size_t>(a_nVertices) * 12);
+        std::vector<uint8_t> l_normals(static_cast<size_t>(a_nVertices) * 12);
+        std::vector<uint8_t> l_texCoords(static_cast<size_t>(a_nVertices) * 8);
+        std::vector<uint8_t> l_colours(static_cast<size_t>(a_nVertices) * 4);
+        for (int32_t i = 0; i < a_nVertices; ++i) {
+            const float l_aPosition[3] = {a_pCorners[i][0], a_pCorners[i][1], 0.0f};
+            const float l_aNormal[3] = {0.0f, 0.0f, 1.0f};
+            const float l_aTexCoord[2] = {a_pCorners[i][0] + 1.0f, a_pCorners[i][1] + 1.0f};
+            std::memcpy(&l_positions[static_cast<size_t>(i) * 12], l_aPosition, 12);
+            std::memcpy(&l_normals[static_cast<size_t>(i) * 12], l_aNormal, 12);
+            std::memcpy(&l_texCoords[static_cast<size_t>(i) * 8], l_aTexCoord, 8);
+            const uint8_t l_aColour[4] = {static_cast<uint8_t>(a_nShade + 20 * i), static_cast<uint8_t>(250 - 25 * i),
+                                          static_cast<uint8_t>(a_nShade), 255};
+            std::memcpy(&l_colours[static_cast<size_t>(i) * 4], l_aColour, 4);
+        }
+        l_mesh.m_nPositions = Request(l_positions);
+        l_mesh.m_nNormals = Request(l_normals);
+        l_mesh.m_nTexCoords = Request(l_texCoords);
+        l_mesh.m_nColours = Request(l_colours);
+        return l_mesh;
+    }
+    RequestHandle Indices(std::initializer_list<uint16_t> a_indices)
+    {
+        std::vector<uint8_t> l_bytes(a_indices.size() * 2);
+        std::memcpy(l_bytes.data(), std::data(a_indices), l_bytes.size());
+        return Request(l_bytes);
+    }
+    std::vector<uint8_t> Picture()
+    {
+        qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+        l_gl.glFinish();
+        EXPECT_EQ(l_gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        std::vector<uint8_t> l_bytes(static_cast<size_t>(kSize * kSize * 4));
+        l_gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        l_gl.glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, l_bytes.data());
+        return l_bytes;
+    }
+    // Each mesh as its primitive draws it: static arrays, then each index buffer.
+    std::vector<uint8_t> DrawOneByOne()
+    {
+        qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+        l_gl.glClear(GL_COLOR_BUFFER_BIT);
+        l_gl.glEnableClientState(GL_COLOR_ARRAY);
+        l_gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        for (const Mesh* l_pMesh : {&m_strip, &m_list}) {
+            EXPECT_EQ(SetStaticColorPointer(l_pMesh->m_nColours, l_pMesh->m_nVertices), 1);
+            EXPECT_EQ(SetStaticTexCoordPointer(l_pMesh->m_nTexCoords, l_pMesh->m_nVertices), 1);
+            EXPECT_EQ(SetStaticNormalPointer(l_pMesh->m_nNormals, l_pMesh->m_nVertices), 1);
+            EXPECT_EQ(SetStaticVertexPointer(l_pMesh->m_nPositions, l_pMesh->m_nVertices), 1);
+            EndStaticArrays();
+            for (size_t i = 0; i < l_pMesh->m_indexBuffers.size(); ++i) {
+                EXPECT_EQ(DrawStaticRequestElements(l_pMesh->m_nKind, l_pMesh->m_lengths[i], 0,
+                                                    l_pMesh->m_indexBuffers[i]),
+                          1);
+            }
+            if (l_pMesh->m_nLeftoverCount > 0) {
+                EXPECT_EQ(DrawStaticRequestElements(kPrimTriangles, l_pMesh->m_nLeftoverCount, 0, l_pMesh->m_nLeftover),
+                          1);
+            }
+        }
+        return Picture();
+    }
+    int DrawMerged(const Mesh& a_second, int32_t a_nSecondSerial = 2)
+    {
+        qdv::gl::GL().glClear(GL_COLOR_BUFFER_BIT);
+        const MergedMeshSource l_aSources[2] = {m_strip.Source(1), a_second.Source(a_nSecondSerial)};
+        return DrawMergedStaticMeshes(l_aSources, 2);
+    }
+    static int Lit(const std::vector<uint8_t>& a_picture)
+    {
+        int l_nLit = 0;
+        for (size_t i = 0; i < a_picture.size(); i += 4) {
+            l_nLit += a_picture[i] + a_picture[i + 1] + a_picture[i + 2] > 0 ? 1 : 0;
+        }
+        return l_nLit;
+    }
+
+    qdv::test::OffscreenGL m_context{kSize, kSize};
+    GLuint m_nTexture = 0;
+    Mesh m_strip;
+    Mesh m_list;
+};
+
+TEST_F(MergedStaticDraw, OneMergedDrawGivesTheBytesOfTheMeshesDrawnOneByOne)
+{
+    const std::vector<uint8_t> l_oneByOne = DrawOneByOne();
+    // Enough covered that a lost or turned triangle shows.
+    EXPECT_GT(Lit(l_oneByOne), 250);
+    const int64_t l_nBuilds = CountMergedStaticBuilds();
+    ASSERT_EQ(DrawMerged(m_list), 1);
+    EXPECT_EQ(Picture(), l_oneByOne);
+    EXPECT_EQ(CountMergedStaticBuilds(), l_nBuilds + 1);
+
+    // The next frame draws the run it built: one bind each, one draw, nothing uploaded.
+    m_recorder.Clear();
+    ASSERT_EQ(DrawMerged(m_list), 1);
+    EXPECT_EQ(m_recorder.CallsOf("glDrawElements").size(), 1u);
+    EXPECT_TRUE(m_recorder.CallsOf("glBufferDataARB").empty());
+    EXPECT_EQ(Picture(), l_oneByOne);
+    EXPECT_EQ(CountMergedStaticBuilds(), l_nBuilds + 1);
+}
+
+TEST_F(MergedStaticDraw, ForgottenColoursAndAnotherMeshInTheRunAreCopiedAgain)
+{
+    ASSERT_EQ(DrawMerged(m_list), 1);
+    const int64_t l_nBuilds = CountMergedStaticBuilds();
+    // Baked again in place, as the static lighting does, and forgotten after.
+    auto* l_pColours = static_cast<uint8_t*>(RequestPool().GetData(m_list.m_nColours));
+    for (int32_t i = 0; i < m_list.m_nVertices * 4; i += 4) {
+        l_pColours[i] = 10;
+    }
+    ForgetStaticArray(m_list.m_nColours);
+    ASSERT_EQ(DrawMerged(m_list), 1);
+    const std::vector<uint8_t> l_merged = Picture();
+    EXPECT_EQ(CountMergedStaticBuilds(), l_nBuilds + 1);
+    EXPECT_EQ(l_merged, DrawOneByOne());
+
+    // The same first mesh with another second: the run is built again in its place.
+    const float l_aOther[3][2] = {{0.2f, 0.2f}, {0.8f, 0.2f}, {0.5f, 0.8f}};
+    Mesh l_other = MakeMesh(l_aOther, 3, 40);
+    l_other.m_indexBuffers.push_back(Indices({0, 1, 2}));
+    l_other.m_lengths.push_back(3);
+    const int32_t l_nRuns = CountMergedStaticRuns();
+    ASSERT_EQ(DrawMerged(l_other, 3), 1);
+    EXPECT_EQ(CountMergedStaticBuilds(), l_nBuilds + 2);
+    EXPECT_EQ(CountMergedStaticRuns(), l_nRuns);
+    EXPECT_NE(Picture(), l_merged);
+}
+
+TEST_F(MergedStaticDraw, RunsThatCannotBeMergedDrawNothingAndLeaveTheMeshesToTheCaller)
+{
+    struct Case {
+        const char* m_pName;
+        std::function<void(Mesh&)> m_spoil;
+    };
+    const Case l_aCases[] = {
+        {"an index past the vertices", [this](Mesh& r_mesh) { r_mesh.m_indexBuffers[1] = Indices({0, 1, 6, 4, 5, 1}); }},
+        {"a length past its index buffer", [](Mesh& r_mesh) { r_mesh.m_lengths[0] = 60; }},
+        {"positions shorter than the count", [](Mesh& r_mesh) { r_mesh.m_nVertices = 40; }},
+        {"no texture coordinates beside a mesh with them", [](Mesh& r_mesh) { r_mesh.m_nTexCoords = kNoRequest; }},
+        {"a fan", [](Mesh& r_mesh) { r_mesh.m_nKind = kPrimTriangleFan; }},
+    };
+    for (const Case& r_case : l_aCases) {
+        SCOPED_TRACE(r_case.m_pName);
+        Mesh l_spoilt = m_list;
+        r_case.m_spoil(l_spoilt);
+        EXPECT_EQ(DrawMerged(l_spoilt, 7), 0);
+        EXPECT_EQ(Lit(Picture()), 0);
+    }
+    // Static arrays switched off: the meshes draw from client arrays, not from a merged run.
+    SetStaticArrayBuffers(0);
+    EXPECT_EQ(DrawMerged(m_list), 0);
+    SetStaticArrayBuffers(1);
+}
+
 }  // namespace vertexarrays_test
