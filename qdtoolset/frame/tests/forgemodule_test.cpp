@@ -37,6 +37,7 @@
 #include "qdtoolset/waypointdialog.h"
 #include "qdtoolset/appwindows.h"
 #include "qdtoolset/blueprintdialogs.h"
+#include "qdtoolset/itemgeneratordialog.h"
 #include "qdtoolset/creatureedit.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/mainpalette.h"
@@ -746,6 +747,8 @@ TEST_F(ForgeEditBlueprint, KindsTheirDialogsAndThePalette)
             auto& r_sheet = static_cast<TdlgCreatureEdit&>(r_dialog);
             r_sheet.PortraitId = 1;
             QTest::mouseClick(r_sheet.bOK, Qt::LeftButton);
+        } else if (r_dialog.objectName() == QStringLiteral("dlgItemGeneratorEdit")) {
+            QTest::mouseClick(static_cast<TdlgItemGeneratorEdit&>(r_dialog).bOk, Qt::LeftButton);
         } else {
             QTest::mouseClick(static_cast<TdlgBlueprintEdit&>(r_dialog).bOk, Qt::LeftButton);
         }
