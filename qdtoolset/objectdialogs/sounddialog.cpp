@@ -624,6 +624,8 @@ CTavString TdlgSoundEdit::NameText() const
 
 int TdlgSoundEdit::ShowModal()
 {
+    RecreateHelpWindow();
+    lbSoundsClick();
     return qdv::forms::CPrompter::Current().RunDialog(this);
 }
 
