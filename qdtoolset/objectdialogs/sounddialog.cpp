@@ -617,11 +617,6 @@ const CTavLocString& TdlgSoundEdit::LocalizedName() const
     return m_pNameEditor->LocString();
 }
 
-CTavString TdlgSoundEdit::NameText() const
-{
-    return m_pNameEditor->GetText();
-}
-
 int TdlgSoundEdit::ShowModal()
 {
     RecreateHelpWindow();

@@ -60,7 +60,6 @@ public:
     const CResRef& ResRef() const { return m_cResRef; }
     uint8_t PaletteCategory() const { return m_nPaletteCategory; }
     const CTavLocString& LocalizedName() const;
-    CTavString NameText() const;
     float InnerRadius() const { return m_fInnerRadius; }
 
     void LoadFromSound(const TQDSound& a_sound);
