@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "../../../libsource/sound/tests/fakesounddevice.h"
+#include "qdtoolset/monowaves.h"
 #include "qdtoolset/palettechooser.h"
 #include "qdtoolset/qdtsound.h"
 #include "qdtoolset/qtext.h"
@@ -329,5 +331,63 @@ TEST_F(SoundDialog, PlayPreviewsTheSelectedWaveAndStopStopsIt)
     // The dialog frees its source as it goes, before the sound system does.
     l_pDialog.reset();
 }
+
+// Add Sounds: the picker starts on the name filter the category's "soundcatfilters" row names
+// (F + 1, or F + 11 for a looping sound); a filter past the picker's list starts on none.
+struct FilterCase {
+    const char* m_pName;
+    uint8_t m_nCategory;
+    bool m_bLooping;
+    int m_nFilterShown;
+};
+
+void PrintTo(const FilterCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
+
+class SoundDialogFilter : public SoundDialog, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(SoundDialogFilter, ThePickerStartsOnTheCategorysFilter)
+{
+    const FilterCase& r_case = GetParam();
+    std::string l_sRows;
+    for (int i = 0; i < 12; ++i) {
+        l_sRows += std::to_string(i) + "  f" + std::to_string(i) + "  s" + std::to_string(i) + "_\n";
+    }
+    ASSERT_TRUE(WriteWorkFile("rrf_wav.2da", "2DA V2.0\n\n   Label Filter\n" + l_sRows));
+    ASSERT_TRUE(WriteWorkFile("soundcatfilters.2da", "2DA V2.0\n\n   LABEL Filter\n0  a  0\n1  b  40\n2  c  ****\n"));
+    WriteBlueprint([&r_case](TQDSoundTemplate& r_sound) {
+        r_sound.m_nPaletteID = r_case.m_nCategory;
+        r_sound.Looping = r_case.m_bLooping ? 1 : 0;
+        r_sound.Sounds.clear();
+    });
+    auto l_pDialog = Open();
+    int l_nShown = -2;
+    bool l_bMono = false;
+    m_prompter.AnswerDialog([&l_nShown, &l_bMono](QDialog* a_pDialog) {
+        auto* l_pPicker = dynamic_cast<TdlgResOpenSound*>(a_pDialog);
+        EXPECT_NE(l_pPicker, nullptr);
+        if (l_pPicker != nullptr) {
+            l_pPicker->show();
+            l_nShown = l_pPicker->cbResRefFilter->currentIndex();
+            l_bMono = l_pPicker->GetRequireMono();
+            l_pPicker->hide();
+        }
+        return static_cast<int>(QDialog::Rejected);
+    });
+    QTest::mouseClick(l_pDialog->bAdd, Qt::LeftButton);
+    EXPECT_EQ(m_prompter.PendingAnswers(), 0u);
+    EXPECT_EQ(l_nShown, r_case.m_nFilterShown);
+    EXPECT_TRUE(l_bMono) << "a positional sound takes mono waves only";
+}
+
+INSTANTIATE_TEST_SUITE_P(Categories, SoundDialogFilter,
+                         ::testing::Values(FilterCase{"FilterZero", 0, false, 1}, FilterCase{"FilterZeroLooping", 0, true, 11},
+                                           FilterCase{"PastTheList", 1, false, 0}, FilterCase{"NoFilterCell", 2, false, 0},
+                                           FilterCase{"NoCategory", 255, false, 0}),
+                         [](const ::testing::TestParamInfo<FilterCase>& a_info) {
+                             return std::string(a_info.param.m_pName);
+                         });
 
 }  // namespace sounddialog_test
