@@ -21,6 +21,8 @@
 #include "qdtoolset/creatureedit.h"
 #include "qdtoolset/custompalettedata.h"
 #include "qdtoolset/doordialog.h"
+#include "qdtoolset/encounterdialog.h"
+#include "qdtoolset/itemgeneratordialog.h"
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/itemdialog.h"
@@ -42,6 +44,7 @@
 #include "qdtoolset/qdtwaypoint.h"
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/situatedframeadvanced.h"
+#include "qdtoolset/sounddialog.h"
 #include "qdtoolset/tileset.h"
 #include "qdtoolset/triggerdialog.h"
 #include "qdtoolset/viewerarea.h"
@@ -382,6 +385,79 @@ int TfrmFrame::EditBlueprint(QTreeWidgetItem* a_pNode, bool a_bCopy, bool a_bHid
             AreaView->SetModified(true);
         }
         RestoreIdleHandler();
+    } else if (l_pRow != nullptr && (l_pRow->m_kind == TKind::kSound || l_pRow->m_kind == TKind::kEncounter)) {
+        // The sound and encounter sheets: a copy gets a new name; each writes its blueprint itself.
+        std::unique_ptr<TdlgSoundEdit> l_pSound;
+        std::unique_ptr<TdlgEncounterEdit> l_pEncounter;
+        QDialog* l_pDialog = nullptr;
+        if (l_pRow->m_kind == TKind::kSound) {
+            l_pSound = std::make_unique<TdlgSoundEdit>(this, a_bCopy, nullptr, l_cResRef);
+            l_pSound->SetAreaFile(AreaView->GitFile);
+            if (a_bHideUpdateButton || AreaView->GitFile == nullptr) {
+                l_pSound->bUpdateInstancesInArea->hide();
+            }
+            l_pDialog = l_pSound.get();
+        } else {
+            l_pEncounter = std::make_unique<TdlgEncounterEdit>(this, this, a_bCopy, nullptr, l_cResRef);
+            if (a_bHideUpdateButton || AreaView->GitFile == nullptr) {
+                l_pEncounter->bUpdateInstancesInArea->hide();
+            }
+            l_pDialog = l_pEncounter.get();
+        }
+        // The sound sheet plays its own sounds: the area's pause meanwhile, as they were after.
+        const bool l_bPreviewWas = AreaView->SoundAvailable;
+        if (l_pSound != nullptr) {
+            AreaView->SetSoundPreview(false);
+        }
+        l_nResult = BlueprintDialogRunner ? BlueprintDialogRunner(*l_pDialog)
+                                          : (l_pSound != nullptr ? l_pSound->ShowModal() : l_pEncounter->ShowModal());
+        if (l_pSound != nullptr) {
+            AreaView->SetSoundPreview(l_bPreviewWas);
+        }
+        if (l_nResult == QDialog::Accepted) {
+            AreaView->SetModified(true);
+            CResRef l_cFinal = l_pSound != nullptr ? l_pSound->ResRef() : l_pEncounter->ResRef();
+            CTavLocString l_sName = l_pSound != nullptr ? l_pSound->LocalizedName() : l_pEncounter->LocalizedName();
+            l_data.ResRef = &l_cFinal;
+            l_data.PaletteID = l_pSound != nullptr ? l_pSound->PaletteCategory() : l_pEncounter->PaletteCategory();
+            l_data.PaletteKind = l_pRow->m_nPaletteKind;
+            l_data.ResType = l_pRow->m_nType;
+            l_data.Name = &l_sName;
+            QTreeWidgetItem* l_pNode = fraPalettes->UpdateBlueprintNode(&l_data);
+            if (l_pNode != nullptr) {
+                const CResRef l_cPlaced = GetPaletteNodeResRef(l_pNode);
+                SetPlacementBlueprint(GetPaletteNodeResType(l_pNode), &l_cPlaced);
+            }
+            if (a_bCopy) {
+                fraPalettes->pcMain->setCurrentWidget(fraPalettes->tsCustom);
+            }
+        }
+        if (l_pSound != nullptr ? l_pSound->InstancesUpdated() : l_pEncounter->InstancesUpdated()) {
+            AreaView->SetModified(true);
+        }
+        RestoreIdleHandler();
+    } else if (l_pRow != nullptr && l_pRow->m_kind == TKind::kItemGenerator) {
+        // The item generator editor writes its blueprint itself; generators have no palette node
+        // of their own to add and nothing to place.
+        TdlgItemGeneratorEdit l_dialog(this, a_bCopy);
+        l_dialog.MainFrame = this;
+        l_dialog.SourceResType = l_nType;
+        if (l_dialog.SetResRef(l_cResRef, true)) {
+            if (BlueprintDialogRunner) {
+                l_dialog.FormShow();
+                l_nResult = BlueprintDialogRunner(l_dialog);
+            } else {
+                l_nResult = l_dialog.ShowModal();
+            }
+        }
+        if (l_nResult == QDialog::Accepted) {
+            AreaView->SetModified(true);
+            SetPlacementBlueprint(-1, nullptr);
+            if (a_bCopy) {
+                fraPalettes->pcMain->setCurrentWidget(fraPalettes->tsCustom);
+            }
+        }
+        RestoreIdleHandler();
     } else if (l_pRow != nullptr && l_pRow->m_kind == TKind::kCreature) {
         // The creature sheet: a copy gets a new name, the blueprint is written by the sheet itself.
         TdlgCreatureEdit l_dialog(this, false, a_bCopy, nullptr, nullptr);
@@ -423,26 +499,20 @@ int TfrmFrame::EditBlueprint(QTreeWidgetItem* a_pNode, bool a_bCopy, bool a_bHid
     } else if (l_pRow != nullptr) {
         std::unique_ptr<TdlgBlueprintEdit> l_pDialog;
         switch (l_pRow->m_kind) {
-            case TKind::kSound:
-                l_pDialog = std::make_unique<TdlgSoundEdit>(this, a_bCopy);
-                break;
-            case TKind::kEncounter:
-                l_pDialog = std::make_unique<TdlgEncounterEdit>(this, a_bCopy);
-                break;
             case TKind::kPlaceable:
                 l_pDialog = std::make_unique<TdlgPlaceableEdit>(this, a_bCopy);
                 break;
             case TKind::kStore:
                 l_pDialog = std::make_unique<TdlgStoreEdit>(this, a_bCopy);
                 break;
-            case TKind::kItemGenerator:
-                l_pDialog = std::make_unique<TdlgItemGeneratorEdit>(this, a_bCopy);
-                break;
             case TKind::kItem:
             case TKind::kTrigger:
             case TKind::kCreature:
             case TKind::kDoor:
             case TKind::kWaypoint:
+            case TKind::kSound:
+            case TKind::kEncounter:
+            case TKind::kItemGenerator:
                 break;
         }
         TdlgBlueprintEdit& r_dialog = *l_pDialog;

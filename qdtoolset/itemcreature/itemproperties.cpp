@@ -16,6 +16,7 @@
 #include "platform/prompter.h"
 #include "qdtoolset/dlglocstring.h"
 #include "qdtoolset/itemdialog.h"
+#include "qdtoolset/itempropedit.h"
 #include "qdtoolset/itemsheetparts.h"
 #include "qdtoolset/qdtftexp.h"
 #include "qdtoolset/qdtiteminstance.h"
@@ -290,8 +291,9 @@ void TdlgItemEdit::EditSelectedProperty()
         return;
     }
     const CQDBaseItem* l_pRow = BaseItemRow();
-    TdlgPropEdit l_dialog(this, m_pPropertyTables.get(), l_pNode->m_property, IsInstance, 0,
-                          l_pRow != nullptr ? l_pRow->m_nPropColumn : 0);
+    TdlgPropEdit l_dialog(this);
+    l_dialog.SetUp(m_pPropertyTables.get(), l_pNode->m_property, IsInstance, 0,
+                   l_pRow != nullptr ? l_pRow->m_nPropColumn : 0);
     if (qdv::forms::CPrompter::Current().RunDialog(&l_dialog) != QDialog::Accepted) {
         return;
     }

@@ -1,6 +1,5 @@
 #include "qdtoolset/itemsheetparts.h"
 
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -103,62 +102,6 @@ int32_t TColorPicker::ChosenRow(int32_t a_nIndex) const
 {
     return a_nIndex >= 0 && static_cast<size_t>(a_nIndex) < Rows.size() ? Rows[static_cast<size_t>(a_nIndex)]->value()
                                                                          : -1;
-}
-
-// ---- TdlgPropEdit ----
-
-TdlgPropEdit::TdlgPropEdit(QWidget* a_pOwner, ItemPropertiesArray* a_pTables, const QDItemPropertyDef& a_property,
-                           bool /*a_bInstance*/, int32_t /*a_nUnused*/, int32_t /*a_nPropColumn*/)
-    : QDialog(a_pOwner), Property(a_property)
-{
-    setObjectName(QStringLiteral("dlgPropEdit"));
-    auto* l_pLayout = new QFormLayout(this);
-    cbCostValue = new QComboBox(this);
-    cbParamValue = new QComboBox(this);
-    if (a_pTables != nullptr && a_property.CostTable != 0) {
-        const CTavString l_sTable = a_pTables->GetCostTableName(a_property.CostTable);
-        std::unique_ptr<C2DA> l_pCosts = LoadToolset2DA(l_sTable);
-        for (int32_t r = 0; l_pCosts != nullptr && r < std::min<int32_t>(l_pCosts->m_nNumRows, 65535); ++r) {
-            int32_t l_nName = -1;
-            if (l_pCosts->GetINTEntry(r, CTavString("Name"), l_nName) != 0) {
-                cbCostValue->addItem(TavToQString(GetTlkString(l_nName)), r);
-                if (r == a_property.CostValue) {
-                    cbCostValue->setCurrentIndex(cbCostValue->count() - 1);
-                }
-            }
-        }
-    }
-    if (a_pTables != nullptr && a_property.Param1 != 255) {
-        for (int32_t v = 0; v < 255; ++v) {
-            CTavString l_sName;
-            if (a_pTables->GetParamValueName(a_property.PropertyName, a_property.Subtype, static_cast<uint8_t>(v), 1,
-                                             l_sName)) {
-                cbParamValue->addItem(TavToQString(l_sName), v);
-                if (v == a_property.Param1Value) {
-                    cbParamValue->setCurrentIndex(cbParamValue->count() - 1);
-                }
-            }
-        }
-    }
-    l_pLayout->addRow(QStringLiteral("Value"), cbCostValue);
-    l_pLayout->addRow(QStringLiteral("Parameter"), cbParamValue);
-    auto* l_pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    QObject::connect(l_pButtons, &QDialogButtonBox::accepted, this, [this] {
-        Store();
-        accept();
-    });
-    QObject::connect(l_pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    l_pLayout->addRow(l_pButtons);
-}
-
-void TdlgPropEdit::Store()
-{
-    if (cbCostValue->currentIndex() >= 0) {
-        Property.CostValue = static_cast<uint16_t>(cbCostValue->currentData().toInt());
-    }
-    if (cbParamValue->currentIndex() >= 0) {
-        Property.Param1Value = static_cast<uint8_t>(cbParamValue->currentData().toInt());
-    }
 }
 
 // ---- TdlgInventory ----

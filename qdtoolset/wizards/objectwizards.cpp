@@ -14,6 +14,7 @@
 
 #include "qdtoolset/dlgresopen.h"
 #include "qdtoolset/encountercreaturelist.h"
+#include "qdtoolset/frame.h"
 #include "qdtoolset/monowaves.h"
 #include "qdtoolset/qdtdoor.h"
 #include "qdtoolset/qdtplaceable.h"
@@ -210,8 +211,9 @@ TdlgEncounterWizard::TdlgEncounterWizard(QWidget* a_pOwner, uint8_t a_nInitialCa
     fraCreatureList = new TfraEncounterCreatureList(pCreatureListFrame);
     l_pLayout->addWidget(fraCreatureList);
     fraCreatureList->SetCreatureList(&m_creatures);
-    fraCreatureList->SetMainWindow(nullptr);
-    fraCreatureList->SetChangeCallback([this] { CreaturesChanged(); });
+    // The creature palettes are the main window's, when the wizard runs over it.
+    fraCreatureList->SetMainWindow(dynamic_cast<TfrmFrame*>(a_pOwner));
+    fraCreatureList->SetOnChange([this](void*, int32_t, TfraEncounterCreatureList*) { CreaturesChanged(); }, nullptr);
     m_nStepCount = 3;
     LoadPaletteTree();
     LocalizeForm();

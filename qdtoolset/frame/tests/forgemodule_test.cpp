@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -37,7 +38,10 @@
 #include "qdtoolset/waypointdialog.h"
 #include "qdtoolset/appwindows.h"
 #include "qdtoolset/blueprintdialogs.h"
+#include "qdtoolset/itemgeneratordialog.h"
 #include "qdtoolset/creatureedit.h"
+#include "qdtoolset/custompalettedata.h"
+#include "qdtoolset/encountercreaturelist.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/mainpalette.h"
 #include "qdtoolset/moduleselect.h"
@@ -746,6 +750,8 @@ TEST_F(ForgeEditBlueprint, KindsTheirDialogsAndThePalette)
             auto& r_sheet = static_cast<TdlgCreatureEdit&>(r_dialog);
             r_sheet.PortraitId = 1;
             QTest::mouseClick(r_sheet.bOK, Qt::LeftButton);
+        } else if (r_dialog.objectName() == QStringLiteral("dlgItemGeneratorEdit")) {
+            QTest::mouseClick(static_cast<TdlgItemGeneratorEdit&>(r_dialog).bOk, Qt::LeftButton);
         } else {
             QTest::mouseClick(static_cast<TdlgBlueprintEdit&>(r_dialog).bOk, Qt::LeftButton);
         }
@@ -902,6 +908,99 @@ TEST_F(ForgeSelectionMode, TheModeButtonsSwitchTheAreaViewAndDropWhatItPlaces)
     EXPECT_EQ(l_pView->PlacementTemplate, nullptr);
     EXPECT_TRUE(m_pFrame->PlacementBlueprint.IsEmpty());
     m_pFrame->CloseAreaView();
+}
+
+using EncounterCreatureListEdit = ForgeModuleFixture;
+
+TEST_F(EncounterCreatureListEdit, AnEditedCustomBlueprintMovesToItsNewPlaceAndACopyLeavesTheList)
+{
+    Open(MakeModule("castle.mod"));
+    ASSERT_NE(m_pFrame->Module, nullptr);
+    ASSERT_NE(m_pFrame->CreateAreaView(), nullptr);
+    // Two creatures of equal rating on the custom palette: "Orc" sorts before "Pig".
+    for (const char* l_pName : {"orc", "pig"}) {
+        TQDCreatureTemplate l_creature;
+        l_creature.FirstName.AddString(0, CTavString(l_pName[0] == 'o' ? "Orc" : "Pig"));
+        l_creature.m_nPaletteID = 3;
+        ASSERT_NE(l_creature.Save(CTavString((WorkFolder() + "/" + l_pName + ".utc").c_str())), 0);
+    }
+    g_pTavResMan->UpdateResourceDirectory(CTavString("WORKTEMP:"));
+    for (const char* l_pName : {"orc", "pig"}) {
+        const CResRef l_cResRef(l_pName);
+        CTavLocString l_sName;
+        l_sName.AddString(0, CTavString(l_pName));
+        TQDCustomPaletteDataStruct l_data;
+        l_data.ResRef = &l_cResRef;
+        l_data.PaletteID = 3;
+        l_data.PaletteKind = 11;
+        l_data.ResType = 2027;
+        l_data.Name = &l_sName;
+        ASSERT_NE(m_pFrame->fraPalettes->UpdateBlueprintNode(&l_data), nullptr);
+    }
+    TQDEncounterCreatureList l_list;
+    TfraEncounterCreatureList l_frame(nullptr);
+    l_frame.SetCreatureList(&l_list);
+    l_frame.SetMainWindow(m_pFrame.get());
+    l_frame.show();
+    l_frame.pcCreaturePalettes->setCurrentWidget(l_frame.tsCustomPalette);
+    const auto l_select = [&l_frame](const char* a_pResRef) {
+        for (QTreeWidgetItem* l_pNode : l_frame.tvCustomCreatures->findItems(QStringLiteral("*"),
+                                                                             Qt::MatchWildcard | Qt::MatchRecursive)) {
+            if (IsPaletteBlueprint(l_pNode) && GetPaletteNodeResRef(l_pNode) == CResRef(a_pResRef)) {
+                l_frame.tvCustomCreatures->setCurrentItem(l_pNode);
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const char* l_pName : {"pig", "orc"}) {
+        ASSERT_TRUE(l_select(l_pName)) << l_pName;
+        QTest::mouseClick(l_frame.bAddCreature, Qt::LeftButton);
+    }
+    const auto l_names = [&l_list] {
+        std::vector<std::string> l_texts;
+        for (const auto& l_pEntry : l_list) {
+            l_texts.emplace_back(l_pEntry->m_sName.CStr());
+        }
+        return l_texts;
+    };
+    ASSERT_EQ(l_names(), (std::vector<std::string>{"Orc", "Pig"}));
+
+    // The orc renamed through its own sheet: its row moves behind the pig's under the new name.
+    m_pFrame->BlueprintDialogRunner = [](QDialog& r_dialog) {
+        auto* l_pSheet = dynamic_cast<TdlgCreatureEdit*>(&r_dialog);
+        EXPECT_NE(l_pSheet, nullptr);
+        if (l_pSheet == nullptr) {
+            return static_cast<int>(QDialog::Rejected);
+        }
+        l_pSheet->show();
+        l_pSheet->PortraitId = 1;
+        l_pSheet->eFirstName->selectAll();
+        QTest::keyClicks(l_pSheet->eFirstName, QStringLiteral("Rorc"));
+        QTest::mouseClick(l_pSheet->bOK, Qt::LeftButton);
+        return l_pSheet->result();
+    };
+    ASSERT_TRUE(l_select("orc"));
+    l_frame.actEditCreature->trigger();
+    // The sheet rated the orc afresh as it saved it: the new entry takes the new rating's place.
+    const TQDEncounterCreature l_rorc(CResRef("orc"), true);
+    ASSERT_STREQ(l_rorc.m_sName.CStr(), "Rorc");
+    ASSERT_EQ(l_list.size(), 2u);
+    const size_t l_nRorc = l_list[0]->ResRef == CResRef("orc") ? 0 : 1;
+    EXPECT_STREQ(l_list[l_nRorc]->m_sName.CStr(), "Rorc");
+    EXPECT_EQ(l_list[l_nRorc]->CR, l_rorc.CR);
+    size_t l_nPlace = 0;
+    EXPECT_TRUE(l_rorc.FindInsertPosition(l_list, l_nPlace));
+    EXPECT_EQ(l_nPlace, l_nRorc) << "at its sorted place";
+    ASSERT_NE(l_frame.sgCreatureList->item(static_cast<int>(l_nRorc), 1), nullptr);
+    EXPECT_EQ(l_frame.sgCreatureList->item(static_cast<int>(l_nRorc), 1)->text(), QStringLiteral("Rorc"));
+
+    // Edit Copy makes a new blueprint and leaves the list as it was.
+    const std::vector<std::string> l_before = l_names();
+    ASSERT_TRUE(l_select("pig"));
+    l_frame.actEditCopy->trigger();
+    EXPECT_EQ(l_names(), l_before);
+    EXPECT_EQ(l_list.size(), 2u);
 }
 
 }  // namespace forgemodule_test

@@ -1,7 +1,6 @@
 // The item sheet's property trees: what is offered, what is added, how it reads, and the counts
 // that OK accepts.
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -10,6 +9,7 @@
 
 #include "itemsheetfixture.h"
 #include "lumarin/lumobject.h"
+#include "qdtoolset/itempropedit.h"
 #include "qdtoolset/qdtitem.h"
 
 namespace {
@@ -155,10 +155,10 @@ TEST_F(ItemSheetProperties, RemovingAVisualEffectRebuildsACompositeModelAndEditi
     l_pSheet->Parts[0] = 125;
     l_pSheet->tvAssigned->setCurrentItem(l_pSheet->tvAssigned->topLevelItem(0));
     m_prompter.AnswerDialog([](QDialog* a_pDialog) {
-        auto* l_pButtons = a_pDialog->findChild<QDialogButtonBox*>();
-        EXPECT_NE(l_pButtons, nullptr);
-        if (l_pButtons != nullptr) {
-            l_pButtons->button(QDialogButtonBox::Ok)->click();
+        auto* l_pEditor = dynamic_cast<TdlgPropEdit*>(a_pDialog);
+        EXPECT_NE(l_pEditor, nullptr);
+        if (l_pEditor != nullptr) {
+            l_pEditor->bOK->click();
         }
         return a_pDialog->result();
     });

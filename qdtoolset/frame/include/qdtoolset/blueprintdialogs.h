@@ -55,15 +55,9 @@ private:
 
 // The kinds, each its own window class over the same least form. Items (qdtoolset/itemdialog.h),
 // creatures (qdtoolset/creatureedit.h), doors (qdtoolset/doordialog.h), triggers
-// (qdtoolset/triggerdialog.h) and waypoints (qdtoolset/waypointdialog.h) have sheets of their own.
-class TdlgSoundEdit : public TdlgBlueprintEdit {
-public:
-    TdlgSoundEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgSoundEdit") {}
-};
-class TdlgEncounterEdit : public TdlgBlueprintEdit {
-public:
-    TdlgEncounterEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgEncounterEdit") {}
-};
+// (qdtoolset/triggerdialog.h), waypoints (qdtoolset/waypointdialog.h), sounds (qdtoolset/sounddialog.h),
+// encounters (qdtoolset/encounterdialog.h) and item generators (qdtoolset/itemgeneratordialog.h) have
+// sheets of their own.
 class TdlgPlaceableEdit : public TdlgBlueprintEdit {
 public:
     TdlgPlaceableEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgPlaceableEdit") {}
@@ -71,13 +65,6 @@ public:
 class TdlgStoreEdit : public TdlgBlueprintEdit {
 public:
     TdlgStoreEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgStoreEdit") {}
-};
-class TdlgItemGeneratorEdit : public TdlgBlueprintEdit {
-public:
-    TdlgItemGeneratorEdit(QWidget* a_pOwner, bool a_bCopy)
-        : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgItemGeneratorEdit")
-    {
-    }
 };
 
 // The blueprint object of a resource type (old or current number); null for another type.

@@ -1,7 +1,7 @@
 // Pieces the item and creature sheets share: the inactive look of read-only fields, the sheets'
 // caption tables, the preview's math (rotations about an axis, the plane point under the mouse),
-// and the small dialogs they open: the colour picker, the one-property editor and the inventory
-// editor, each in the form the sheets need of it so far.
+// and the small dialogs they open: the colour picker and the inventory editor, each in the form
+// the sheets need of it so far.
 #pragma once
 
 #include <QDialog>
@@ -57,21 +57,6 @@ public:
 
 private:
     ColorChanged m_onChange;
-};
-
-// TdlgPropEdit: edits one property record: its cost value among the cost table's rows and its
-// parameter value among the parameter table's.
-class TdlgPropEdit : public QDialog {
-public:
-    TdlgPropEdit(QWidget* a_pOwner, ItemPropertiesArray* a_pTables, const QDItemPropertyDef& a_property,
-                 bool a_bInstance, int32_t a_nUnused, int32_t a_nPropColumn);
-    // The record as edited; read after OK.
-    QDItemPropertyDef Property;
-    QComboBox* cbCostValue = nullptr;
-    QComboBox* cbParamValue = nullptr;
-
-private:
-    void Store();
 };
 
 // TdlgInventory: the contents of a container, edited in place.

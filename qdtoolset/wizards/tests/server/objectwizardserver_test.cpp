@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -399,11 +400,12 @@ TEST_F(ObjectWizardServer, EncounterTakesTheChosenCreatures)
     Click(l_wizard.bNext);
     EXPECT_FALSE(l_wizard.bNext->isEnabled()) << "an encounter needs a creature";
     // The creature palettes are empty here: the frame's list is filled as its Add would.
-    l_wizard.fraCreatureList->tvStandard->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("Rat")}));
-    SetPaletteBlueprintData(l_wizard.fraCreatureList->tvStandard->topLevelItem(0), 2027, CResRef("nw_rat"));
-    l_wizard.fraCreatureList->tvStandard->setCurrentItem(l_wizard.fraCreatureList->tvStandard->topLevelItem(0));
-    Click(l_wizard.fraCreatureList->bAdd);
-    EXPECT_EQ(l_wizard.fraCreatureList->lbCreatures->count(), 1);
+    l_wizard.fraCreatureList->tvStandardCreatures->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("Rat")}));
+    SetPaletteBlueprintData(l_wizard.fraCreatureList->tvStandardCreatures->topLevelItem(0), 2027, CResRef("nw_rat"));
+    l_wizard.fraCreatureList->tvStandardCreatures->setCurrentItem(l_wizard.fraCreatureList->tvStandardCreatures->topLevelItem(0));
+    Click(l_wizard.fraCreatureList->bAddCreature);
+    EXPECT_EQ(l_wizard.fraCreatureList->sgCreatureList->rowCount(), 1);
+    EXPECT_EQ(l_wizard.fraCreatureList->sgCreatureList->item(0, 3)->text(), QStringLiteral("nw_rat"));
     Click(l_wizard.bNext);
     Type(l_wizard.eName, QStringLiteral("Rats"));
     Click(l_wizard.bFinish);
