@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 
 #include "qdtoolset/conversationclasses.h"
 #include "qdtoolset/conversationfile.h"
@@ -619,12 +620,16 @@ bool TPlotSummary::RemoveGenerated()
             }
         }
     }
+    bool l_bRemoved = true;
     if (ResRef.IsValid()) {
         const std::string l_sPlotFile = WorkFile(ResRefToString(ResRef), kPlotResType);
         if (!l_sPlotFile.empty()) {
             std::remove(l_sPlotFile.c_str());
+            // A plot file that stays keeps the plot in the module.
+            std::error_code l_error;
+            l_bRemoved = !std::filesystem::exists(l_sPlotFile, l_error);
         }
     }
     RefreshWorkFolder();
-    return true;
+    return l_bRemoved;
 }

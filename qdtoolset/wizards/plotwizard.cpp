@@ -24,6 +24,7 @@
 #include "qdtoolset/frame.h"
 #include "qdtoolset/itemdialog.h"
 #include "qdtoolset/itemwizard.h"
+#include "qdtoolset/mainpalette.h"
 #include "qdtoolset/objectwizards.h"
 #include "qdtoolset/plotfile.h"
 #include "qdtoolset/plotmodel.h"
@@ -145,6 +146,19 @@ CTavString GetPlotAcquireScriptName()
 void SetPlotAcquireScriptName(const CTavString& a_sName)
 {
     g_sAcquireScriptName = a_sName;
+}
+
+void RunPlotWizard(QWidget* a_pOwner)
+{
+    bool l_bSaved = false;
+    {
+        TdlgPlotWizard l_wizard(a_pOwner, true);
+        qdv::forms::CPrompter::Current().RunDialog(&l_wizard);
+        l_bSaved = l_wizard.SavedAsPlot;
+    }
+    if (l_bSaved && frmFrame != nullptr && frmFrame->fraPalettes != nullptr) {
+        frmFrame->fraPalettes->NotifyPlotsChanged();
+    }
 }
 
 TdlgPlotWizard::TdlgPlotWizard(QWidget* a_pOwner, bool a_bShowPlotNodes)

@@ -325,6 +325,7 @@ public:
     bool Prepare(CTavString* r_pMessage = nullptr);
     // False when a file of the plot's output could not be written (the others still are).
     bool Write(bool a_bWrite);
+    // False when the plot file is still there afterwards.
     bool RemoveGenerated();
 
     CResRef ResRef;

@@ -43,6 +43,9 @@ class TQDTLocEdit;
 CTavString GetPlotAcquireScriptName();
 void SetPlotAcquireScriptName(const CTavString& a_sName);
 
+// The main window's plot wizard: a new plot; a saved one reaches the palettes.
+void RunPlotWizard(QWidget* a_pOwner);
+
 class TdlgPlotWizard : public QDialog {
 public:
     enum Page { kName, kCast, kVillain, kExtras, kProps, kPlot, kSummary, kPageCount };
