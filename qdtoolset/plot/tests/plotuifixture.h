@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <functional>
