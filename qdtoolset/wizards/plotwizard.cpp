@@ -145,6 +145,10 @@ CTavString GetPlotAcquireScriptName()
 
 void SetPlotAcquireScriptName(const CTavString& a_sName)
 {
+    if (frmFrame != nullptr && frmFrame->Module != nullptr && frmFrame->Module->Info != nullptr) {
+        frmFrame->Module->Info->EventScripts[kAcquireEvent] = CResRef(a_sName);
+        return;
+    }
     g_sAcquireScriptName = a_sName;
 }
 
@@ -1286,7 +1290,8 @@ bool TdlgPlotWizard::SavePlot(int32_t a_nType)
     bool l_bWritten = false;
     if (l_bPlot) {
         const bool l_bGenerated = m_pPlot->Write(true);
-        m_pPlot->AcquireScript = CResRef(GetPlotAcquireScriptName());
+        // The module runs the script the plot's lines went into (a module without one gets it now).
+        SetPlotAcquireScriptName(m_pPlot->AcquireScript.GetResRefStr());
         l_bWritten = l_file.WritePlot(m_pPlot, l_sName) && l_bGenerated;
     } else {
         m_pPlot->Write(false);

@@ -39,7 +39,8 @@ class TQDTemplate;
 class TQDTLocEdit;
 
 // The module's item-acquired script ("Mod_OnAcquirItem" of the module info): the main window's
-// open module, else the name given for a program without main window.
+// open module, else the name given for a program without main window. Setting it names the
+// script in the open module's info.
 CTavString GetPlotAcquireScriptName();
 void SetPlotAcquireScriptName(const CTavString& a_sName);
 
