@@ -33,6 +33,8 @@
 #include "qdtoolset/tlkstrings.h"
 #include "qdtoolset/toolsetshared.h"
 #include "qdtoolset/viewerarea.h"
+#include "qdtoolset/mainpalette.h"
+#include "qdtoolset/plotmanagerframe.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavreslog.h"
 #include "tavbase/tavresman.h"
@@ -103,6 +105,14 @@ void TfrmFrame::actTemplateDeleteExecute()
     if (l_nStandard == l_nType || l_nStandard == kNoStandardType) {
         MessageBoxHidingPreview(this, TavToQString(GetTlkString(kStrRefStandardRefused)), QString(),
                                 qdv::forms::Icon::kWarning, qdv::forms::Buttons::kOk);
+        return;
+    }
+    // A blueprint a plot uses leaves the plot without it: the author confirms that first.
+    if (fraPalettes != nullptr && fraPalettes->fraPlotManager != nullptr &&
+        !fraPalettes->fraPlotManager->FindPlotUsingBlueprint(l_cResRef.GetResRefStr(), l_nType).IsEmpty() &&
+        MessageBoxHidingPreview(this, QStringLiteral("Remove Plot?"), TavToQString(GetTlkString(kStrRefQuestionCaption)),
+                                qdv::forms::Icon::kQuestion, qdv::forms::Buttons::kYesNo,
+                                qdv::forms::Answer::kNo) != qdv::forms::Answer::kYes) {
         return;
     }
     const bool l_bShadows = g_pTavResMan->Exists(l_cResRef, static_cast<uint16_t>(l_nStandard), nullptr) != 0;

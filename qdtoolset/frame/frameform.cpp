@@ -21,6 +21,7 @@
 #include "qdtoolset/moduleexport.h"
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/mainpalette.h"
+#include "qdtoolset/plotwizard.h"
 #include "qdtoolset/tlkstrings.h"
 
 using qdv::forms::LocalizeRow;
@@ -305,6 +306,7 @@ void TfrmFrame::CreateActions()
         (l_pTerrain->isChecked() ? Action("actSelectObjects") : l_pTerrain)->trigger();
     });
     QObject::connect(Action("actWizardScript"), &QAction::triggered, this, [this] { RunScriptWizard(this); });
+    QObject::connect(Action("actWizardPlot"), &QAction::triggered, this, [this] { RunPlotWizard(this); });
     QObject::connect(Action("actJournalEdit"), &QAction::triggered, this, [this] { actJournalEditExecute(); });
     QObject::connect(Action("actEditorFaction"), &QAction::triggered, this, [this] {
         TdlgFactionEditor l_editor(this);

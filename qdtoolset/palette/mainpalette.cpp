@@ -23,6 +23,10 @@
 #include "qdtoolset/frame.h"
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/palettenode.h"
+#include "qdtoolset/plotmanagerframe.h"
+#include "qdtoolset/plotmodel.h"
+#include "qdtoolset/plotwizard.h"
+#include "qdtoolset/qdtclassdef.h"
 #include "qdtoolset/qdtftmod.h"
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/tlkstrings.h"
@@ -233,6 +237,19 @@ TfraMainPalette::TfraMainPalette(QWidget* a_pParent) : QWidget(a_pParent)
     pPlot->setObjectName(QStringLiteral("pPlot"));
     new QVBoxLayout(pPlot);
     pPlot->layout()->setContentsMargins(0, 0, 0, 0);
+    fraPlotManager = new TfraPlotManager(pPlot);
+    pPlot->layout()->addWidget(fraPlotManager);
+    fraPlotManager->SetOnPlotsChanged([this] { NotifyPlotsChanged(); });
+    fraPlotManager->SetOnSelectBlueprint([this](TQDTemplate* a_pBlueprint) {
+        const auto* l_pObject = dynamic_cast<const TQDObject*>(a_pBlueprint);
+        const int32_t l_nType = PlotKindOfBlueprint(a_pBlueprint) == TPlotCastMember::kCreature  ? 2027
+                                : PlotKindOfBlueprint(a_pBlueprint) == TPlotCastMember::kDoor    ? 2042
+                                : PlotKindOfBlueprint(a_pBlueprint) == TPlotCastMember::kPlaceable ? 2044
+                                                                                                    : 2025;
+        if (l_pObject != nullptr) {
+            SelectBlueprint(l_nType, true, l_pObject->TemplateResRef);
+        }
+    });
     spPlot->addWidget(pcMain);
     spPlot->addWidget(pPlot);
     spPlot->setStretchFactor(0, 3);
@@ -379,6 +396,7 @@ void TfraMainPalette::LoadPalettes()
         r_kind.m_standardLoader.PruneAndSort();
         LoadCustomPalette(r_kind, false);
     }
+    ReloadPlots();
 }
 
 void TfraMainPalette::RefreshCustomPalettes(bool a_bFromPaletteFiles)
@@ -469,6 +487,8 @@ bool TfraMainPalette::SavePalettes(const CTavString& a_sWorkFolder)
     }
     if (g_pTavResMan != nullptr && GetWorkFolderPath().GetLength() > 0) {
         g_pTavResMan->UpdateResourceDirectory(kWorkFolderDirectory);
+        // The non-plots are kept as plot files beside the palettes.
+        l_bAll = fraPlotManager->SaveNonPlots() && l_bAll;
     }
     return l_bAll;
 }
@@ -603,5 +623,13 @@ void TfraMainPalette::RefreshAfterPlotWizard()
 
 void TfraMainPalette::NotifyPlotsChanged()
 {
+    ReloadPlots();
     RefreshAfterPlotWizard();
+}
+
+void TfraMainPalette::ReloadPlots()
+{
+    fraPlotManager->Localize();
+    fraPlotManager->AcquireScriptName = GetPlotAcquireScriptName();
+    fraPlotManager->Reload();
 }

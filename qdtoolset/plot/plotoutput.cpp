@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 
 #include "qdtoolset/conversationclasses.h"
 #include "qdtoolset/conversationfile.h"
@@ -203,15 +204,16 @@ void TPlotSummary::CompileScripts()
 
 // ---- writing ----
 
-void TPlotSummary::Write(bool a_bWrite)
+bool TPlotSummary::Write(bool a_bWrite)
 {
     using namespace plotoutput_cpp;
+    bool l_bWritten = true;
     if (a_bWrite) {
         for (const auto& r_pProp : Props) {
             if (r_pProp->Item != nullptr) {
                 // Recorded also when the save failed, so that removal tries to delete it.
                 const CTavString l_sName = ResRefToString(r_pProp->Item->TemplateResRef);
-                SaveBlueprintFile(*r_pProp->Item, l_sName, kItemType);
+                l_bWritten = SaveBlueprintFile(*r_pProp->Item, l_sName, kItemType) && l_bWritten;
                 AddResourceName(l_sName, kItemType);
             }
         }
@@ -221,7 +223,7 @@ void TPlotSummary::Write(bool a_bWrite)
         r_pNode->Write(a_bWrite);
     }
     for (const auto& r_pMember : Cast) {
-        r_pMember->Write(a_bWrite);
+        l_bWritten = r_pMember->Write(a_bWrite) && l_bWritten;
     }
     if (a_bWrite) {
         for (const auto& r_pNode : Nodes) {
@@ -231,6 +233,8 @@ void TPlotSummary::Write(bool a_bWrite)
         if (AcquireLines != nullptr && WriteScriptText(l_sAcquire, JoinLines(*AcquireLines))) {
             // The module's script, not the plot's: compiled, never recorded for removal.
             CompileList.push_back(TPlotCompileEntry{l_sAcquire, 0});
+        } else if (AcquireLines != nullptr) {
+            l_bWritten = false;
         }
         RefreshWorkFolder();
         CompileScripts();
@@ -240,6 +244,7 @@ void TPlotSummary::Write(bool a_bWrite)
     }
     Journal.reset();
     JournalCategory = nullptr;
+    return l_bWritten;
 }
 
 void TPlotNode::Write(bool a_bWrite)
@@ -343,7 +348,7 @@ void TPlotNode::RemovePlotItems()
     }
 }
 
-void TPlotCastMember::Write(bool a_bWrite)
+bool TPlotCastMember::Write(bool a_bWrite)
 {
     using namespace plotoutput_cpp;
     CTavString l_sConversation;
@@ -387,7 +392,7 @@ void TPlotCastMember::Write(bool a_bWrite)
         l_nType = kPlaceableType;
     }
     if (l_pData == nullptr) {
-        return;
+        return true;
     }
     if (NewBlueprint && g_pTavResMan != nullptr) {
         CResRef l_cNew;
@@ -397,10 +402,15 @@ void TPlotCastMember::Write(bool a_bWrite)
         }
     }
     const CTavString l_sName = ResRefToString(l_pData->TemplateResRef);
-    if (a_bWrite && Summary != nullptr && IsValidResRef(l_sName) && SaveBlueprintFile(*Blueprint, l_sName, l_nType)) {
-        Summary->AddResourceName(l_sName, l_nType);
-        RefreshWorkFolder();
+    if (!a_bWrite || Summary == nullptr || !IsValidResRef(l_sName)) {
+        return true;
     }
+    if (!SaveBlueprintFile(*Blueprint, l_sName, l_nType)) {
+        return false;
+    }
+    Summary->AddResourceName(l_sName, l_nType);
+    RefreshWorkFolder();
+    return true;
 }
 
 // ---- the acquire-item script ----
@@ -610,12 +620,16 @@ bool TPlotSummary::RemoveGenerated()
             }
         }
     }
+    bool l_bRemoved = true;
     if (ResRef.IsValid()) {
         const std::string l_sPlotFile = WorkFile(ResRefToString(ResRef), kPlotResType);
         if (!l_sPlotFile.empty()) {
             std::remove(l_sPlotFile.c_str());
+            // A plot file that stays keeps the plot in the module.
+            std::error_code l_error;
+            l_bRemoved = !std::filesystem::exists(l_sPlotFile, l_error);
         }
     }
     RefreshWorkFolder();
-    return true;
+    return l_bRemoved;
 }

@@ -650,7 +650,13 @@ void ScriptedClient::ReadOther(uint8_t a_nMajor, uint8_t a_nMinor, const std::ve
         ChatLine l_line;
         l_line.mode = a_nMinor;
         l_line.speaker = l_in.ObjectId();
-        l_line.text = l_in.String();
+        if (a_nMinor == 11 || a_nMinor == 12) {
+            // A conversation line heard or taken part in: a second object, then a localized text.
+            l_in.ObjectId();
+            l_line.text = DecodeLocString(l_in).text;
+        } else {
+            l_line.text = l_in.String();
+        }
         m_chat.push_back(l_line);
         break;
     }

@@ -166,7 +166,7 @@ protected:
             ASSERT_TRUE(m_install.WriteFile(std::string("override/") + l_pScript, RulesFile(l_pScript))) << l_pScript;
         }
         ASSERT_EQ(m_pResMan->AddResourceDirectory(CTavString("OVERRIDE:")), 1);
-        ASSERT_TRUE(m_install.WriteFile("talk.tlk", qdv::test::BuildNumberedTalkTable(4000)));
+        ASSERT_TRUE(m_install.WriteFile("talk.tlk", qdv::test::BuildNumberedTalkTable(m_nTalkEntries)));
         ASSERT_EQ(m_talk.OpenMainTable("HD0:talk"), 1);
         g_pTlkTable = &m_talk;
     }
@@ -178,6 +178,8 @@ protected:
     }
 
     CTlkTable m_talk;
+    // The editor's windows name references up to 70000.
+    uint32_t m_nTalkEntries = 4000;
 };
 
 }  // namespace plot_test

@@ -27,6 +27,7 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TfraPlotManager;
 struct TQDCustomPaletteDataStruct;
 
 class TfraMainPalette : public QWidget {
@@ -75,6 +76,8 @@ public:
     // After the plot wizard or a change of plots: the palettes and the contents tree again.
     void RefreshAfterPlotWizard();
     void NotifyPlotsChanged();
+    // The plot manager's tree over the module's plot files again.
+    void ReloadPlots();
 
     // The resource type of the pressed paint button; -1 with none (terrain, start location).
     int32_t GetPaintResType() const { return m_nPaintResType; }
@@ -121,6 +124,7 @@ public:
     QSplitter* spPlot = nullptr;
     // Where the plot manager goes.
     QWidget* pPlot = nullptr;
+    TfraPlotManager* fraPlotManager = nullptr;
 
 private:
     struct TPaletteKindPage {

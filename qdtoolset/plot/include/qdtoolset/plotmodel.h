@@ -117,7 +117,8 @@ public:
     CTavString GeneratePlotlessCondition();
     // Joins the gathered death, open and used bodies into their scripts.
     void FinishScripts();
-    void Write(bool a_bWrite);
+    // False when the blueprint file could not be written.
+    bool Write(bool a_bWrite);
 
     uint8_t Role = 2;
     bool NewBlueprint = true;
@@ -322,7 +323,9 @@ public:
     CTavString MakeUniqueItemResRef(const CTavString& a_sName, std::vector<CTavString>& r_run) const;
     // False (with the message) when the plot cannot be generated; nothing is written then.
     bool Prepare(CTavString* r_pMessage = nullptr);
-    void Write(bool a_bWrite);
+    // False when a file of the plot's output could not be written (the others still are).
+    bool Write(bool a_bWrite);
+    // False when the plot file is still there afterwards.
     bool RemoveGenerated();
 
     CResRef ResRef;
