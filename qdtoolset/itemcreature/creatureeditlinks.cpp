@@ -23,6 +23,7 @@
 #include "qdtoolset/frame.h"
 #include "qdtoolset/instanceupdater.h"
 #include "qdtoolset/itemsheetparts.h"
+#include "qdtoolset/qdtinventory.h"
 #include "qdtoolset/lumarinpanel.h"
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/palettechooser.h"
