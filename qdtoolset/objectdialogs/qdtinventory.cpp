@@ -464,8 +464,9 @@ void TdlgInventory::ArrangeByKind()
         l_storeTabs(false);
         // The editor shows and changes slots 0-17 of exactly 22: another list cannot be edited
         // safely, so the editor says so and changes nothing.
-        if (m_pContainer == nullptr || m_pContainer->m_lEquipped == nullptr ||
-            m_pContainer->m_lEquipped->size() != static_cast<size_t>(TQDContainer::kEquipmentEntries)) {
+        // The working copy always gets 22 entries: the owner's list is the one to check.
+        if (m_pOwnerContainer == nullptr || m_pOwnerContainer->m_lEquipped == nullptr ||
+            m_pOwnerContainer->m_lEquipped->size() != static_cast<size_t>(TQDContainer::kEquipmentEntries)) {
             m_bUsable = false;
             mbOk->setEnabled(false);
             qdv::forms::CPrompter::Current().Show(

@@ -119,6 +119,8 @@ public:
     bool DropOnTrash(QObject* a_pSource);
     // A drop on a slot image from any source.
     bool DropOnSlot(QWidget* a_pImage, QObject* a_pSource);
+    // The drop image (instance mode): the backpack's current item goes to the dropped items.
+    void DropToGround();
     // A double click on a palette node (stores: to its page; otherwise to the backpack).
     void tvItemsDblClick(QTreeWidget* a_pTree);
     // The palette: a new item blueprint through the item wizard; Edit and Edit Copy of the
@@ -221,7 +223,6 @@ private:
     void FreeSelectionIfGone();
     void StartDrag(QWidget* a_pSource);
     void DeleteFromGrid(QTableWidget* a_pGrid);
-    void DropToGround();
     void Warn(int32_t a_nText, int32_t a_nCaption);
 
     int32_t m_nKind = 0;
