@@ -21,6 +21,7 @@
 #include "qdtoolset/creatureedit.h"
 #include "qdtoolset/custompalettedata.h"
 #include "qdtoolset/doordialog.h"
+#include "qdtoolset/placeabledialog.h"
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/itemdialog.h"
@@ -304,6 +305,44 @@ int TfrmFrame::EditBlueprint(QTreeWidgetItem* a_pNode, bool a_bCopy, bool a_bHid
         if (l_dialog.InstancesUpdated()) {
             AreaView->SetModified(true);
         }
+    } else if (l_pRow != nullptr && l_pRow->m_kind == TKind::kPlaceable) {
+        // The placeable sheet: a blueprint's inventory holds blueprint names; it validates and
+        // writes the blueprint itself.
+        TdlgPlaceableEdit l_dialog(this, 0, a_bCopy ? 1 : 0, nullptr, l_cResRef, nullptr);
+        l_dialog.SetInstanceMode(0);
+        l_dialog.SetAreaFile(AreaView->GitFile);
+        if (a_bHideUpdateButton) {
+            l_dialog.fraSituatedAdvanced1->bUpdateInstancesInArea->hide();
+        }
+        if (BlueprintDialogRunner) {
+            l_dialog.FormShow();
+            l_nResult = BlueprintDialogRunner(l_dialog);
+        } else {
+            l_nResult = l_dialog.ShowModal();
+        }
+        if (l_nResult == QDialog::Accepted) {
+            AreaView->SetModified(true);
+            CResRef l_cFinal = l_dialog.BlueprintResRef;
+            CTavLocString l_sName = l_dialog.WorkingBlueprint != nullptr ? l_dialog.WorkingBlueprint->LocalizedName
+                                                                         : CTavLocString();
+            l_data.ResRef = &l_cFinal;
+            l_data.PaletteID = l_dialog.PaletteId;
+            l_data.PaletteKind = l_pRow->m_nPaletteKind;
+            l_data.ResType = l_pRow->m_nType;
+            l_data.Name = &l_sName;
+            QTreeWidgetItem* l_pNode = fraPalettes->UpdateBlueprintNode(&l_data);
+            if (l_pNode != nullptr) {
+                const CResRef l_cPlaced = GetPaletteNodeResRef(l_pNode);
+                SetPlacementBlueprint(GetPaletteNodeResType(l_pNode), &l_cPlaced);
+            }
+            if (a_bCopy) {
+                fraPalettes->pcMain->setCurrentWidget(fraPalettes->tsCustom);
+            }
+        }
+        if (l_dialog.InstancesUpdated()) {
+            AreaView->SetModified(true);
+        }
+        RestoreIdleHandler();
     } else if (l_pRow != nullptr && l_pRow->m_kind == TKind::kDoor) {
         // The door sheet: a copy gets a new name; it validates and writes the blueprint itself.
         const CTavString l_sTileset = AreaView->Area != nullptr && AreaView->Area->TileSet != nullptr
@@ -393,9 +432,6 @@ int TfrmFrame::EditBlueprint(QTreeWidgetItem* a_pNode, bool a_bCopy, bool a_bHid
             case TKind::kEncounter:
                 l_pDialog = std::make_unique<TdlgEncounterEdit>(this, a_bCopy);
                 break;
-            case TKind::kPlaceable:
-                l_pDialog = std::make_unique<TdlgPlaceableEdit>(this, a_bCopy);
-                break;
             case TKind::kStore:
                 l_pDialog = std::make_unique<TdlgStoreEdit>(this, a_bCopy);
                 break;
@@ -405,6 +441,7 @@ int TfrmFrame::EditBlueprint(QTreeWidgetItem* a_pNode, bool a_bCopy, bool a_bHid
             case TKind::kItem:
             case TKind::kCreature:
             case TKind::kDoor:
+            case TKind::kPlaceable:
             case TKind::kWaypoint:
                 break;
         }
