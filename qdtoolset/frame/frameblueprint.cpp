@@ -22,6 +22,7 @@
 #include "qdtoolset/custompalettedata.h"
 #include "qdtoolset/doordialog.h"
 #include "qdtoolset/placeabledialog.h"
+#include "qdtoolset/storedialog.h"
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/itemdialog.h"
@@ -343,6 +344,43 @@ int TfrmFrame::EditBlueprint(QTreeWidgetItem* a_pNode, bool a_bCopy, bool a_bHid
             AreaView->SetModified(true);
         }
         RestoreIdleHandler();
+    } else if (l_pRow != nullptr && l_pRow->m_kind == TKind::kStore) {
+        // The store sheet: a copy gets a new name; it validates and writes the blueprint itself.
+        TdlgStoreEdit l_dialog(this, false, a_bCopy, nullptr);
+        l_dialog.ResType = l_nType;
+        l_dialog.SetResRef(l_cResRef, 1);
+        l_dialog.SetAreaFile(AreaView->GitFile);
+        if (a_bHideUpdateButton) {
+            l_dialog.bUpdateInstancesInArea->hide();
+        }
+        if (BlueprintDialogRunner) {
+            l_dialog.FormShow();
+            l_nResult = BlueprintDialogRunner(l_dialog);
+        } else {
+            l_nResult = l_dialog.ShowModal();
+        }
+        if (l_nResult == QDialog::Accepted) {
+            AreaView->SetModified(true);
+            CResRef l_cFinal = l_dialog.ResRef;
+            CTavLocString l_sName = l_dialog.LocalizedName();
+            l_data.ResRef = &l_cFinal;
+            l_data.PaletteID = l_dialog.PaletteId;
+            l_data.PaletteKind = l_pRow->m_nPaletteKind;
+            l_data.ResType = l_pRow->m_nType;
+            l_data.Name = &l_sName;
+            QTreeWidgetItem* l_pNode = fraPalettes->UpdateBlueprintNode(&l_data);
+            if (l_pNode != nullptr) {
+                const CResRef l_cPlaced = GetPaletteNodeResRef(l_pNode);
+                SetPlacementBlueprint(GetPaletteNodeResType(l_pNode), &l_cPlaced);
+            }
+            if (a_bCopy) {
+                fraPalettes->pcMain->setCurrentWidget(fraPalettes->tsCustom);
+            }
+        }
+        if (l_dialog.InstancesUpdated()) {
+            AreaView->SetModified(true);
+        }
+        RestoreIdleHandler();
     } else if (l_pRow != nullptr && l_pRow->m_kind == TKind::kDoor) {
         // The door sheet: a copy gets a new name; it validates and writes the blueprint itself.
         const CTavString l_sTileset = AreaView->Area != nullptr && AreaView->Area->TileSet != nullptr
@@ -432,9 +470,6 @@ int TfrmFrame::EditBlueprint(QTreeWidgetItem* a_pNode, bool a_bCopy, bool a_bHid
             case TKind::kEncounter:
                 l_pDialog = std::make_unique<TdlgEncounterEdit>(this, a_bCopy);
                 break;
-            case TKind::kStore:
-                l_pDialog = std::make_unique<TdlgStoreEdit>(this, a_bCopy);
-                break;
             case TKind::kItemGenerator:
                 l_pDialog = std::make_unique<TdlgItemGeneratorEdit>(this, a_bCopy);
                 break;
@@ -442,6 +477,7 @@ int TfrmFrame::EditBlueprint(QTreeWidgetItem* a_pNode, bool a_bCopy, bool a_bHid
             case TKind::kCreature:
             case TKind::kDoor:
             case TKind::kPlaceable:
+            case TKind::kStore:
             case TKind::kWaypoint:
                 break;
         }

@@ -54,8 +54,8 @@ private:
 };
 
 // The kinds, each its own window class over the same least form. Items (qdtoolset/itemdialog.h),
-// creatures (qdtoolset/creatureedit.h), doors (qdtoolset/doordialog.h), placeables (qdtoolset/placeabledialog.h) and waypoints
-// (qdtoolset/waypointdialog.h) have sheets of their own.
+// creatures (qdtoolset/creatureedit.h), doors (qdtoolset/doordialog.h), placeables (qdtoolset/placeabledialog.h), stores
+// (qdtoolset/storedialog.h) and waypoints (qdtoolset/waypointdialog.h) have sheets of their own.
 class TdlgTriggerEdit : public TdlgBlueprintEdit {
 public:
     TdlgTriggerEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgTriggerEdit") {}
@@ -67,10 +67,6 @@ public:
 class TdlgEncounterEdit : public TdlgBlueprintEdit {
 public:
     TdlgEncounterEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgEncounterEdit") {}
-};
-class TdlgStoreEdit : public TdlgBlueprintEdit {
-public:
-    TdlgStoreEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgStoreEdit") {}
 };
 class TdlgItemGeneratorEdit : public TdlgBlueprintEdit {
 public:
