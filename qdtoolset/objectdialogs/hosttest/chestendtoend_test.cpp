@@ -13,6 +13,8 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -42,7 +44,9 @@
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavresman.h"
+#include "testsupport/hostrun.h"
 #include "testsupport/inprocessgame.h"
+#include "testsupport/scriptedclient.h"
 #include "testsupport/scriptedprompter.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/toolsetfixture.h"
@@ -199,55 +203,115 @@ TEST_F(ChestEndToEnd, TheSwordPutInTheChestAndTheStoresNewPricesReachTheGame)
     ASSERT_EQ(LoadInGame("demo"), 0);
     g_pTavResMan->AddKeyTableFile(CTavString("HD0:CHITIN"));
     g_pTavResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
-    // The server's rules, as the installation has them: items need their base items.
-    CQDRules l_rules;
-    if (l_rules.m_pBaseItemArray == nullptr) {
-        l_rules.m_pBaseItemArray = std::make_unique<CQDBaseItemArray>();
-    }
-    l_rules.m_pBaseItemArray->Load();
-    CQDRules* l_pFormerRules = g_pRules;
-    g_pRules = &l_rules;
-    struct RulesBack {
-        CQDRules* m_pRules;
-        ~RulesBack() { g_pRules = m_pRules; }
-    } l_back{l_pFormerRules};
-
-    CQDSPlaceable l_chest;
-    ASSERT_EQ(l_chest.LoadFromTemplate(CTavString("demo_chest"), CTavString()), 1);
-    EXPECT_EQ(ItemNames(l_chest.m_pItemRepository.get()), (std::vector<std::string>{"demo_gem", "demo_sword"}))
-        << "repository " << (l_chest.m_pItemRepository != nullptr) << " inventory " << l_chest.m_bHasInventory;
-
-    auto* l_pStore = new CQDSStore(QD_OBJECT_INVALID);
-    ASSERT_EQ(l_pStore->LoadFromTemplate(CTavString("demo_store"), CTavString()), 1);
-    EXPECT_EQ(l_pStore->m_nMarkUp, 150);
-    ASSERT_EQ(l_pStore->m_lstWillOnlyBuy.num, 1);
-    EXPECT_EQ(l_pStore->m_lstWillOnlyBuy[0], l_nOnlyBuy);
-    int l_nInfinite = 0;
-    std::vector<std::string> l_stock;
-    for (const auto& l_pPage : l_pStore->m_aPages) {
-        for (const std::string& l_sName : ItemNames(l_pPage.get(), &l_nInfinite)) {
-            l_stock.push_back(l_sName);
+    {
+        // The server's rules, as the installation has them: items need their base items.
+        CQDRules l_rules;
+        if (l_rules.m_pBaseItemArray == nullptr) {
+            l_rules.m_pBaseItemArray = std::make_unique<CQDBaseItemArray>();
         }
-    }
-    EXPECT_EQ(l_stock, std::vector<std::string>{"demo_charm"});
-    EXPECT_EQ(l_nInfinite, 1) << "the charm is still never sold out";
+        l_rules.m_pBaseItemArray->Load();
+        CQDRules* l_pFormerRules = g_pRules;
+        g_pRules = &l_rules;
+        struct RulesBack {
+            CQDRules* m_pRules;
+            ~RulesBack() { g_pRules = m_pRules; }
+        } l_back{l_pFormerRules};
 
-    // The yard's placed chest, as the game placed it, holds both.
-    const int32_t l_nAreas = m_game.Module()->m_aAreaIds.num;
-    for (int32_t i = 0; i < l_nAreas; ++i) {
-        ASSERT_EQ(m_game.Module()->LoadNextArea(i, l_nAreas), 0) << "area " << i;
-    }
-    CQDSArea* l_pYard = m_game.Module()->GetAreaByResRef(CResRef("demo_yard"));
-    ASSERT_NE(l_pYard, nullptr);
-    std::vector<std::string> l_placed;
-    for (int32_t i = 0; i < l_pYard->m_aGameObjects.num; ++i) {
-        CQDGameObject* l_pObject = GetServerTavApp()->GetGameObject(l_pYard->m_aGameObjects[i]);
-        auto* l_pPlaceable = dynamic_cast<CQDSPlaceable*>(l_pObject != nullptr ? l_pObject->AsServerObject() : nullptr);
-        if (l_pPlaceable != nullptr && l_pPlaceable->m_sTag == CTavString("demo_chest")) {
-            l_placed = ItemNames(l_pPlaceable->m_pItemRepository.get());
+        CQDSPlaceable l_chest;
+        ASSERT_EQ(l_chest.LoadFromTemplate(CTavString("demo_chest"), CTavString()), 1);
+        EXPECT_EQ(ItemNames(l_chest.m_pItemRepository.get()), (std::vector<std::string>{"demo_gem", "demo_sword"}))
+            << "repository " << (l_chest.m_pItemRepository != nullptr) << " inventory " << l_chest.m_bHasInventory;
+
+        auto* l_pStore = new CQDSStore(QD_OBJECT_INVALID);
+        ASSERT_EQ(l_pStore->LoadFromTemplate(CTavString("demo_store"), CTavString()), 1);
+        EXPECT_EQ(l_pStore->m_nMarkUp, 150);
+        ASSERT_EQ(l_pStore->m_lstWillOnlyBuy.num, 1);
+        EXPECT_EQ(l_pStore->m_lstWillOnlyBuy[0], l_nOnlyBuy);
+        int l_nInfinite = 0;
+        std::vector<std::string> l_stock;
+        for (const auto& l_pPage : l_pStore->m_aPages) {
+            for (const std::string& l_sName : ItemNames(l_pPage.get(), &l_nInfinite)) {
+                l_stock.push_back(l_sName);
+            }
         }
+        EXPECT_EQ(l_stock, std::vector<std::string>{"demo_charm"});
+        EXPECT_EQ(l_nInfinite, 1) << "the charm is still never sold out";
+
+        // The yard's placed chest, as the game placed it, holds both.
+        const int32_t l_nAreas = m_game.Module()->m_aAreaIds.num;
+        for (int32_t i = 0; i < l_nAreas; ++i) {
+            ASSERT_EQ(m_game.Module()->LoadNextArea(i, l_nAreas), 0) << "area " << i;
+        }
+        CQDSArea* l_pYard = m_game.Module()->GetAreaByResRef(CResRef("demo_yard"));
+        ASSERT_NE(l_pYard, nullptr);
+        std::vector<std::string> l_placed;
+        for (int32_t i = 0; i < l_pYard->m_aGameObjects.num; ++i) {
+            CQDGameObject* l_pObject = GetServerTavApp()->GetGameObject(l_pYard->m_aGameObjects[i]);
+            auto* l_pPlaceable = dynamic_cast<CQDSPlaceable*>(l_pObject != nullptr ? l_pObject->AsServerObject() : nullptr);
+            if (l_pPlaceable != nullptr && l_pPlaceable->m_sTag == CTavString("demo_chest")) {
+                l_placed = ItemNames(l_pPlaceable->m_pItemRepository.get());
+            }
+        }
+        EXPECT_EQ(l_placed, (std::vector<std::string>{"demo_gem", "demo_sword"}));
     }
-    EXPECT_EQ(l_placed, (std::vector<std::string>{"demo_gem", "demo_sword"}));
+
+    // The dedicated server plays the saved module: a player opens the yard's chest and takes the
+    // sword out of it.
+    m_game.Stop();
+    qdv::test::ServerProcess l_host;
+    uint16_t l_nPort = 0;
+    std::string l_sError;
+    ASSERT_TRUE(l_host.StartServing(QDV_QDHOST, m_install.Root(),
+                                    {"-playerpassword", "letmein", "-elc", "0", "-publicserver", "0", "-module", "demo"},
+                                    20000, l_nPort, l_sError))
+        << "qdhost did not run the module: " << l_sError;
+    qdv::test::RulesTables l_tables;
+    ASSERT_TRUE(l_tables.Load(std::string(QDV_SOURCE_DIR) + "/data/rules"));
+    qdv::test::ScriptedClient l_player(&l_tables);
+    ASSERT_TRUE(l_player.Connect(l_nPort, "Ada", "letmein", 10000)) << l_player.Error();
+    ASSERT_TRUE(l_player.UploadCharacter(qdv::test::CharacterFileBytes({"Ada", "Tester", 30, 20, 0})));
+    ASSERT_TRUE(l_player.WaitFor([&] { return l_player.ReceivedMessage(2, 5) || l_player.CharacterRefusal() != 0; },
+                                 10000))
+        << "no answer to the character upload";
+    ASSERT_EQ(l_player.CharacterRefusal(), 0u);
+    ASSERT_TRUE(l_player.ReportModuleReady());
+    ASSERT_TRUE(l_player.WaitFor([&] { return l_player.AreaMessages() > 0; }, 10000)) << "no area to load";
+    ASSERT_TRUE(l_player.ReportAreaLoaded());
+    const auto l_chestId = [&] {
+        for (const auto& r_entry : l_player.Objects()) {
+            const qdv::test::SeenObject& r_object = r_entry.second;
+            if (r_object.type == 9 && r_object.present &&
+                std::hypot(r_object.position[0] - 12.0f, r_object.position[1] - 4.0f) < 1.0f) {
+                return r_entry.first;
+            }
+        }
+        return uint32_t{0};
+    };
+    ASSERT_TRUE(l_player.WaitFor([&] { return l_chestId() != 0; }, 10000)) << "the chest was never sent";
+    const uint32_t l_nChest = l_chestId();
+    const auto l_itemIn = [&](char a_nPanel, const char* a_pName) {
+        for (const qdv::test::GridItem& r_item : l_player.Grid(a_nPanel)) {
+            if (r_item.name == a_pName) {
+                return r_item.id;
+            }
+        }
+        return uint32_t{0};
+    };
+    ASSERT_TRUE(l_player.OpenInventory(true));
+    ASSERT_TRUE(l_player.UsePlaceable(l_nChest, true));
+    ASSERT_TRUE(l_player.WaitFor([&] { return l_player.ContainerToShow() == l_nChest; }, 10000))
+        << "the chest was not opened";
+    ASSERT_TRUE(l_player.ShowContainer(l_nChest));
+    ASSERT_TRUE(l_player.WaitFor([&] { return l_itemIn('C', "Rusty Sword") != 0 && l_itemIn('C', "Green Gem") != 0; },
+                                 10000))
+        << "the chest did not show the sword and the gem";
+    const uint32_t l_nSword = l_itemIn('C', "Rusty Sword");
+    ASSERT_TRUE(l_player.TakeItem(l_nSword, 0, 0));
+    EXPECT_TRUE(l_player.WaitFor([&] { return l_itemIn('R', "Rusty Sword") == l_nSword && l_itemIn('C', "Rusty Sword") == 0; },
+                                 10000))
+        << "the sword did not move from the chest into the player's inventory";
+    l_player.Disconnect();
+    EXPECT_TRUE(l_host.Stop()) << "the server did not stop cleanly";
 }
 
 }  // namespace chestendtoend_test
