@@ -44,6 +44,7 @@
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
 #include "tavbase/tavresman.h"
+#include "testsupport/chestroutine.h"
 #include "testsupport/hostrun.h"
 #include "testsupport/inprocessgame.h"
 #include "testsupport/scriptedclient.h"
@@ -289,27 +290,10 @@ TEST_F(ChestEndToEnd, TheSwordPutInTheChestAndTheStoresNewPricesReachTheGame)
     };
     ASSERT_TRUE(l_player.WaitFor([&] { return l_chestId() != 0; }, 10000)) << "the chest was never sent";
     const uint32_t l_nChest = l_chestId();
-    const auto l_itemIn = [&](char a_nPanel, const char* a_pName) {
-        for (const qdv::test::GridItem& r_item : l_player.Grid(a_nPanel)) {
-            if (r_item.name == a_pName) {
-                return r_item.id;
-            }
-        }
-        return uint32_t{0};
-    };
-    ASSERT_TRUE(l_player.OpenInventory(true));
-    ASSERT_TRUE(l_player.UsePlaceable(l_nChest, true));
-    ASSERT_TRUE(l_player.WaitFor([&] { return l_player.ContainerToShow() == l_nChest; }, 10000))
-        << "the chest was not opened";
-    ASSERT_TRUE(l_player.ShowContainer(l_nChest));
-    ASSERT_TRUE(l_player.WaitFor([&] { return l_itemIn('C', "Rusty Sword") != 0 && l_itemIn('C', "Green Gem") != 0; },
-                                 10000))
-        << "the chest did not show the sword and the gem";
-    const uint32_t l_nSword = l_itemIn('C', "Rusty Sword");
-    ASSERT_TRUE(l_player.TakeItem(l_nSword, 0, 0));
-    EXPECT_TRUE(l_player.WaitFor([&] { return l_itemIn('R', "Rusty Sword") == l_nSword && l_itemIn('C', "Rusty Sword") == 0; },
-                                 10000))
-        << "the sword did not move from the chest into the player's inventory";
+    uint32_t l_nSword = 0;
+    ASSERT_TRUE(qdv::test::TakeFromContainer(l_player, l_nChest, "Rusty Sword", 0, 0, 10000, l_nSword, l_sError))
+        << l_sError;
+    EXPECT_NE(qdv::test::GridItemNamed(l_player, 'C', "Green Gem"), 0u) << "the gem stays in the chest";
     l_player.Disconnect();
     EXPECT_TRUE(l_host.Stop()) << "the server did not stop cleanly";
 }
