@@ -23,6 +23,8 @@
 #include "qdtoolset/doordialog.h"
 #include "qdtoolset/encounterdialog.h"
 #include "qdtoolset/itemgeneratordialog.h"
+#include "qdtoolset/placeabledialog.h"
+#include "qdtoolset/storedialog.h"
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/itemdialog.h"
@@ -308,6 +310,81 @@ int TfrmFrame::EditBlueprint(QTreeWidgetItem* a_pNode, bool a_bCopy, bool a_bHid
         if (l_dialog.InstancesUpdated()) {
             AreaView->SetModified(true);
         }
+    } else if (l_pRow != nullptr && l_pRow->m_kind == TKind::kPlaceable) {
+        // The placeable sheet: a blueprint's inventory holds blueprint names; it validates and
+        // writes the blueprint itself.
+        TdlgPlaceableEdit l_dialog(this, 0, a_bCopy ? 1 : 0, nullptr, l_cResRef, nullptr);
+        l_dialog.SetInstanceMode(0);
+        l_dialog.SetAreaFile(AreaView->GitFile);
+        if (a_bHideUpdateButton) {
+            l_dialog.fraSituatedAdvanced1->bUpdateInstancesInArea->hide();
+        }
+        if (BlueprintDialogRunner) {
+            l_dialog.FormShow();
+            l_nResult = BlueprintDialogRunner(l_dialog);
+        } else {
+            l_nResult = l_dialog.ShowModal();
+        }
+        if (l_nResult == QDialog::Accepted) {
+            AreaView->SetModified(true);
+            CResRef l_cFinal = l_dialog.BlueprintResRef;
+            CTavLocString l_sName = l_dialog.WorkingBlueprint != nullptr ? l_dialog.WorkingBlueprint->LocalizedName
+                                                                         : CTavLocString();
+            l_data.ResRef = &l_cFinal;
+            l_data.PaletteID = l_dialog.PaletteId;
+            l_data.PaletteKind = l_pRow->m_nPaletteKind;
+            l_data.ResType = l_pRow->m_nType;
+            l_data.Name = &l_sName;
+            QTreeWidgetItem* l_pNode = fraPalettes->UpdateBlueprintNode(&l_data);
+            if (l_pNode != nullptr) {
+                const CResRef l_cPlaced = GetPaletteNodeResRef(l_pNode);
+                SetPlacementBlueprint(GetPaletteNodeResType(l_pNode), &l_cPlaced);
+            }
+            if (a_bCopy) {
+                fraPalettes->pcMain->setCurrentWidget(fraPalettes->tsCustom);
+            }
+        }
+        if (l_dialog.InstancesUpdated()) {
+            AreaView->SetModified(true);
+        }
+        RestoreIdleHandler();
+    } else if (l_pRow != nullptr && l_pRow->m_kind == TKind::kStore) {
+        // The store sheet: a copy gets a new name; it validates and writes the blueprint itself.
+        TdlgStoreEdit l_dialog(this, false, a_bCopy, nullptr);
+        l_dialog.ResType = l_nType;
+        l_dialog.SetResRef(l_cResRef, 1);
+        l_dialog.SetAreaFile(AreaView->GitFile);
+        if (a_bHideUpdateButton) {
+            l_dialog.bUpdateInstancesInArea->hide();
+        }
+        if (BlueprintDialogRunner) {
+            l_dialog.FormShow();
+            l_nResult = BlueprintDialogRunner(l_dialog);
+        } else {
+            l_nResult = l_dialog.ShowModal();
+        }
+        if (l_nResult == QDialog::Accepted) {
+            AreaView->SetModified(true);
+            CResRef l_cFinal = l_dialog.ResRef;
+            CTavLocString l_sName = l_dialog.LocalizedName();
+            l_data.ResRef = &l_cFinal;
+            l_data.PaletteID = l_dialog.PaletteId;
+            l_data.PaletteKind = l_pRow->m_nPaletteKind;
+            l_data.ResType = l_pRow->m_nType;
+            l_data.Name = &l_sName;
+            QTreeWidgetItem* l_pNode = fraPalettes->UpdateBlueprintNode(&l_data);
+            if (l_pNode != nullptr) {
+                const CResRef l_cPlaced = GetPaletteNodeResRef(l_pNode);
+                SetPlacementBlueprint(GetPaletteNodeResType(l_pNode), &l_cPlaced);
+            }
+            if (a_bCopy) {
+                fraPalettes->pcMain->setCurrentWidget(fraPalettes->tsCustom);
+            }
+        }
+        if (l_dialog.InstancesUpdated()) {
+            AreaView->SetModified(true);
+        }
+        RestoreIdleHandler();
     } else if (l_pRow != nullptr && l_pRow->m_kind == TKind::kTrigger) {
         // The trigger sheet: mode 1 makes a copy under a new name; it writes the blueprint itself.
         const CTavString l_sArea =
@@ -493,77 +570,6 @@ int TfrmFrame::EditBlueprint(QTreeWidgetItem* a_pNode, bool a_bCopy, bool a_bHid
             }
         }
         if (l_dialog.GetInstancesUpdated()) {
-            AreaView->SetModified(true);
-        }
-        RestoreIdleHandler();
-    } else if (l_pRow != nullptr) {
-        std::unique_ptr<TdlgBlueprintEdit> l_pDialog;
-        switch (l_pRow->m_kind) {
-            case TKind::kPlaceable:
-                l_pDialog = std::make_unique<TdlgPlaceableEdit>(this, a_bCopy);
-                break;
-            case TKind::kStore:
-                l_pDialog = std::make_unique<TdlgStoreEdit>(this, a_bCopy);
-                break;
-            case TKind::kItem:
-            case TKind::kTrigger:
-            case TKind::kCreature:
-            case TKind::kDoor:
-            case TKind::kWaypoint:
-            case TKind::kSound:
-            case TKind::kEncounter:
-            case TKind::kItemGenerator:
-                break;
-        }
-        TdlgBlueprintEdit& r_dialog = *l_pDialog;
-        r_dialog.ResType = l_nType;
-        r_dialog.ResRef = l_cResRef;
-        r_dialog.BlueprintName = CTavString(l_cResRef.GetTextStatic());
-        r_dialog.WorkFolder = Module != nullptr ? Module->WorkFolder : CTavString();
-        r_dialog.Instances = AreaView->GitFile;
-        r_dialog.ViewCamera = AreaView->ViewCamera;
-        r_dialog.InstanceMode = false;
-        if (AreaView->Area != nullptr) {
-            r_dialog.AreaName = CTavString(AreaView->Area->ResRef.GetTextStatic());
-        }
-        if (a_bHideUpdateButton) {
-            r_dialog.bUpdateInstancesInArea->hide();
-        }
-        const bool l_bSound = l_pRow->m_kind == TKind::kSound;
-        // The sound dialog plays its own sounds: the area's pause meanwhile, as they were after.
-        const bool l_bPreviewWas = AreaView->SoundAvailable;
-        if (l_bSound) {
-            AreaView->SetSoundPreview(false);
-        }
-        l_nResult = BlueprintDialogRunner ? BlueprintDialogRunner(r_dialog) : r_dialog.exec();
-        if (l_bSound) {
-            AreaView->SetSoundPreview(l_bPreviewWas);
-        }
-        if (l_nResult == QDialog::Accepted) {
-            AreaView->SetModified(true);
-            if (l_pRow->m_nPaletteKind != 0) {
-                l_data.ResRef = &r_dialog.FinalResRef;
-                l_data.PaletteID = r_dialog.PaletteID;
-                l_data.PaletteKind = l_pRow->m_nPaletteKind;
-                l_data.ResType = l_pRow->m_nType;
-                l_data.Name = &r_dialog.LocalizedName;
-                QTreeWidgetItem* l_pNode = fraPalettes->UpdateBlueprintNode(&l_data);
-                if (l_pNode != nullptr) {
-                    const CResRef l_cFinal = GetPaletteNodeResRef(l_pNode);
-                    SetPlacementBlueprint(GetPaletteNodeResType(l_pNode), &l_cFinal);
-                }
-            } else {
-                SetPlacementBlueprint(-1, nullptr);
-                if (a_bCopy) {
-                    fraPalettes->pcMain->setCurrentWidget(fraPalettes->tsCustom);
-                }
-            }
-            if (a_bCopy) {
-                fraPalettes->pcMain->setCurrentWidget(fraPalettes->tsCustom);
-            }
-        }
-        if (r_dialog.UpdatedInstances && l_pRow->m_kind != TKind::kEncounter &&
-            l_pRow->m_kind != TKind::kItemGenerator) {
             AreaView->SetModified(true);
         }
         RestoreIdleHandler();

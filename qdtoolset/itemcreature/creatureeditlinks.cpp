@@ -23,6 +23,7 @@
 #include "qdtoolset/frame.h"
 #include "qdtoolset/instanceupdater.h"
 #include "qdtoolset/itemsheetparts.h"
+#include "qdtoolset/qdtinventory.h"
 #include "qdtoolset/lumarinpanel.h"
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/palettechooser.h"
@@ -162,6 +163,7 @@ void TdlgCreatureEdit::bInventoryClick()
     l_dialog.ModelKind = l_cKind;
     // 4.
     l_dialog.FeatIds.clear();
+    l_dialog.FeatListGiven = true;
     for (const auto& l_pRow : FeatRows) {
         if (l_pRow->Selected) {
             l_dialog.FeatIds.push_back(l_pRow->FeatId);

@@ -31,6 +31,7 @@
 #include "qdtoolset/gitfile.h"
 #include "qdtoolset/instanceupdater.h"
 #include "qdtoolset/itemsheetparts.h"
+#include "qdtoolset/qdtinventory.h"
 #include "qdtoolset/lumarinpanel.h"
 #include "qdtoolset/palettechooser.h"
 #include "qdtoolset/qdtcontainer.h"

@@ -104,16 +104,3 @@ int32_t TColorPicker::ChosenRow(int32_t a_nIndex) const
                                                                          : -1;
 }
 
-// ---- TdlgInventory ----
-
-TdlgInventory::TdlgInventory(QWidget* a_pOwner, bool /*a_bInstance*/, int32_t /*a_nKind*/, char /*a_cGender*/,
-                             TQDContainer* a_pContainer)
-    : QDialog(a_pOwner), Container(a_pContainer)
-{
-    setObjectName(QStringLiteral("dlgInventory"));
-    auto* l_pLayout = new QVBoxLayout(this);
-    auto* l_pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    QObject::connect(l_pButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    QObject::connect(l_pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    l_pLayout->addWidget(l_pButtons);
-}

@@ -672,7 +672,8 @@ void TQDContainer::WriteRandomList(CResGFF* a_pGFF, const CResGFFStructRef* a_pS
     }
 }
 
-std::unique_ptr<QDInventoryObjectRef> TQDContainer::CopyEntry(const QDInventoryObjectRef& a_entry) const
+std::unique_ptr<QDInventoryObjectRef> TQDContainer::CopyEntry(const QDInventoryObjectRef& a_entry,
+                                                              bool a_bKeepMissing) const
 {
     auto l_pCopy = std::make_unique<QDInventoryObjectRef>();
     l_pCopy->m_nX = a_entry.m_nX;
@@ -682,7 +683,7 @@ std::unique_ptr<QDInventoryObjectRef> TQDContainer::CopyEntry(const QDInventoryO
         l_pCopy->m_pInstance = std::make_unique<TQDItemInstance>(a_entry.m_pInstance.get());
         return l_pCopy;
     }
-    if (a_entry.m_pResRef == nullptr || !ItemBlueprintExists(*a_entry.m_pResRef)) {
+    if (a_entry.m_pResRef == nullptr || (!a_bKeepMissing && !ItemBlueprintExists(*a_entry.m_pResRef))) {
         return nullptr;
     }
     l_pCopy->m_pResRef = std::make_unique<CResRef>(*a_entry.m_pResRef);
@@ -690,6 +691,16 @@ std::unique_ptr<QDInventoryObjectRef> TQDContainer::CopyEntry(const QDInventoryO
 }
 
 void TQDContainer::CopyFrom(const TQDContainer& a_other)
+{
+    CopyEntries(a_other, false);
+}
+
+void TQDContainer::CopyAllFrom(const TQDContainer& a_other)
+{
+    CopyEntries(a_other, true);
+}
+
+void TQDContainer::CopyEntries(const TQDContainer& a_other, bool a_bKeepMissing)
 {
     assert(m_nType == a_other.m_nType && "this->m_nType == other.Type");
     assert(m_bInstance == a_other.m_bInstance && "this->m_bInstance == other.Instance");
@@ -706,7 +717,7 @@ void TQDContainer::CopyFrom(const TQDContainer& a_other)
         }
         for (const auto& l_pEntry : *a_other.m_lItems) {
             if (l_pEntry != nullptr) {
-                std::unique_ptr<QDInventoryObjectRef> l_pCopy = CopyEntry(*l_pEntry);
+                std::unique_ptr<QDInventoryObjectRef> l_pCopy = CopyEntry(*l_pEntry, a_bKeepMissing);
                 if (l_pCopy != nullptr) {
                     m_lItems->push_back(std::move(l_pCopy));
                 }
@@ -724,7 +735,7 @@ void TQDContainer::CopyFrom(const TQDContainer& a_other)
     for (size_t i = 0; i < a_other.m_lEquipped->size(); ++i) {
         const QDInventoryObjectRef* l_pEntry = (*a_other.m_lEquipped)[i].get();
         if (l_pEntry != nullptr) {
-            (*m_lEquipped)[i] = CopyEntry(*l_pEntry);
+            (*m_lEquipped)[i] = CopyEntry(*l_pEntry, a_bKeepMissing);
         }
     }
 }

@@ -21,6 +21,7 @@
 
 #include "tavbase/resgff.h"
 #include "tavbase/tavlocstring.h"
+#include "testsupport/chestroutine.h"
 #include "testsupport/crossdoor.h"
 #include "testsupport/hostrun.h"
 #include "testsupport/scopedenvironment.h"
@@ -249,24 +250,14 @@ protected:
     // it, and back. Answers the gem's id.
     void TakeTheGemFromTheChest(ScriptedClient& r_player, uint32_t& r_nGem)
     {
-        ASSERT_TRUE(r_player.OpenInventory(true));
         const uint32_t l_nChest = ObjectNear(r_player, 9, 12.0f, 4.0f);
         ASSERT_NE(l_nChest, 0u) << "the chest was never sent; " << Unread(r_player);
-        ASSERT_TRUE(r_player.UsePlaceable(l_nChest, true));
-        ASSERT_TRUE(r_player.WaitFor([&] { return r_player.ContainerToShow() == l_nChest; }, kStepMs))
-            << "the chest was not opened; messages: " << Received(r_player);
-        ASSERT_TRUE(r_player.ShowContainer(l_nChest));
-        ASSERT_TRUE(r_player.WaitFor([&] { return GridItemNamed(r_player, 'C', "Green Gem") != 0; }, kStepMs))
-            << "the chest's gem was never shown; " << Unread(r_player) << "messages: " << Received(r_player);
-        const uint32_t l_nGem = GridItemNamed(r_player, 'C', "Green Gem");
+        uint32_t l_nGem = 0;
+        std::string l_sError;
+        ASSERT_TRUE(TakeFromContainer(r_player, l_nChest, "Green Gem", 0, 0, kStepMs, l_nGem, l_sError))
+            << l_sError << "; " << Unread(r_player) << "messages: " << Received(r_player)
+            << "feedback: " << Feedback(r_player);
         r_nGem = l_nGem;
-
-        ASSERT_TRUE(r_player.TakeItem(l_nGem, 0, 0));
-        ASSERT_TRUE(r_player.WaitFor(
-            [&] { return GridItemNamed(r_player, 'R', "Green Gem") == l_nGem && GridItemNamed(r_player, 'C', "Green Gem") == 0; },
-            kStepMs))
-            << "the gem did not move from the chest into the own inventory; " << Unread(r_player)
-            << "messages: " << Received(r_player) << "feedback: " << Feedback(r_player);
         EXPECT_TRUE(r_player.ReceivedMessage(12, 9)) << "no reply that the move was done; messages: " << Received(r_player);
         EXPECT_FALSE(r_player.ReceivedMessage(12, 10)) << "the move was refused";
 

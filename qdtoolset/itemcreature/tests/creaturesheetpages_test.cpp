@@ -18,6 +18,7 @@
 #include "math3d/quaternion.h"
 #include "qdtoolset/factionclass.h"
 #include "qdtoolset/itemsheetparts.h"
+#include "qdtoolset/qdtinventory.h"
 #include "qdtoolset/lumarinpanel.h"
 #include "testsupport/imagewriters.h"
 

@@ -53,19 +53,11 @@ private:
     bool m_bCopy = false;
 };
 
-// The kinds, each its own window class over the same least form. Items (qdtoolset/itemdialog.h),
-// creatures (qdtoolset/creatureedit.h), doors (qdtoolset/doordialog.h), triggers
-// (qdtoolset/triggerdialog.h), waypoints (qdtoolset/waypointdialog.h), sounds (qdtoolset/sounddialog.h),
-// encounters (qdtoolset/encounterdialog.h) and item generators (qdtoolset/itemgeneratordialog.h) have
-// sheets of their own.
-class TdlgPlaceableEdit : public TdlgBlueprintEdit {
-public:
-    TdlgPlaceableEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgPlaceableEdit") {}
-};
-class TdlgStoreEdit : public TdlgBlueprintEdit {
-public:
-    TdlgStoreEdit(QWidget* a_pOwner, bool a_bCopy) : TdlgBlueprintEdit(a_pOwner, a_bCopy, "dlgStoreEdit") {}
-};
+// Every kind has a sheet of its own: items (qdtoolset/itemdialog.h), creatures (qdtoolset/creatureedit.h),
+// doors (qdtoolset/doordialog.h), placeables (qdtoolset/placeabledialog.h), stores (qdtoolset/storedialog.h),
+// triggers (qdtoolset/triggerdialog.h), waypoints (qdtoolset/waypointdialog.h), sounds
+// (qdtoolset/sounddialog.h), encounters (qdtoolset/encounterdialog.h) and item generators
+// (qdtoolset/itemgeneratordialog.h).
 
 // The blueprint object of a resource type (old or current number); null for another type.
 class TQDTemplate;

@@ -1,7 +1,7 @@
 // Pieces the item and creature sheets share: the inactive look of read-only fields, the sheets'
 // caption tables, the preview's math (rotations about an axis, the plane point under the mouse),
-// and the small dialogs they open: the colour picker and the inventory editor, each in the form
-// the sheets need of it so far.
+// and the small dialog they open: the colour picker (the one-property editor is
+// qdtoolset/itempropedit.h, the inventory editor qdtoolset/qdtinventory.h).
 #pragma once
 
 #include <QDialog>
@@ -59,15 +59,3 @@ private:
     ColorChanged m_onChange;
 };
 
-// TdlgInventory: the contents of a container, edited in place.
-class TdlgInventory : public QDialog {
-public:
-    TdlgInventory(QWidget* a_pOwner, bool a_bInstance, int32_t a_nKind, char a_cGender, TQDContainer* a_pContainer);
-    CResRef OwnerResRef;
-    TQDContainer* Container = nullptr;
-    // A creature's: its size category, model kind ('P', 'F', 'L' or 0) and the feat ids it has,
-    // which the editor may extend.
-    int32_t SizeCategory = 0;
-    char ModelKind = 0;
-    std::vector<uint16_t> FeatIds;
-};

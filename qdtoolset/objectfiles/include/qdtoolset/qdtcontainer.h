@@ -122,6 +122,9 @@ public:
     void WriteRandomList(CResGFF* a_pGFF, const CResGFFStructRef* a_pStruct) const;
 
     void CopyFrom(const TQDContainer& a_other);
+    // The same, but a blueprint entry whose item blueprint is missing (a hak not loaded) is kept:
+    // an editor's working copy must give back everything it was given.
+    void CopyAllFrom(const TQDContainer& a_other);
     void CopyRandomListFrom(const TQDContainer& a_other);
     void AppendRandomList(const TQDContainer& a_other);
     void CopyFromInstance(const TQDContainer& a_other);
@@ -147,7 +150,8 @@ public:
 private:
     void ReadFlags(CResGFF* a_pGFF, const CResGFFStructRef* a_pStruct, QDInventoryObjectRef& r_entry) const;
     void WriteFlags(CResGFF* a_pGFF, const CResGFFStructRef* a_pStruct, const QDInventoryObjectRef& a_entry) const;
-    std::unique_ptr<QDInventoryObjectRef> CopyEntry(const QDInventoryObjectRef& a_entry) const;
+    std::unique_ptr<QDInventoryObjectRef> CopyEntry(const QDInventoryObjectRef& a_entry, bool a_bKeepMissing) const;
+    void CopyEntries(const TQDContainer& a_other, bool a_bKeepMissing);
 
     // While a repack runs, the sizes of the entries already looked up: a blueprint entry's size
     // needs its blueprint loaded, and every placement looks at every entry of every page.
