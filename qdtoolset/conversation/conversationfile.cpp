@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -216,30 +217,32 @@ uint8_t ReadByte(CResGFF& r_gff, CResGFFStructRef& r_struct, const char* a_pLabe
     return r_gff.ReadFieldBYTE(&r_struct, a_pLabel, &l_bFound, a_nDefault);
 }
 
-std::unique_ptr<SyncStruct> ReadLine(CResGFF& r_gff, CResGFFStructRef& r_struct, bool a_bEntry)
-{
-    auto l_pNode = std::make_unique<SyncStruct>(nullptr, -1, -1, a_bEntry ? uint8_t{0} : uint8_t{1});
-    TDialogue& r_line = *l_pNode->Dialogue;
-    if (a_bEntry) {
-        r_line.Speaker = ReadString(r_gff, r_struct, "Speaker");
-    }
-    r_line.Animation = ReadDword(r_gff, r_struct, "Animation", 0);
-    r_line.AnimLoop = ReadByte(r_gff, r_struct, "AnimLoop", 1) != 0 ? 1 : 0;
-    r_line.Script = ReadResRef(r_gff, r_struct, "Script");
-    r_line.Delay = static_cast<int32_t>(ReadDword(r_gff, r_struct, "Delay", 0xFFFFFFFFu));
-    r_line.Comment = ReadString(r_gff, r_struct, "Comment");
-    r_line.Sound = ReadResRef(r_gff, r_struct, "Sound");
-    r_line.Quest = ReadString(r_gff, r_struct, "Quest");
-    if (!r_line.Quest.IsEmpty()) {
-        r_line.QuestEntry = static_cast<int32_t>(ReadDword(r_gff, r_struct, "QuestEntry", 0));
-    }
-    return l_pNode;
-}
-
 CTavLocString ReadText(CResGFF& r_gff, CResGFFStructRef& r_struct)
 {
     int32_t l_bFound = 0;
     return r_gff.ReadFieldCTavLocString(&r_struct, "Text", &l_bFound);
+}
+
+std::unique_ptr<SyncStruct> ReadLine(CResGFF& r_gff, CResGFFStructRef& r_struct, bool a_bEntry)
+{
+    // Every field made in its place: a localized string is copied, never moved.
+    std::unique_ptr<TDialogue> l_pLine(new TDialogue{
+        .Text = ReadText(r_gff, r_struct),
+        .Active = CResRef(),
+        .Script = ReadResRef(r_gff, r_struct, "Script"),
+        .Sound = ReadResRef(r_gff, r_struct, "Sound"),
+        .Delay = static_cast<int32_t>(ReadDword(r_gff, r_struct, "Delay", 0xFFFFFFFFu)),
+        .Animation = ReadDword(r_gff, r_struct, "Animation", 0),
+        .AnimLoop = static_cast<uint8_t>(ReadByte(r_gff, r_struct, "AnimLoop", 1) != 0 ? 1 : 0),
+        .Comment = ReadString(r_gff, r_struct, "Comment"),
+        .Speaker = a_bEntry ? ReadString(r_gff, r_struct, "Speaker") : CTavString(),
+        .Quest = ReadString(r_gff, r_struct, "Quest"),
+        .QuestEntry = -1,
+    });
+    if (!l_pLine->Quest.IsEmpty()) {
+        l_pLine->QuestEntry = static_cast<int32_t>(ReadDword(r_gff, r_struct, "QuestEntry", 0));
+    }
+    return std::make_unique<SyncStruct>(std::move(l_pLine), -1, -1, a_bEntry ? uint8_t{0} : uint8_t{1});
 }
 
 // A reply placed under an entry, kept until every reply has been read.
@@ -354,7 +357,6 @@ int TDialogueFile::ReadConversation(CResGFF& r_gff, TDataFile* a_pData)
             }
             l_pNode->ParentIndex = -1;
             l_pNode->Position = -1;
-            l_pNode->Dialogue->Text = conversationfile_cpp::ReadText(r_gff, l_struct);
             const int32_t l_nIndex = r_own.GetCount();
             r_own.Add(std::move(l_pNode));
             r_at[i] = l_nIndex;

@@ -593,9 +593,9 @@ bool TfraConversationTree::SaveConversation(const CTavString& a_sName, bool a_bA
 void TfraConversationTree::ReturnLent(std::vector<std::pair<TConversationNode*, SyncStruct*>>& r_lent)
 {
     for (auto& [l_pNode, l_pLine] : r_lent) {
+        // The line is left without content: it is only written and destroyed.
         if (l_pNode->Link != nullptr && l_pLine->Dialogue != nullptr) {
             l_pNode->Link->Dialogue = std::move(l_pLine->Dialogue);
-            l_pLine->Dialogue = std::make_unique<TDialogue>();
         }
     }
     r_lent.clear();

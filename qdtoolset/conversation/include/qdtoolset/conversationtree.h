@@ -154,6 +154,7 @@ public:
     // its condition and comment.
     void BuildDataFile(TDataFile& r_data,
                        std::vector<std::pair<TConversationNode*, SyncStruct*>>* a_pLent = nullptr) const;
+    // The lent content back into its nodes; the lines are left without content.
     static void ReturnLent(std::vector<std::pair<TConversationNode*, SyncStruct*>>& r_lent);
     void CheckQuestReferences(TDataFile& r_data);
     // Every link of every tree of the window into this tree becomes a full copy; the copied and the
