@@ -368,7 +368,7 @@ void TfrmFrame::ConnectContentsCommands()
     }
     QTreeWidget* l_pTree = fraInventory->tvMain;
     l_pTree->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(l_pTree, &QTreeWidget::customContextMenuRequested, this, [this, l_pTree, l_pMenu](const QPoint& a_point) {
+    QObject::connect(l_pTree, &QTreeWidget::customContextMenuRequested, this, [l_pTree, l_pMenu](const QPoint& a_point) {
         QTreeWidgetItem* l_pNode = l_pTree->itemAt(a_point);
         if (TfraMainInventory::AreaResRefOf(l_pNode).GetLength() == 0) {
             return;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
@@ -371,6 +372,43 @@ TEST_F(ForgeResizeCommand, ShrinkingIsOneUndoAndTheSameSizeOnlyMarksTheArea)
     EXPECT_EQ(m_pFrame->AreaView, nullptr);
     EXPECT_EQ(Shown(), "#67396");
     EXPECT_EQ(l_read(), l_sBefore);
+}
+
+TEST_F(ForgeResizeCommand, RotateTurnsTheAreaByTheChosenRadioButtonAsOneUndoAction)
+{
+    ASSERT_NE(OpenArea("demo_yard"), nullptr);
+    const struct {
+        const char* m_pCase;
+        QRadioButton* TfrmAreaResize::*m_pButton;
+        int m_nTurns;
+    } kCases[] = {
+        {"CounterClockwise 90", &TfrmAreaResize::rbCounterClockwise90, 1},
+        {"CounterClockwise 180", &TfrmAreaResize::rbCounterClockwise180, 2},
+        {"CounterClockwise 270", &TfrmAreaResize::rbCounterClockwise270, 3},
+        {"Clockwise 90", &TfrmAreaResize::rbClockwise90, 3},
+        {"Clockwise 180", &TfrmAreaResize::rbClockwise180, 2},
+        {"Clockwise 270", &TfrmAreaResize::rbClockwise270, 1},
+        {"none", nullptr, 0},
+    };
+    for (const auto& r_case : kCases) {
+        SCOPED_TRACE(r_case.m_pCase);
+        int l_nTurns = -1;
+        m_prompter.AnswerDialog([&r_case, &l_nTurns](QDialog* a_pDialog) {
+            auto* l_pForm = static_cast<TfrmAreaResize*>(a_pDialog);
+            for (QRadioButton* l_pButton : l_pForm->findChildren<QRadioButton*>()) {
+                l_pButton->setAutoExclusive(false);
+                l_pButton->setChecked(r_case.m_pButton != nullptr && l_pButton == l_pForm->*r_case.m_pButton);
+            }
+            l_nTurns = l_pForm->GetQuarterTurns();
+            return static_cast<int>(QDialog::Accepted);
+        });
+        m_pView->Modified = false;
+        const int l_nUndo = m_pView->UndoCount;
+        m_pFrame->actAreaRotateExecute();
+        EXPECT_EQ(l_nTurns, r_case.m_nTurns);
+        EXPECT_EQ(m_pView->UndoCount, l_nUndo + (r_case.m_nTurns != 0 ? 1 : 0));
+        EXPECT_EQ(m_pView->Modified, r_case.m_nTurns != 0);
+    }
 }
 
 TEST_F(ForgeAreaImport, TwoAreasOneNewOneReplacedStandOnceEachInTheModule)
