@@ -401,6 +401,64 @@ int32_t TDataFile::NumWords() const
     return l_nWords;
 }
 
+TChildGroups::TChildGroups(const TDialogueList& a_list, int32_t a_nParents, bool a_bSort)
+    : m_offsets(static_cast<size_t>(std::max(a_nParents, 0)) + 2, 0)
+{
+    const int32_t l_nParents = std::max(a_nParents, 0);
+    const auto l_groupOf = [l_nParents](const SyncStruct* a_pNode) {
+        return a_pNode->ParentIndex >= -1 && a_pNode->ParentIndex < l_nParents ? a_pNode->ParentIndex + 1 : -1;
+    };
+    // Counts, then each group's end; filled from the back so that every group keeps list order.
+    for (int32_t i = 0; i < a_list.GetCount(); ++i) {
+        const int32_t l_nGroup = l_groupOf(a_list.Get(i));
+        if (l_nGroup >= 0) {
+            ++m_offsets[static_cast<size_t>(l_nGroup) + 1];
+        }
+    }
+    for (size_t i = 1; i < m_offsets.size(); ++i) {
+        m_offsets[i] += m_offsets[i - 1];
+    }
+    m_indices.resize(static_cast<size_t>(m_offsets.back()));
+    for (int32_t i = a_list.GetCount() - 1; i >= 0; --i) {
+        const int32_t l_nGroup = l_groupOf(a_list.Get(i));
+        if (l_nGroup >= 0) {
+            m_indices[static_cast<size_t>(--m_offsets[static_cast<size_t>(l_nGroup) + 1])] = i;
+        }
+    }
+    // Each group's end has come down to its start, one place to the right of where the start
+    // belongs: shift them left, the total last.
+    for (size_t i = 0; i + 1 < m_offsets.size(); ++i) {
+        m_offsets[i] = m_offsets[i + 1];
+    }
+    m_offsets.back() = static_cast<int32_t>(m_indices.size());
+    if (!a_bSort) {
+        return;
+    }
+    for (size_t l_nGroup = 0; l_nGroup < GroupCount(); ++l_nGroup) {
+        const std::span<int32_t> l_group = Group(l_nGroup);
+        // The index breaks ties, so the order is total and the sort needs no buffer of its own.
+        std::sort(l_group.begin(), l_group.end(), [&a_list](int32_t a_nA, int32_t a_nB) {
+            const int32_t l_nA = a_list.Get(a_nA)->Position;
+            const int32_t l_nB = a_list.Get(a_nB)->Position;
+            return l_nA != l_nB ? l_nA < l_nB : a_nA < a_nB;
+        });
+    }
+}
+
+std::span<int32_t> TChildGroups::Group(size_t a_nGroup)
+{
+    if (a_nGroup >= GroupCount()) {
+        return {};
+    }
+    return std::span<int32_t>(m_indices.data() + m_offsets[a_nGroup],
+                              static_cast<size_t>(m_offsets[a_nGroup + 1] - m_offsets[a_nGroup]));
+}
+
+std::span<const int32_t> TChildGroups::Group(size_t a_nGroup) const
+{
+    return const_cast<TChildGroups*>(this)->Group(a_nGroup);
+}
+
 CTavString GetDialogueText(const TDialogue& a_dialogue)
 {
     return GetLocalizedText(a_dialogue.Text);

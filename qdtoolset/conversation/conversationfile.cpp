@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -112,26 +114,6 @@ uint32_t FileIndex(const TDialogueList& a_list, const std::vector<int32_t>& a_li
     return static_cast<uint32_t>(l_nIndex - a_links[static_cast<size_t>(l_nIndex)]);
 }
 
-// The list indices of the nodes under each parent (index + 1; 0 the top level), sorted by Position
-// as GetChildren sorts them; parents outside 0 .. a_nParents - 1 have no group. Indices rather than
-// nodes, so that nothing needs looking up again while writing.
-std::vector<std::vector<int32_t>> ChildGroups(const TDialogueList& a_list, int32_t a_nParents)
-{
-    std::vector<std::vector<int32_t>> l_groups(static_cast<size_t>(std::max(a_nParents, 0)) + 1);
-    for (int32_t i = 0; i < a_list.GetCount(); ++i) {
-        const SyncStruct* l_pNode = a_list.Get(i);
-        if (l_pNode->ParentIndex >= -1 && l_pNode->ParentIndex < a_nParents) {
-            l_groups[static_cast<size_t>(l_pNode->ParentIndex + 1)].push_back(i);
-        }
-    }
-    for (auto& r_group : l_groups) {
-        std::stable_sort(r_group.begin(), r_group.end(), [&a_list](int32_t a_nA, int32_t a_nB) {
-            return a_list.Get(a_nA)->Position < a_list.Get(a_nB)->Position;
-        });
-    }
-    return l_groups;
-}
-
 void WriteLine(CResGFF& r_gff, const CResGFFStructRef& a_struct, const TDialogue& a_line, bool a_bEntry)
 {
     if (a_bEntry) {
@@ -186,13 +168,15 @@ void WriteNodes(CResGFF& r_gff, const NodeList& a_nodes, const TDataFile& a_data
     const TDialogueList& r_own = a_bEntries ? *a_data.Entries : *a_data.Replies;
     const TDialogueList& r_children = a_bEntries ? *a_data.Replies : *a_data.Entries;
     const std::vector<int32_t> l_childLinks = LinksUpTo(r_children);
-    const std::vector<std::vector<int32_t>> l_groups = ChildGroups(r_children, r_own.GetCount());
+    // The list indices of the children of each node, sorted by Position; indices rather than nodes,
+    // so that nothing needs looking up again while writing.
+    const TChildGroups l_groups(r_children, r_own.GetCount());
     for (const NodeList::Element& r_element : a_nodes.elements) {
         const CResGFFStructRef& r_struct = r_element.gffStruct;
         WriteLine(r_gff, r_struct, *r_element.pNode->Dialogue, a_bEntries);
         CResGFFListRef l_links;
         r_gff.AddList(&l_links, &r_struct, a_bEntries ? "RepliesList" : "EntriesList");
-        const std::vector<int32_t>& l_sorted = l_groups[static_cast<size_t>(r_element.nIndex) + 1];
+        const std::span<const int32_t> l_sorted = l_groups.Group(static_cast<size_t>(r_element.nIndex) + 1);
         uint32_t l_nLink = 0;
         for (auto l_it = l_sorted.rbegin(); l_it != l_sorted.rend(); ++l_it) {
             const SyncStruct& r_child = *r_children.Get(*l_it);
@@ -233,30 +217,32 @@ uint8_t ReadByte(CResGFF& r_gff, CResGFFStructRef& r_struct, const char* a_pLabe
     return r_gff.ReadFieldBYTE(&r_struct, a_pLabel, &l_bFound, a_nDefault);
 }
 
-std::unique_ptr<SyncStruct> ReadLine(CResGFF& r_gff, CResGFFStructRef& r_struct, bool a_bEntry)
-{
-    auto l_pNode = std::make_unique<SyncStruct>(nullptr, -1, -1, a_bEntry ? uint8_t{0} : uint8_t{1});
-    TDialogue& r_line = *l_pNode->Dialogue;
-    if (a_bEntry) {
-        r_line.Speaker = ReadString(r_gff, r_struct, "Speaker");
-    }
-    r_line.Animation = ReadDword(r_gff, r_struct, "Animation", 0);
-    r_line.AnimLoop = ReadByte(r_gff, r_struct, "AnimLoop", 1) != 0 ? 1 : 0;
-    r_line.Script = ReadResRef(r_gff, r_struct, "Script");
-    r_line.Delay = static_cast<int32_t>(ReadDword(r_gff, r_struct, "Delay", 0xFFFFFFFFu));
-    r_line.Comment = ReadString(r_gff, r_struct, "Comment");
-    r_line.Sound = ReadResRef(r_gff, r_struct, "Sound");
-    r_line.Quest = ReadString(r_gff, r_struct, "Quest");
-    if (!r_line.Quest.IsEmpty()) {
-        r_line.QuestEntry = static_cast<int32_t>(ReadDword(r_gff, r_struct, "QuestEntry", 0));
-    }
-    return l_pNode;
-}
-
 CTavLocString ReadText(CResGFF& r_gff, CResGFFStructRef& r_struct)
 {
     int32_t l_bFound = 0;
     return r_gff.ReadFieldCTavLocString(&r_struct, "Text", &l_bFound);
+}
+
+std::unique_ptr<SyncStruct> ReadLine(CResGFF& r_gff, CResGFFStructRef& r_struct, bool a_bEntry)
+{
+    // Every field made in its place: a localized string is copied, never moved.
+    std::unique_ptr<TDialogue> l_pLine(new TDialogue{
+        .Text = ReadText(r_gff, r_struct),
+        .Active = CResRef(),
+        .Script = ReadResRef(r_gff, r_struct, "Script"),
+        .Sound = ReadResRef(r_gff, r_struct, "Sound"),
+        .Delay = static_cast<int32_t>(ReadDword(r_gff, r_struct, "Delay", 0xFFFFFFFFu)),
+        .Animation = ReadDword(r_gff, r_struct, "Animation", 0),
+        .AnimLoop = static_cast<uint8_t>(ReadByte(r_gff, r_struct, "AnimLoop", 1) != 0 ? 1 : 0),
+        .Comment = ReadString(r_gff, r_struct, "Comment"),
+        .Speaker = a_bEntry ? ReadString(r_gff, r_struct, "Speaker") : CTavString(),
+        .Quest = ReadString(r_gff, r_struct, "Quest"),
+        .QuestEntry = -1,
+    });
+    if (!l_pLine->Quest.IsEmpty()) {
+        l_pLine->QuestEntry = static_cast<int32_t>(ReadDword(r_gff, r_struct, "QuestEntry", 0));
+    }
+    return std::make_unique<SyncStruct>(std::move(l_pLine), -1, -1, a_bEntry ? uint8_t{0} : uint8_t{1});
 }
 
 // A reply placed under an entry, kept until every reply has been read.
@@ -371,7 +357,6 @@ int TDialogueFile::ReadConversation(CResGFF& r_gff, TDataFile* a_pData)
             }
             l_pNode->ParentIndex = -1;
             l_pNode->Position = -1;
-            l_pNode->Dialogue->Text = conversationfile_cpp::ReadText(r_gff, l_struct);
             const int32_t l_nIndex = r_own.GetCount();
             r_own.Add(std::move(l_pNode));
             r_at[i] = l_nIndex;
@@ -476,26 +461,25 @@ int TDialogueFile::ReadConversation(CResGFF& r_gff, TDataFile* a_pData)
     // last), the first read of them highest; then the placed ones by their place.
     for (TDialogueList* l_pList : {&r_entries, &r_replies}) {
         const int32_t l_nParents = (l_pList == &r_entries ? r_replies : r_entries).GetCount();
-        std::vector<std::vector<SyncStruct*>> l_groups(static_cast<size_t>(l_nParents) + 1);
-        for (int32_t i = 0; i < l_pList->GetCount(); ++i) {
-            SyncStruct* l_pNode = l_pList->Get(i);
-            l_groups[static_cast<size_t>(std::clamp(l_pNode->ParentIndex, -1, l_nParents - 1) + 1)].push_back(l_pNode);
-        }
-        for (auto& r_group : l_groups) {
-            std::vector<SyncStruct*> l_unplaced;
-            std::vector<SyncStruct*> l_placed;
-            for (SyncStruct* l_pNode : r_group) {
-                (l_pNode->Position < 0 ? l_unplaced : l_placed).push_back(l_pNode);
+        // Every parent was set from a node read (or is -1), so each node stands in a group.
+        TChildGroups l_groups(*l_pList, l_nParents, false);
+        const auto l_before = [l_pList](int32_t a_nA, int32_t a_nB) {
+            const int32_t l_nA = l_pList->Get(a_nA)->Position;
+            const int32_t l_nB = l_pList->Get(a_nB)->Position;
+            if ((l_nA < 0) != (l_nB < 0)) {
+                return l_nA < 0;
             }
-            std::reverse(l_unplaced.begin(), l_unplaced.end());
-            std::stable_sort(l_placed.begin(), l_placed.end(), [](const SyncStruct* a_pA, const SyncStruct* a_pB) {
-                return a_pA->Position < a_pB->Position;
-            });
+            if (l_nA < 0) {
+                return a_nA > a_nB;  // unplaced: the one read later first
+            }
+            return l_nA != l_nB ? l_nA < l_nB : a_nA < a_nB;
+        };
+        for (size_t l_nGroup = 0; l_nGroup < l_groups.GroupCount(); ++l_nGroup) {
+            const std::span<int32_t> l_group = l_groups.Group(l_nGroup);
+            std::sort(l_group.begin(), l_group.end(), l_before);
             int32_t l_nPosition = 0;
-            for (const auto* l_pPart : {&l_unplaced, &l_placed}) {
-                for (SyncStruct* l_pNode : *l_pPart) {
-                    l_pNode->Position = l_nPosition++;
-                }
+            for (const int32_t l_nIndex : l_group) {
+                l_pList->Get(l_nIndex)->Position = l_nPosition++;
             }
         }
     }
@@ -521,7 +505,8 @@ bool TDialogueFile::WriteConversation(const TDataFile& a_data, CResGFF& r_gff)
 
     // Only entries start a conversation: a top-level reply has no place in the starting list.
     const std::vector<int32_t> l_entryLinks = conversationfile_cpp::LinksUpTo(*a_data.Entries);
-    const std::vector<int32_t> l_starting = conversationfile_cpp::ChildGroups(*a_data.Entries, 0).front();
+    const TChildGroups l_topLevel(*a_data.Entries, 0);
+    const std::span<const int32_t> l_starting = l_topLevel.Group(0);
     CResGFFListRef l_startList;
     r_gff.AddList(&l_startList, &l_top, "StartingList");
     uint32_t l_nElement = 0;

@@ -13,7 +13,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
+#include <span>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/localize.h"
 #include "qdtoolset/conversationfile.h"
@@ -250,6 +254,17 @@ void TfraConversationTree::Notify(int a_nMessage, intptr_t a_nArgument) const
 
 void TfraConversationTree::ClearTree()
 {
+    // Links into this tree, and the copied or cut node, exist only in a window: a frame alone, or
+    // the only tree of a window with nothing copied, frees its nodes without looking for them.
+    const bool l_bOthers =
+        m_pOptions != nullptr && (m_pOptions->CopiedNode != nullptr || m_pOptions->CutNode != nullptr ||
+                                  std::any_of(m_pOptions->Trees.begin(), m_pOptions->Trees.end(),
+                                              [this](const TfraConversationTree* a_pTree) { return a_pTree != this; }));
+    if (!l_bOthers) {
+        const QSignalBlocker l_blocker(tvMain);
+        tvMain->clear();
+        return;
+    }
     std::unordered_set<const QTreeWidgetItem*> l_nodes;
     for (int i = 0; i < tvMain->topLevelItemCount(); ++i) {
         CollectSubtree(TreeNodeOf(tvMain->topLevelItem(i)), l_nodes);
@@ -398,13 +413,13 @@ bool TfraConversationTree::LoadConversation(const CTavString& a_sName, std::vect
     const int l_nRead = l_file.LoadConversationFile(&l_data, a_sName);
     if (l_nRead != 0) {
         CheckQuestReferences(l_data);
-        BuildTree(l_data, a_pSearchResults);
+        // The tree takes the lines' content over: the words are counted as it is built.
+        WordCount = BuildTree(l_data, a_pSearchResults);
         ConversationName = a_sName;
         ClearSpeakers();
         CollectSpeakers(Speakers);
         EndConversationScript = l_data.EndConversation.GetResRefStr();
         EndConverAbortScript = l_data.EndConverAbort.GetResRefStr();
-        WordCount = l_data.NumWords();
         PreventZoomIn = l_data.PreventZoomIn;
         if (l_nRead == 1) {
             actSetModifiedExecute();
@@ -415,33 +430,19 @@ bool TfraConversationTree::LoadConversation(const CTavString& a_sName, std::vect
     return l_nRead != 0;
 }
 
-void TfraConversationTree::BuildTree(TDataFile& r_data, std::vector<TSearchResult>* a_pSearchResults)
+int32_t TfraConversationTree::BuildTree(TDataFile& r_data, std::vector<TSearchResult>* a_pSearchResults)
 {
     TConversationNode* l_pRoot = GetRootNode();
     if (l_pRoot == nullptr) {
-        return;
+        return 0;
     }
+    int32_t l_nWords = 0;
     // The children of every node, gathered in one pass over each list (sorted by Position), so that
-    // building stays linear in the nodes; index 0 holds the top level, i + 1 the node of index i.
-    auto l_gather = [](const TDialogueList& a_list, int32_t a_nParents) {
-        std::vector<std::vector<int32_t>> l_children(static_cast<size_t>(a_nParents) + 1);
-        for (int32_t i = 0; i < a_list.GetCount(); ++i) {
-            const int32_t l_nParent = a_list.Get(i)->ParentIndex;
-            if (l_nParent >= -1 && l_nParent < a_nParents) {
-                l_children[static_cast<size_t>(l_nParent + 1)].push_back(i);
-            }
-        }
-        for (auto& r_group : l_children) {
-            std::stable_sort(r_group.begin(), r_group.end(), [&a_list](int32_t a_nA, int32_t a_nB) {
-                return a_list.Get(a_nA)->Position < a_list.Get(a_nB)->Position;
-            });
-        }
-        return l_children;
-    };
+    // building stays linear in the nodes; group 0 holds the top level, i + 1 the node of index i.
     const TDialogueList& l_entries = *r_data.Entries;
     const TDialogueList& l_replies = *r_data.Replies;
-    const auto l_entriesOf = l_gather(l_entries, l_replies.GetCount());  // entries under each reply
-    const auto l_repliesOf = l_gather(l_replies, l_entries.GetCount());  // replies under each entry
+    const TChildGroups l_entriesOf(l_entries, l_replies.GetCount());  // entries under each reply
+    const TChildGroups l_repliesOf(l_replies, l_entries.GetCount());  // replies under each entry
 
     // Search results by kind and index.
     std::unordered_map<int64_t, std::vector<TSearchResult*>> l_results;
@@ -459,34 +460,51 @@ void TfraConversationTree::BuildTree(TDataFile& r_data, std::vector<TSearchResul
     const int l_nRootAt = tvMain->indexOfTopLevelItem(l_pRoot);
     tvMain->takeTopLevelItem(l_nRootAt);
 
-    TCopySyncList l_map;
-    std::vector<TConversationNode*> l_links;
+    // The tree node of each line, by list and index; the file's lines are not needed afterwards,
+    // so each node takes its line's content over instead of a copy.
+    std::vector<TConversationNode*> l_entryNodes(static_cast<size_t>(l_entries.GetCount()), nullptr);
+    std::vector<TConversationNode*> l_replyNodes(static_cast<size_t>(l_replies.GetCount()), nullptr);
     struct Pending {
         TConversationNode* pParent;
         bool bReply;
         int32_t nIndex;
     };
+    std::vector<Pending> l_links;
     // Each node inserted as the first child, in Position order, so the highest Position ends on
     // top. An explicit stack: a file may nest deeper than the call stack allows.
     std::vector<Pending> l_stack;
-    auto l_push = [&l_stack](TConversationNode* a_pParent, bool a_bReply, const std::vector<int32_t>& a_group) {
+    l_stack.reserve(static_cast<size_t>(l_entries.GetCount() + l_replies.GetCount()));
+    auto l_push = [&l_stack](TConversationNode* a_pParent, bool a_bReply, std::span<const int32_t> a_group) {
         for (auto l_it = a_group.rbegin(); l_it != a_group.rend(); ++l_it) {
             l_stack.push_back({a_pParent, a_bReply, *l_it});
         }
     };
     // Top level: entries, then replies.
-    l_push(l_pRoot, true, l_repliesOf[0]);
-    l_push(l_pRoot, false, l_entriesOf[0]);
+    l_push(l_pRoot, true, l_repliesOf.Group(0));
+    l_push(l_pRoot, false, l_entriesOf.Group(0));
     while (!l_stack.empty()) {
         const Pending l_next = l_stack.back();
         l_stack.pop_back();
         const TDialogueList& l_list = l_next.bReply ? l_replies : l_entries;
         SyncStruct* l_pModel = l_list.Get(l_next.nIndex);
-        auto l_pLink = std::make_unique<TTreeLink>();
-        l_pLink->Assign(*l_pModel);
+        std::vector<TConversationNode*>& r_nodes = l_next.bReply ? l_replyNodes : l_entryNodes;
+        // Every line has one parent, so it is reached once at most.
+        if (l_pModel->Dialogue == nullptr) {
+            continue;
+        }
+        auto l_pLink = std::make_unique<TTreeLink>(std::move(l_pModel->Dialogue));
+        TDialogue& r_line = *l_pLink->Dialogue;
+        r_line.Active.AssignLowerCase(r_line.Active);
+        r_line.Script.AssignLowerCase(r_line.Script);
+        r_line.Sound.AssignLowerCase(r_line.Sound);
         l_pLink->IsReply = l_next.bReply ? 1 : 0;
-        l_pLink->WordCount = CountDialogueWords(*l_pLink->Dialogue);
+        const bool l_bLink = l_pModel->AsLink() != nullptr;
+        l_pLink->WordCount = CountDialogueWords(r_line);
+        if (!l_bLink) {
+            l_nWords += l_pLink->WordCount;
+        }
         auto* l_pNode = new TConversationNode(std::move(l_pLink));
+        r_nodes[static_cast<size_t>(l_next.nIndex)] = l_pNode;
         l_next.pParent->insertChild(0, l_pNode);
         const auto l_found = l_results.find((static_cast<int64_t>(!l_next.bReply) << 32) +
                                             static_cast<uint32_t>(l_next.nIndex));
@@ -497,22 +515,26 @@ void TfraConversationTree::BuildTree(TDataFile& r_data, std::vector<TSearchResul
                 l_pResult->ConversationName = CTavString();
             }
         }
-        l_map.Add(nullptr, l_pNode, l_pModel);
-        if (l_pModel->AsLink() != nullptr) {
-            l_links.push_back(l_pNode);
+        if (l_bLink) {
+            l_links.push_back({l_pNode, l_next.bReply, l_next.nIndex});
         } else {
-            l_push(l_pNode, !l_next.bReply, (l_next.bReply ? l_entriesOf : l_repliesOf)[static_cast<size_t>(l_next.nIndex) + 1]);
+            l_push(l_pNode, !l_next.bReply,
+                   (l_next.bReply ? l_entriesOf : l_repliesOf).Group(static_cast<size_t>(l_next.nIndex) + 1));
         }
     }
     // Links to the tree nodes of their final targets, followed within the link's own list; a link
     // whose target cannot be found is dropped.
-    for (TConversationNode* l_pNode : l_links) {
-        const SyncStruct* l_pModel = l_map.SyncForNode(l_pNode);
-        const TDialogueList& l_list = l_pNode->Link->IsReply != 0 ? l_replies : l_entries;
-        for (int32_t l_nSteps = 0; l_pModel != nullptr && l_pModel->AsLink() != nullptr; ++l_nSteps) {
-            l_pModel = l_nSteps > l_list.GetCount() ? nullptr : l_list.Get(l_pModel->AsLink()->TargetIndex);
+    for (const Pending& r_link : l_links) {
+        TConversationNode* l_pNode = r_link.pParent;
+        const TDialogueList& l_list = r_link.bReply ? l_replies : l_entries;
+        int32_t l_nAt = r_link.nIndex;
+        for (int32_t l_nSteps = 0; l_nAt >= 0 && l_list.Get(l_nAt) != nullptr && l_list.Get(l_nAt)->AsLink() != nullptr;
+             ++l_nSteps) {
+            l_nAt = l_nSteps > l_list.GetCount() ? -1 : l_list.Get(l_nAt)->AsLink()->TargetIndex;
         }
-        TConversationNode* l_pTarget = l_map.NodeForSync(l_pModel);
+        const std::vector<TConversationNode*>& r_nodes = r_link.bReply ? l_replyNodes : l_entryNodes;
+        TConversationNode* l_pTarget =
+            l_nAt >= 0 && l_nAt < l_list.GetCount() ? r_nodes[static_cast<size_t>(l_nAt)] : nullptr;
         if (l_pTarget == nullptr) {
             if (a_pSearchResults != nullptr) {
                 for (TSearchResult& r_result : *a_pSearchResults) {
@@ -541,12 +563,20 @@ void TfraConversationTree::BuildTree(TDataFile& r_data, std::vector<TSearchResul
     if (l_bRootSelected) {
         SelectNode(l_pRoot);
     }
+    return l_nWords;
 }
 
 bool TfraConversationTree::SaveConversation(const CTavString& a_sName, bool a_bAsBackup)
 {
+    // The file is written from the nodes' own content, lent for the time of writing.
+    std::vector<std::pair<TConversationNode*, SyncStruct*>> l_lent;
+    struct GiveBack {
+        std::vector<std::pair<TConversationNode*, SyncStruct*>>& r_lent;
+        ~GiveBack() { ReturnLent(r_lent); }
+    };
     TDataFile l_data;
-    BuildDataFile(l_data);
+    const GiveBack l_giveBack{l_lent};
+    BuildDataFile(l_data, &l_lent);
     l_data.EndConversation = CResRef(EndConversationScript);
     l_data.EndConverAbort = CResRef(EndConverAbortScript);
     l_data.PreventZoomIn = PreventZoomIn;
@@ -560,15 +590,40 @@ bool TfraConversationTree::SaveConversation(const CTavString& a_sName, bool a_bA
     return l_bWritten;
 }
 
-void TfraConversationTree::BuildDataFile(TDataFile& r_data) const
+void TfraConversationTree::ReturnLent(std::vector<std::pair<TConversationNode*, SyncStruct*>>& r_lent)
+{
+    for (auto& [l_pNode, l_pLine] : r_lent) {
+        // The line is left without content: it is only written and destroyed.
+        if (l_pNode->Link != nullptr && l_pLine->Dialogue != nullptr) {
+            l_pNode->Link->Dialogue = std::move(l_pLine->Dialogue);
+        }
+    }
+    r_lent.clear();
+}
+
+void TfraConversationTree::BuildDataFile(TDataFile& r_data,
+                                         std::vector<std::pair<TConversationNode*, SyncStruct*>>* a_pLent) const
 {
     TConversationNode* l_pRoot = GetRootNode();
     if (l_pRoot == nullptr) {
         return;
     }
     // The written line and its list index for every tree node that is no link, kept here rather
-    // than searched in the lists; the links are written once every line has its index.
-    std::unordered_map<const TConversationNode*, std::pair<const SyncStruct*, int32_t>> l_written;
+    // than searched in the lists; the links are written once every line has its index. One
+    // buffer, sorted by node for the links' look-ups.
+    struct Written {
+        const TConversationNode* pNode;
+        const SyncStruct* pLine;
+        int32_t nIndex;
+    };
+    std::vector<Written> l_written;
+    const auto l_find = [&l_written](const TConversationNode* a_pNode) -> const Written* {
+        const auto l_it = std::lower_bound(l_written.begin(), l_written.end(), a_pNode,
+                                           [](const Written& a_written, const TConversationNode* a_pKey) {
+                                               return std::less<const TConversationNode*>()(a_written.pNode, a_pKey);
+                                           });
+        return l_it != l_written.end() && l_it->pNode == a_pNode ? &*l_it : nullptr;
+    };
     struct LinkToWrite {
         TConversationNode* pTarget;
         TConversationNode* pParent;
@@ -598,31 +653,48 @@ void TfraConversationTree::BuildDataFile(TDataFile& r_data) const
             continue;
         }
         if (l_pLink->TargetNode == nullptr) {
-            auto l_pCopy = std::make_unique<TTreeLink>();
-            l_pCopy->Assign(*l_pLink);
+            std::unique_ptr<SyncStruct> l_pCopy;
+            if (a_pLent != nullptr) {
+                // Resource names are written in lower case, as a copy would have them.
+                TDialogue& r_line = *l_visit.pNode->Link->Dialogue;
+                r_line.Active.AssignLowerCase(r_line.Active);
+                r_line.Script.AssignLowerCase(r_line.Script);
+                r_line.Sound.AssignLowerCase(r_line.Sound);
+                l_pCopy = std::make_unique<SyncStruct>(std::move(l_visit.pNode->Link->Dialogue), -1, -1, l_pLink->IsReply);
+                a_pLent->emplace_back(l_visit.pNode, l_pCopy.get());
+            } else {
+                auto l_pTreeCopy = std::make_unique<TTreeLink>();
+                l_pTreeCopy->Assign(*l_pLink);
+                l_pCopy = std::move(l_pTreeCopy);
+            }
             l_pCopy->ParentIndex = l_visit.nParentIndex;
             l_pCopy->Position = l_visit.nPosition;
             TDialogueList& l_list = l_pLink->IsReply != 0 ? *r_data.Replies : *r_data.Entries;
             const int32_t l_nIndex = l_list.GetCount();
-            l_written.emplace(l_visit.pNode, std::make_pair(l_pCopy.get(), l_nIndex));
+            l_written.push_back({l_visit.pNode, l_pCopy.get(), l_nIndex});
             l_list.Add(std::move(l_pCopy));
             l_push(l_visit.pNode, l_nIndex);
         } else if (l_pLink->TargetNode->GetLink() != nullptr) {
             l_links.push_back({l_pLink->TargetNode, l_visit.pNode->ParentNode(), l_visit.pNode, l_visit.nPosition});
         }
     }
+    std::sort(l_written.begin(), l_written.end(), [](const Written& a_a, const Written& a_b) {
+        return std::less<const TConversationNode*>()(a_a.pNode, a_b.pNode);
+    });
     for (const LinkToWrite& r_link : l_links) {
-        const auto l_target = l_written.find(r_link.pTarget);
-        if (l_target == l_written.end()) {
+        const Written* l_pTargetLine = l_find(r_link.pTarget);
+        if (l_pTargetLine == nullptr) {
             continue;  // a target in another tree: not part of this conversation
         }
-        const SyncStruct* l_pTarget = l_target->second.first;
-        const auto l_parent = l_written.find(r_link.pParent);
+        const SyncStruct* l_pTarget = l_pTargetLine->pLine;
+        const Written* l_pParentLine = l_find(r_link.pParent);
         auto l_pWritten = std::make_unique<LinkSyncStruct>();
-        l_pWritten->Dialogue->Assign(*l_pTarget->Dialogue);
+        if (a_pLent == nullptr) {
+            l_pWritten->Dialogue->Assign(*l_pTarget->Dialogue);
+        }
         l_pWritten->IsReply = l_pTarget->IsReply;
-        l_pWritten->TargetIndex = l_target->second.second;
-        l_pWritten->ParentIndex = l_parent != l_written.end() ? l_parent->second.second : -1;
+        l_pWritten->TargetIndex = l_pTargetLine->nIndex;
+        l_pWritten->ParentIndex = l_pParentLine != nullptr ? l_pParentLine->nIndex : -1;
         l_pWritten->Position = r_link.nPosition;
         l_pWritten->Dialogue->Active.AssignLowerCase(r_link.pLink->Link->Dialogue->Active);
         l_pWritten->Dialogue->Comment = r_link.pLink->Link->Dialogue->Comment;

@@ -768,6 +768,10 @@ bool ExportChosenResources(qdv::forms::FileRequest* a_pSave, QWidget* a_pOwner)
     if (!ChooseExportResources(a_pOwner, l_chosen)) {
         return false;
     }
+    // The open area goes into the package as the user sees it, or not at all.
+    if (frmFrame != nullptr && !frmFrame->ConfirmExportOfOpenArea(&l_chosen)) {
+        return false;
+    }
     return ExportResources(l_chosen.Count() == 1 ? l_chosen[0].m_sText : CTavString(), l_chosen, a_pSave, a_pOwner);
 }
 

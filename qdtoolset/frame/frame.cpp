@@ -458,6 +458,7 @@ void TfrmFrame::changeEvent(QEvent* a_pEvent)
 void TfrmFrame::resizeEvent(QResizeEvent* a_pEvent)
 {
     QMainWindow::resizeEvent(a_pEvent);
+    sbFrameResize();
     if (StartupPending && !StartupRunning) {
         // The first resize comes while the window is being shown: the work (which may show the
         // welcome dialog over it) runs once the window is up.

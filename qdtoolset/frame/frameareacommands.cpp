@@ -55,9 +55,7 @@ void TfrmFrame::EditAreaProperties(const CResRef& a_cArea)
     if (g_pTavResMan != nullptr) {
         g_pTavResMan->UpdateResourceDirectory(CTavString(kWorkFolderDirectory));
     }
-    if (fraInventory != nullptr) {
-        fraInventory->RenameAreaNode(l_sName, QStringToTav(l_dialog.eName->text()));
-    }
+    RenameAreaInContents(a_cArea, QStringToTav(l_dialog.eName->text()));
     SetModified(true);
 }
 
@@ -71,6 +69,7 @@ void TfrmFrame::actAreaResizeExecute()
     l_form.SetRows(r_area.Height);
     l_form.SetColumns(r_area.Width);
     if (l_form.ShowModal() != QDialog::Accepted) {
+        UpdateStartMarker();
         return;
     }
     const int l_nRows = l_form.GetRows();
@@ -98,6 +97,7 @@ void TfrmFrame::actAreaResizeExecute()
     }
     // Even a resize to the same size counts as a change of the area (and so of the module).
     AreaView->SetModified(true);
+    UpdateStartMarker();
 }
 
 void TfrmFrame::actAreaRotateExecute()

@@ -3,6 +3,8 @@
 // which refuses to replace the open area and gives every imported area its place in the module.
 // Also the tool windows that need nothing but the main window.
 #include <QAction>
+#include <QMenu>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
@@ -23,6 +25,8 @@
 #include "qdtoolset/preview.h"
 #include "qdtoolset/qdtftifo.h"
 #include "qdtoolset/qdtftmod.h"
+#include "qdtoolset/qdtobjectdependencies.h"
+#include "qdtoolset/startposition.h"
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/scripteditor.h"
 #include "qdtoolset/findinstance.h"
@@ -38,6 +42,7 @@ constexpr int32_t kStrRefSaveArea = 67396;
 constexpr int32_t kStrRefCloseForStart = 67397;
 constexpr int32_t kStrRefDeleteArea = 67402;
 constexpr int32_t kStrRefAreaRefused = 67404;
+constexpr int32_t kStrRefSaveBeforeExport = 67412;
 constexpr int32_t kStrRefImportOverOpen = 67413;
 constexpr int32_t kStrRefNoStartArea = 68792;
 constexpr int32_t kStrRefQuestionCaption = 63391;
@@ -115,7 +120,69 @@ QTreeWidgetItem* TfrmFrame::AddAreaToModule(TArea* a_pArea, const CResRef& a_cTi
                                 qdv::forms::Buttons::kOk);
         return nullptr;
     }
+    // The area's files are in the work folder now: the resource manager lists them.
+    if (g_pTavResMan != nullptr) {
+        g_pTavResMan->UpdateResourceDirectory(CTavString(kWorkFolderDirectory));
+    }
     return fraInventory != nullptr ? fraInventory->AddAreaNode(a_pArea->ResRef.GetResRefStr(), a_sName) : nullptr;
+}
+
+void TfrmFrame::RenameAreaInContents(const CResRef& a_cArea, const CTavString& a_sName)
+{
+    if (fraInventory != nullptr) {
+        fraInventory->RenameAreaNode(a_cArea.GetResRefStr(), a_sName);
+    }
+}
+
+namespace frameareas_cpp {
+
+// The open area with unsaved changes is saved when the user agrees; false when the user declined
+// or the save failed.
+bool SaveOpenAreaForExport(TfrmFrame& r_frame)
+{
+    if (MessageBoxHidingPreview(&r_frame, TavToQString(GetTlkString(kStrRefSaveBeforeExport)),
+                                TavToQString(GetTlkString(kStrRefQuestionCaption)), qdv::forms::Icon::kQuestion,
+                                qdv::forms::Buttons::kYesNo) != qdv::forms::Answer::kYes) {
+        return false;
+    }
+    return r_frame.AreaView->SaveFile() == 1;
+}
+
+}  // namespace frameareas_cpp
+
+bool TfrmFrame::ExportArea(const CResRef& a_cArea)
+{
+    if (IsOpen(AreaView, Lower(a_cArea.GetResRefStr().CStr())) && AreaView->IsModified() == 1 &&
+        !SaveOpenAreaForExport(*this)) {
+        return false;
+    }
+    return ExportResource(a_cArea, kTypeAre, &dlgSaveExport, this);
+}
+
+bool TfrmFrame::ConfirmExportOfOpenArea(const TQDResourceNameList* a_pResources)
+{
+    if (a_pResources == nullptr || AreaView == nullptr || AreaView->Area == nullptr || AreaView->IsModified() != 1) {
+        return true;
+    }
+    const std::string l_sOpen = Lower(AreaView->Area->ResRef.GetResRefStr().CStr());
+    for (const TQDNamedItem& r_item : a_pResources->m_items) {
+        if (r_item.m_nObject == kTypeAre && Lower(r_item.m_sText.CStr()) == l_sOpen) {
+            return SaveOpenAreaForExport(*this);
+        }
+    }
+    return true;
+}
+
+void TfrmFrame::UpdateStartMarker()
+{
+    if (StartPosition == nullptr || AreaView == nullptr || AreaView->Area == nullptr ||
+        !IsOpen(AreaView, Lower(GetStartAreaResRef().GetResRefStr().CStr()))) {
+        return;
+    }
+    const Vector l_vStart = GetStartPosition();
+    const Quaternion l_qStart = GetStartOrientation();
+    StartPosition->SetPosition(l_vStart.x, l_vStart.y, l_vStart.z);
+    StartPosition->SetOrientation(l_qStart.w, l_qStart.x, l_qStart.y, l_qStart.z);
 }
 
 bool TfrmFrame::DeleteArea(const CResRef& a_cArea)
@@ -251,6 +318,70 @@ void TfrmFrame::actFileImportExecute()
         FinishImport();
     }
     ImportList.reset();
+}
+
+CResRef TfrmFrame::SelectedContentsArea() const
+{
+    if (fraInventory == nullptr || fraInventory->tvMain == nullptr) {
+        return CResRef();
+    }
+    const CTavString l_sArea = TfraMainInventory::AreaResRefOf(fraInventory->tvMain->currentItem());
+    return l_sArea.GetLength() > 0 ? CResRef(l_sArea.CStr()) : CResRef();
+}
+
+void TfrmFrame::ConnectContentsCommands()
+{
+    if (fraInventory == nullptr || fraInventory->tvMain == nullptr) {
+        return;
+    }
+    // The commands of an area node of the contents tree, on the node that is current.
+    const struct {
+        const char* m_pName;
+        const char* m_pCaption;
+        void (*m_run)(TfrmFrame&, const CResRef&);
+    } kCommands[] = {
+        {"actContentsOpenArea", "Open", [](TfrmFrame& r_frame, const CResRef& a_cArea) { r_frame.OpenArea(a_cArea); }},
+        {"actContentsAreaProperties", "Properties",
+         [](TfrmFrame& r_frame, const CResRef& a_cArea) { r_frame.EditAreaProperties(a_cArea); }},
+        {"actContentsExportArea", "Export...",
+         [](TfrmFrame& r_frame, const CResRef& a_cArea) { r_frame.ExportArea(a_cArea); }},
+        {"actContentsDeleteArea", "Delete",
+         [](TfrmFrame& r_frame, const CResRef& a_cArea) {
+             QTreeWidgetItem* l_pNode = r_frame.fraInventory->tvMain->currentItem();
+             if (r_frame.DeleteArea(a_cArea)) {
+                 delete l_pNode;
+             }
+         }},
+    };
+    auto* l_pMenu = new QMenu(this);
+    l_pMenu->setObjectName(QStringLiteral("pmContentsArea"));
+    for (const auto& r_command : kCommands) {
+        QAction* l_pAction = AddAction(r_command.m_pName, -1, r_command.m_pCaption);
+        l_pMenu->addAction(l_pAction);
+        const auto l_run = r_command.m_run;
+        QObject::connect(l_pAction, &QAction::triggered, this, [this, l_run] {
+            const CResRef l_cArea = SelectedContentsArea();
+            if (!l_cArea.IsEmpty()) {
+                l_run(*this, l_cArea);
+            }
+        });
+    }
+    QTreeWidget* l_pTree = fraInventory->tvMain;
+    l_pTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(l_pTree, &QTreeWidget::customContextMenuRequested, this, [l_pTree, l_pMenu](const QPoint& a_point) {
+        QTreeWidgetItem* l_pNode = l_pTree->itemAt(a_point);
+        if (TfraMainInventory::AreaResRefOf(l_pNode).GetLength() == 0) {
+            return;
+        }
+        l_pTree->setCurrentItem(l_pNode);
+        l_pMenu->popup(l_pTree->viewport()->mapToGlobal(a_point));
+    });
+    QObject::connect(l_pTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* a_pNode) {
+        const CTavString l_sArea = TfraMainInventory::AreaResRefOf(a_pNode);
+        if (l_sArea.GetLength() > 0) {
+            OpenArea(CResRef(l_sArea.CStr()));
+        }
+    });
 }
 
 void TfrmFrame::actEditorScriptExecute()

@@ -5,6 +5,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -13,9 +15,12 @@
 #include "platform/path.h"
 #include "qdtoolset/area.h"
 #include "qdtoolset/frame.h"
+#include "qdtoolset/maininventory.h"
+#include "qdtoolset/mainpalette.h"
 #include "qdtoolset/qdtftmod.h"
 #include "qdtoolset/qdtftoptions.h"
 #include "qdtoolset/qtext.h"
+#include "qdtoolset/tileset.h"
 #include "qdtoolset/toolsetshared.h"
 #include "qdtoolset/viewerarea.h"
 #include "tavbase/resref.h"
@@ -103,6 +108,14 @@ bool TfrmFrame::OpenArea(const CResRef& a_cArea)
         TavResLog("Area \"%s\": no module is open or the name is no resource name; not opened", l_sName.c_str());
         return false;
     }
+    // The area already open stays as it is; another one closes first, asking about its changes.
+    if (AreaView != nullptr && AreaView->Area != nullptr &&
+        strcasecmp(AreaView->Area->ResRef.GetResRefStr().CStr(), l_sName.c_str()) == 0) {
+        return true;
+    }
+    if (!CloseArea(true)) {
+        return false;
+    }
     const std::string l_sPath = qdv::path::ToNative(Module->WorkFolder.CStr()) + "/" + l_sName + ".are";
     TfrmViewerArea* l_pView = CreateAreaView();
     if (l_pView->OpenDocument(CTavString(l_sPath.c_str())) != 1) {
@@ -115,9 +128,24 @@ bool TfrmFrame::OpenArea(const CResRef& a_cArea)
         }
         return false;
     }
+    // The window follows the open area: its node in the contents tree, the tileset's palette
+    // pages, the blueprint wizards, the camera pane, Cut and Copy, and the selection mode's hint.
+    if (fraInventory != nullptr && l_pView->Area != nullptr) {
+        fraInventory->MarkOpenArea(l_pView->Area->ResRef.GetResRefStr());
+    }
+    if (fraPalettes != nullptr && l_pView->Area != nullptr && l_pView->Area->TileSet != nullptr) {
+        fraPalettes->LoadTilesetPages(l_pView->Area->TileSet->m_cResRef);
+    }
+    EnableBlueprintWizards(true);
+    for (const char* l_pName : {"actShowPaneVisualCameraControls", "actCut", "actCopy"}) {
+        if (QAction* l_pAction = Action(l_pName)) {
+            l_pAction->setEnabled(true);
+        }
+    }
     QAction* l_pObjects = Action("actSelectObjects");
-    l_pView->SetEditMode(l_pObjects != nullptr && l_pObjects->isChecked() ? TfrmViewerArea::SelectObjects
-                                                                          : TfrmViewerArea::SelectTiles);
+    const bool l_bObjects = l_pObjects != nullptr && l_pObjects->isChecked();
+    l_pView->SetEditMode(l_bObjects ? TfrmViewerArea::SelectObjects : TfrmViewerArea::SelectTiles);
+    SetStatusHint(l_bObjects ? 2 : 1);
     return true;
 }
 

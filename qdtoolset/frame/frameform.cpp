@@ -618,9 +618,10 @@ void TfrmFrame::CreatePanes()
     l_pPanel0->setMinimumWidth(80);
     QLabel* l_pPanel1 = new QLabel(sbFrame);
     l_pPanel1->setObjectName(QStringLiteral("sbFramePanel1"));
-    l_pPanel1->setMinimumWidth(150);
+    // Panel 1 (the selection mode's hint) keeps its width; panel 0 takes the rest (sbFrameResize).
+    l_pPanel1->setFixedWidth(150);
     sbFrame->addWidget(l_pPanel0);
-    sbFrame->addWidget(l_pPanel1, 1);
+    sbFrame->addWidget(l_pPanel1);
     setStatusBar(sbFrame);
     m_controls["pArea"] = l_pArea;
     m_controls["pBottom"] = l_pBottom;
@@ -649,6 +650,7 @@ void TfrmFrame::CreateForm()
     ConnectModuleCommands();
     ConnectPaletteCommands();
     ConnectViewCommands();
+    ConnectContentsCommands();
 }
 
 void TfrmFrame::CreateFileDialogs()

@@ -2,12 +2,14 @@
 // object filters (tool bar and View > Object Filters), choosing a palette blueprint to place, full
 // screen, the object preview, the sound preview toggles and the website.
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -261,8 +263,14 @@ void TfrmFrame::miHelpAVWebClick()
 
 void TfrmFrame::sbFrameResize()
 {
-    if (sbFrame != nullptr) {
-        sbFrame->update();
+    if (sbFrame == nullptr) {
+        return;
+    }
+    auto* l_pPanel0 = sbFrame->findChild<QLabel*>(QStringLiteral("sbFramePanel0"));
+    auto* l_pPanel1 = sbFrame->findChild<QLabel*>(QStringLiteral("sbFramePanel1"));
+    if (l_pPanel0 != nullptr && l_pPanel1 != nullptr) {
+        // A bound, not a fixed width: the window may still be made narrower.
+        l_pPanel0->setMaximumWidth(std::max(l_pPanel0->minimumWidth(), sbFrame->width() - l_pPanel1->width()));
     }
 }
 

@@ -2,6 +2,8 @@
 // area of the open module, and the module wizard's new module is the main window's.
 #include <QAction>
 #include <QLineEdit>
+#include <QToolButton>
+#include <QTreeWidgetItem>
 
 #include <type_traits>
 
@@ -24,16 +26,18 @@
 #include "qdtoolset/qdtftmod.h"
 #include "qdtoolset/qdtutil.h"
 #include "qdtoolset/qtext.h"
+#include "qdtoolset/viewerarea.h"
 #include "tavbase/tavresman.h"
 
 namespace {
 
-constexpr float kTileSize = 10.0f;
 constexpr uint8_t kNoCategory = 255;
 
-// After OK the new blueprint, whose file the wizard wrote, joins its kind's custom palette.
+// After OK the new blueprint, whose file the wizard wrote, joins its kind's custom palette and is
+// selected there; the module now holds it. When the wizard's finish page asked for it, the
+// blueprint opens in its properties dialog.
 void AddToCustomPalette(TfrmFrame* a_pFrame, const CResRef& a_cResRef, uint8_t a_nPaletteId, int32_t a_nPaletteKind,
-                        int32_t a_nResType, const CTavLocString& a_lsName)
+                        int32_t a_nResType, const CTavLocString& a_lsName, bool a_bEditAfterwards)
 {
     TQDCustomPaletteDataStruct l_record;
     l_record.ResRef = &a_cResRef;
@@ -41,16 +45,45 @@ void AddToCustomPalette(TfrmFrame* a_pFrame, const CResRef& a_cResRef, uint8_t a
     l_record.PaletteKind = a_nPaletteKind;
     l_record.ResType = a_nResType;
     l_record.Name = &a_lsName;
-    if (a_pFrame->fraPalettes != nullptr && a_pFrame->fraPalettes->UpdateBlueprintNode(&l_record) != nullptr) {
-        a_pFrame->SetModified(true);
+    a_pFrame->SetModified(true);
+    if (a_pFrame->fraPalettes == nullptr) {
+        return;
+    }
+    QTreeWidgetItem* l_pNode = a_pFrame->fraPalettes->UpdateBlueprintNode(&l_record);
+    if (a_bEditAfterwards && l_pNode != nullptr) {
+        a_pFrame->EditBlueprint(l_pNode, false, true);
+    }
+    // The Custom page with the kind's paint button down, the new node selected.
+    a_pFrame->fraPalettes->SelectBlueprint(a_nResType, true, a_cResRef);
+}
+
+// The area view is drawn once after the wizards whose preview does not share its camera.
+void RenderAreaView(TfrmFrame* a_pFrame)
+{
+    if (a_pFrame->AreaView != nullptr) {
+        a_pFrame->AreaView->Render();
     }
 }
 
 template <class Wizard>
 void RunBlueprintWizard(TfrmFrame* a_pFrame)
 {
+    constexpr bool kSharesCamera = std::is_same_v<Wizard, TdlgPlaceableWizard> || std::is_same_v<Wizard, TdlgDoorWizard>;
+    constexpr bool kSound = std::is_same_v<Wizard, TdlgSoundWizard>;
     Wizard l_wizard(a_pFrame, kNoCategory);
-    if (l_wizard.exec() != QDialog::Accepted) {
+    // The wizard plays its own sounds: the area's preview keeps quiet meanwhile.
+    if (kSound && a_pFrame->AreaView != nullptr) {
+        a_pFrame->AreaView->SetSoundPreview(false);
+    }
+    const bool l_bOk = l_wizard.exec() == QDialog::Accepted;
+    if (kSound && a_pFrame->AreaView != nullptr) {
+        a_pFrame->AreaView->SetSoundPreview(true);
+    }
+    if (!kSharesCamera) {
+        RenderAreaView(a_pFrame);
+    }
+    a_pFrame->RestoreIdleHandler();
+    if (!l_bOk) {
         return;
     }
     CTavLocString l_name;
@@ -60,19 +93,22 @@ void RunBlueprintWizard(TfrmFrame* a_pFrame)
         l_wizard.AssignLocalizedName(l_name);
     }
     AddToCustomPalette(a_pFrame, l_wizard.ResRef, l_wizard.PaletteID, l_wizard.GetPaletteKind(), l_wizard.GetResType(),
-                       l_name);
+                       l_name, l_wizard.GetLaunchPropertiesDialog());
 }
 
 void RunItemWizard(TfrmFrame* a_pFrame)
 {
     TdlgItemWizard l_wizard(a_pFrame, kNoCategory);
-    if (l_wizard.exec() != QDialog::Accepted) {
+    const bool l_bOk = l_wizard.exec() == QDialog::Accepted;
+    RenderAreaView(a_pFrame);
+    a_pFrame->RestoreIdleHandler();
+    if (!l_bOk) {
         return;
     }
     CTavLocString l_name;
     l_name.AddString(GetTextLanguage(), l_wizard.Name, 0);
     AddToCustomPalette(a_pFrame, l_wizard.ResRef, l_wizard.PaletteID, TQDPaletteLoader::kFirstCustomPalette, 2025,
-                       l_name);
+                       l_name, l_wizard.GetLaunchItemEditor());
 }
 
 // The creature wizard writes its blueprint itself; after OK it joins the custom palette and, when
@@ -85,12 +121,9 @@ void RunCreatureWizard(TfrmFrame* a_pFrame)
     if (!l_bOk) {
         return;
     }
-    const CResRef l_cResRef = l_wizard.GetTemplateResRef();
-    AddToCustomPalette(a_pFrame, l_cResRef, l_wizard.PaletteID, TQDPaletteLoader::kFirstCustomPalette + 1, 2027,
-                       l_wizard.Blueprint().FirstName);
-    if (l_wizard.LaunchEditor && a_pFrame->fraPalettes != nullptr) {
-        a_pFrame->EditBlueprint(a_pFrame->fraPalettes->SelectBlueprint(2027, true, l_cResRef), false, true);
-    }
+    AddToCustomPalette(a_pFrame, l_wizard.GetTemplateResRef(), l_wizard.PaletteID,
+                       TQDPaletteLoader::kFirstCustomPalette + 1, 2027, l_wizard.Blueprint().FirstName,
+                       l_wizard.LaunchEditor);
 }
 
 }  // namespace
@@ -109,38 +142,64 @@ void TfrmFrame::actWizardAreaExecute()
     const bool l_bFirstArea = l_areas.isEmpty();
     TdlgAreaWizard l_wizard(this);
     l_wizard.SetExistingNames(&l_names);
-    if (AreaWizardRunner ? !AreaWizardRunner(l_wizard) : l_wizard.exec() != QDialog::Accepted) {
+    const bool l_bOk = AreaWizardRunner ? AreaWizardRunner(l_wizard) : l_wizard.exec() == QDialog::Accepted;
+    RestoreIdleHandler();
+    if (!l_bOk) {
         return;
     }
     std::unique_ptr<TArea> l_pArea;
     CTavString l_sName;
     CTavString l_sTileSet;
     l_wizard.CreateArea(l_pArea, l_sName, l_sTileSet);
-    if (l_pArea == nullptr || !Module->AddArea(l_pArea.get(), CResRef(l_sTileSet))) {
+    if (l_pArea == nullptr) {
         return;
     }
-    g_pTavResMan->UpdateResourceDirectory(CTavString(kWorkFolderDirectory));
     SetModified(true);
+    // A refused area has had its warning: nothing more happens with it.
+    if (AddAreaToModule(l_pArea.get(), CResRef(l_sTileSet), l_sName) == nullptr) {
+        return;
+    }
+    const CResRef l_cResRef = l_pArea->ResRef;
     if (l_bFirstArea) {
+        // The first area holds the start, on the corner of its middle tile: whole tiles of 10
+        // units, so 3 by 5 tiles start at (10, 20).
         Quaternion l_facing;
         l_facing.x = 0.0f;
         l_facing.y = 0.0f;
         l_facing.z = 0.0f;
         l_facing.w = 1.0f;
         Vector l_centre;
-        l_centre.x = static_cast<float>(l_pArea->Width) * kTileSize * 0.5f;
-        l_centre.y = static_cast<float>(l_pArea->Height) * kTileSize * 0.5f;
+        l_centre.x = static_cast<float>((l_pArea->Width / 2) * 10);
+        l_centre.y = static_cast<float>((l_pArea->Height / 2) * 10);
         l_centre.z = 0.0f;
-        // The first area holds the start: its marker, without a scene until the area opens.
+        // Its marker has no scene until the area opens.
         MakeStartPosition(nullptr, l_facing, l_centre);
-        SetStartLocation(l_pArea->ResRef, l_facing, l_centre);
+        SetStartLocation(l_cResRef, l_facing, l_centre);
     }
+    // The module keeps its own copy of the area.
+    l_pArea.reset();
     if (l_wizard.GetLaunchAreaDialog()) {
-        EditAreaProperties(l_pArea->ResRef);
+        EditAreaProperties(l_cResRef);
     }
-    if (l_wizard.GetOpenNewArea()) {
-        OpenArea(l_pArea->ResRef);
+    if (l_wizard.GetOpenNewArea() && OpenArea(l_cResRef) && fraPalettes != nullptr && fraPalettes->sbTerrain != nullptr) {
+        fraPalettes->sbTerrain->click();
     }
+}
+
+void TfrmFrame::actWizardModuleExecute()
+{
+    // A module left over in the work folder is dealt with before anything is closed.
+    if (Module == nullptr && !CheckWorkFolder()) {
+        return;
+    }
+    CloseModule(true);
+    if (!CloseAccepted || Module != nullptr) {
+        return;
+    }
+    FreeModule();
+    TdlgModuleWizard l_wizard(this);
+    l_wizard.exec();
+    RestoreIdleHandler();
 }
 
 void TfrmFrame::ConnectWizardCommands()
@@ -149,15 +208,7 @@ void TfrmFrame::ConnectWizardCommands()
         QObject::connect(Action(a_pAction), &QAction::triggered, this, [this, a_run] { a_run(this); });
     };
     QObject::connect(Action("actWizardArea"), &QAction::triggered, this, [this] { actWizardAreaExecute(); });
-    QObject::connect(Action("actWizardModule"), &QAction::triggered, this, [this] {
-        CloseModule(true);
-        if (!CloseAccepted) {
-            return;
-        }
-        FreeModule();
-        TdlgModuleWizard l_wizard(this);
-        l_wizard.exec();
-    });
+    QObject::connect(Action("actWizardModule"), &QAction::triggered, this, [this] { actWizardModuleExecute(); });
     l_connect("actWizardWaypoint", &RunBlueprintWizard<TdlgWaypointWizard>);
     l_connect("actWizardEncounter", &RunBlueprintWizard<TdlgEncounterWizard>);
     l_connect("actWizardPlaceable", &RunBlueprintWizard<TdlgPlaceableWizard>);

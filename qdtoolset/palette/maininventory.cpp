@@ -189,6 +189,11 @@ QTreeWidgetItem* TfraMainInventory::FindAreaNode(const CTavString& a_sResRef) co
     return nullptr;
 }
 
+CTavString TfraMainInventory::AreaResRefOf(const QTreeWidgetItem* a_pNode)
+{
+    return a_pNode != nullptr ? QStringToTav(a_pNode->data(0, minv::kRoleAreaResRef).toString()) : CTavString();
+}
+
 void TfraMainInventory::RenameAreaNode(const CTavString& a_sResRef, const CTavString& a_sName)
 {
     QTreeWidgetItem* l_pArea = FindAreaNode(a_sResRef);

@@ -332,6 +332,9 @@ TEST_F(AreaOpenSave, ClosingAModifiedAreaAsksThenSaves)
 
 TEST_F(AreaOpenSave, AMissingAreaFileDoesNotOpen)
 {
+    // The open area would open again without reading its file.
+    ASSERT_TRUE(m_pFrame->CloseArea(false));
+    m_pView = nullptr;
     fs::rename(YardFile("are"), YardFile("are.moved"));
     EXPECT_EQ(OpenArea("demo_yard"), nullptr);
     EXPECT_EQ(m_pFrame->AreaView, nullptr);
@@ -345,6 +348,8 @@ TEST_F(AreaOpenSave, AnInstanceFileThatDoesNotParseIsReportedAndNotOpened)
     const std::string l_sGit = ReadFile(YardFile("git"));
     std::ofstream(YardFile("git"), std::ios::binary) << "GIT V3.2 and nothing a reader can take";
     m_prompter.Clear();
+    ASSERT_TRUE(m_pFrame->CloseArea(false));
+    m_pView = nullptr;
     EXPECT_EQ(OpenArea("demo_yard"), nullptr);
     EXPECT_EQ(m_pFrame->AreaView, nullptr);
     ASSERT_FALSE(m_prompter.Texts().isEmpty());

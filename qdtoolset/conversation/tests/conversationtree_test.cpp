@@ -264,6 +264,15 @@ TEST_F(ConversationTree, SavedConversationKeepsTheOrderAndTheLinkAndHasNoDelays)
     }
     EXPECT_EQ(l_nLinks, 1);
     EXPECT_EQ(l_pTree->ConversationName, CTavString("saved"));
+    // A save lends the nodes' content to the file it writes: after it, and after a save that
+    // failed, every node holds its content again and the next save writes the same file.
+    ASSERT_FALSE(l_pTree->SaveConversation("../outside", false));
+    ASSERT_NE(At(l_pTree, {0})->Link->Dialogue, nullptr);
+    EXPECT_EQ(English(At(l_pTree, {0})->Link->Dialogue->Text), "Alpha");
+    EXPECT_EQ(English(At(l_pTree, {0, 0, 0})->Link->Dialogue->Text), "Answer");
+    ASSERT_TRUE(l_pTree->SaveConversation("again", false));
+    EXPECT_FALSE(ReadWorkFile("saved.dlg").empty());
+    EXPECT_EQ(ReadWorkFile("again.dlg"), ReadWorkFile("saved.dlg"));
 }
 
 TEST_F(ConversationTree, HighlightsSearchResultsAndFindingTheNextNode)

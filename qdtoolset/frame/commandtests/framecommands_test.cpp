@@ -5,6 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTest>
 #include <QTabWidget>
 #include <QApplication>
 #include <QDialog>
@@ -27,6 +34,7 @@
 #include "platform/path.h"
 #include "platform/process.h"
 #include "qdtoolset/area.h"
+#include "qdtoolset/areawizard.h"
 #include "qdtoolset/conversationclasses.h"
 #include "qdtoolset/conversationfile.h"
 #include "qdtoolset/gitfile.h"
@@ -39,8 +47,10 @@
 #include "qdtoolset/qdtftifo.h"
 #include "qdtoolset/qdtftmod.h"
 #include "qdtoolset/qdtftoptions.h"
+#include "qdtoolset/qdtobjectdependencies.h"
 #include "qdtoolset/qdtplaceable.h"
 #include "qdtoolset/qdtwaypoint.h"
+#include "qdtoolset/startposition.h"
 #include "qdtoolset/tiles.h"
 #include "tavbase/tavresman.h"
 #include "testsupport/areaviewfixture.h"
@@ -100,6 +110,7 @@ using ForgeTexturePack = FrameCommands;
 using ForgeStartLocation = FrameCommands;
 using ForgeResizeCommand = FrameCommands;
 using ForgeAreaImport = FrameCommands;
+using ForgeAreaCommands = FrameCommands;
 using ForgeClipboard = FrameCommands;
 using ForgeBlueprintDelete = FrameCommands;
 using ForgeWizardCommands = FrameCommands;
@@ -251,6 +262,23 @@ TEST_F(ForgeTexturePack, FullScreenTwiceShowsWhatWasShownAndNoMore)
     EXPECT_TRUE(m_pFrame->IdleHandlerInstalled());
 }
 
+TEST_F(ForgeTexturePack, TheStatusBarsFirstPanelTakesWhatTheHintPanelLeaves)
+{
+    auto* l_pPanel0 = m_pFrame->sbFrame->findChild<QLabel*>(QStringLiteral("sbFramePanel0"));
+    auto* l_pPanel1 = m_pFrame->sbFrame->findChild<QLabel*>(QStringLiteral("sbFramePanel1"));
+    ASSERT_NE(l_pPanel0, nullptr);
+    ASSERT_NE(l_pPanel1, nullptr);
+    for (const int l_nWidth : {1100, 900, 1300}) {
+        SCOPED_TRACE(l_nWidth);
+        m_pFrame->resize(l_nWidth, 700);
+        QApplication::processEvents();
+        EXPECT_EQ(l_pPanel1->width(), 150);
+        EXPECT_EQ(l_pPanel0->maximumWidth(), m_pFrame->sbFrame->width() - 150);
+        // The window can still be made narrower than before.
+        EXPECT_EQ(m_pFrame->width(), l_nWidth);
+    }
+}
+
 TEST_F(ForgeStartLocation, HeadingsBecomeTheFacingAndGotoStartOnlyAsksForAnotherArea)
 {
     const struct {
@@ -310,12 +338,18 @@ TEST_F(ForgeResizeCommand, ShrinkingIsOneUndoAndTheSameSizeOnlyMarksTheArea)
         });
         m_pFrame->actAreaResizeExecute();
     };
+    // The marker shows the module's start location again afterwards.
+    ASSERT_NE(m_pFrame->StartPosition, nullptr);
+    const Vector l_vStart = m_pFrame->GetStartPosition();
+    m_pFrame->StartPosition->SetPosition(l_vStart.x + 3.0f, l_vStart.y + 4.0f, l_vStart.z);
     // The same size: no action, but the area counts as changed.
     m_pView->Modified = false;
     const int l_nUndo = m_pView->UndoCount;
     l_resize(l_nHeight, l_nWidth);
     EXPECT_EQ(m_pView->UndoCount, l_nUndo);
     EXPECT_TRUE(m_pView->Modified);
+    EXPECT_FLOAT_EQ(m_pFrame->StartPosition->m_vPosition.x, l_vStart.x);
+    EXPECT_FLOAT_EQ(m_pFrame->StartPosition->m_vPosition.y, l_vStart.y);
     // A row and a column less: what stood there goes, and one Undo brings it all back.
     l_resize(l_nHeight - 1, l_nWidth - 1);
     EXPECT_EQ(r_area.Width, l_nWidth - 1);
@@ -338,6 +372,43 @@ TEST_F(ForgeResizeCommand, ShrinkingIsOneUndoAndTheSameSizeOnlyMarksTheArea)
     EXPECT_EQ(m_pFrame->AreaView, nullptr);
     EXPECT_EQ(Shown(), "#67396");
     EXPECT_EQ(l_read(), l_sBefore);
+}
+
+TEST_F(ForgeResizeCommand, RotateTurnsTheAreaByTheChosenRadioButtonAsOneUndoAction)
+{
+    ASSERT_NE(OpenArea("demo_yard"), nullptr);
+    const struct {
+        const char* m_pCase;
+        QRadioButton* TfrmAreaResize::*m_pButton;
+        int m_nTurns;
+    } kCases[] = {
+        {"CounterClockwise 90", &TfrmAreaResize::rbCounterClockwise90, 1},
+        {"CounterClockwise 180", &TfrmAreaResize::rbCounterClockwise180, 2},
+        {"CounterClockwise 270", &TfrmAreaResize::rbCounterClockwise270, 3},
+        {"Clockwise 90", &TfrmAreaResize::rbClockwise90, 3},
+        {"Clockwise 180", &TfrmAreaResize::rbClockwise180, 2},
+        {"Clockwise 270", &TfrmAreaResize::rbClockwise270, 1},
+        {"none", nullptr, 0},
+    };
+    for (const auto& r_case : kCases) {
+        SCOPED_TRACE(r_case.m_pCase);
+        int l_nTurns = -1;
+        m_prompter.AnswerDialog([&r_case, &l_nTurns](QDialog* a_pDialog) {
+            auto* l_pForm = static_cast<TfrmAreaResize*>(a_pDialog);
+            for (QRadioButton* l_pButton : l_pForm->findChildren<QRadioButton*>()) {
+                l_pButton->setAutoExclusive(false);
+                l_pButton->setChecked(r_case.m_pButton != nullptr && l_pButton == l_pForm->*r_case.m_pButton);
+            }
+            l_nTurns = l_pForm->GetQuarterTurns();
+            return static_cast<int>(QDialog::Accepted);
+        });
+        m_pView->Modified = false;
+        const int l_nUndo = m_pView->UndoCount;
+        m_pFrame->actAreaRotateExecute();
+        EXPECT_EQ(l_nTurns, r_case.m_nTurns);
+        EXPECT_EQ(m_pView->UndoCount, l_nUndo + (r_case.m_nTurns != 0 ? 1 : 0));
+        EXPECT_EQ(m_pView->Modified, r_case.m_nTurns != 0);
+    }
 }
 
 TEST_F(ForgeAreaImport, TwoAreasOneNewOneReplacedStandOnceEachInTheModule)
@@ -373,6 +444,117 @@ TEST_F(ForgeAreaImport, TwoAreasOneNewOneReplacedStandOnceEachInTheModule)
     m_prompter.Clear();
     EXPECT_FALSE(m_pFrame->CheckImportedResource(CTavString("Demo_Yard")));
     EXPECT_EQ(Shown(), "#67413");
+}
+
+TEST_F(ForgeAreaCommands, OpeningTheOpenAreaKeepsItAndAnotherAsksAboutItsChanges)
+{
+    TfrmViewerArea* l_pView = OpenArea("demo_yard");
+    ASSERT_NE(l_pView, nullptr);
+    EXPECT_TRUE(m_pFrame->OpenArea(CResRef("DEMO_YARD")));
+    EXPECT_EQ(m_pFrame->AreaView, l_pView) << "not loaded again";
+    EXPECT_EQ(Shown(), "");
+    // Changed: Cancel keeps it open, the other area is not opened.
+    l_pView->Modified = true;
+    m_prompter.Answer(Answer::kCancel);
+    EXPECT_FALSE(m_pFrame->OpenArea(CResRef("demo_cellar")));
+    EXPECT_EQ(Shown(), "#67396");
+    EXPECT_EQ(m_pFrame->AreaView, l_pView);
+    // No drops the changes and opens the other; the window follows it.
+    m_prompter.Clear();
+    m_prompter.Answer(Answer::kNo);
+    EXPECT_TRUE(m_pFrame->OpenArea(CResRef("demo_cellar")));
+    m_pView = m_pFrame->AreaView;
+    ASSERT_NE(m_pView, nullptr);
+    EXPECT_EQ(std::string(m_pView->Area->ResRef.GetResRefStr().CStr()), "demo_cellar");
+    EXPECT_TRUE(m_pFrame->Action("actWizardWaypoint")->isEnabled());
+    EXPECT_TRUE(m_pFrame->Action("actCopy")->isEnabled());
+    QTreeWidgetItem* l_pNode = m_pFrame->fraInventory->FindAreaNode(CTavString("demo_cellar"));
+    ASSERT_NE(l_pNode, nullptr);
+    EXPECT_TRUE(l_pNode->font(0).bold());
+}
+
+TEST_F(ForgeAreaCommands, TheContentsTreeOpensAndDeletesItsAreas)
+{
+    QTreeWidget* l_pTree = m_pFrame->fraInventory->tvMain;
+    QTreeWidgetItem* l_pCellar = m_pFrame->fraInventory->FindAreaNode(CTavString("demo_cellar"));
+    ASSERT_NE(l_pCellar, nullptr);
+    l_pTree->scrollToItem(l_pCellar);
+    const QPoint l_at = l_pTree->visualItemRect(l_pCellar).center();
+    QTest::mouseClick(l_pTree->viewport(), Qt::LeftButton, Qt::NoModifier, l_at);
+    QTest::mouseDClick(l_pTree->viewport(), Qt::LeftButton, Qt::NoModifier, l_at);
+    ASSERT_NE(m_pFrame->AreaView, nullptr);
+    EXPECT_EQ(std::string(m_pFrame->AreaView->Area->ResRef.GetResRefStr().CStr()), "demo_cellar");
+    const auto l_listed = [this](const char* a_pArea) {
+        const auto& r_areas = m_pFrame->Module->Info->Areas;
+        return std::any_of(r_areas.begin(), r_areas.end(),
+                           [a_pArea](const auto& r_pArea) { return r_pArea->GetResRefStr() == CTavString(a_pArea); });
+    };
+    // No keeps the area.
+    l_pTree->setCurrentItem(l_pCellar);
+    m_prompter.Answer(Answer::kNo);
+    m_pFrame->Action("actContentsDeleteArea")->trigger();
+    EXPECT_EQ(Shown(), "#67402");
+    EXPECT_TRUE(l_listed("demo_cellar"));
+    EXPECT_NE(m_pFrame->AreaView, nullptr);
+    // Yes deletes the open area, changed or not, without the save question; its files and node go.
+    m_pFrame->AreaView->Modified = true;
+    m_prompter.Clear();
+    m_prompter.Answer(Answer::kYes);
+    m_pFrame->Action("actContentsDeleteArea")->trigger();
+    m_pView = nullptr;
+    EXPECT_EQ(Shown(), "#67402");
+    EXPECT_EQ(m_pFrame->AreaView, nullptr);
+    EXPECT_FALSE(l_listed("demo_cellar"));
+    EXPECT_TRUE(l_listed("demo_yard"));
+    EXPECT_FALSE(fs::exists(Work() + "/demo_cellar.are"));
+    EXPECT_FALSE(fs::exists(Work() + "/demo_cellar.git"));
+    EXPECT_EQ(m_pFrame->fraInventory->FindAreaNode(CTavString("demo_cellar")), nullptr);
+    EXPECT_FALSE(m_pFrame->Action("actWizardWaypoint")->isEnabled());
+    EXPECT_TRUE(m_pFrame->IsModified());
+}
+
+TEST_F(ForgeAreaCommands, AnExportThatHoldsTheChangedOpenAreaSavesItFirstOrStops)
+{
+    TQDResourceNameList l_withArea;
+    l_withArea.Add(CTavString("demo_elder"), 2027);
+    l_withArea.Add(CTavString("Demo_Yard"), 2012);
+    TQDResourceNameList l_withoutArea;
+    l_withoutArea.Add(CTavString("demo_yard"), 2027);
+    l_withoutArea.Add(CTavString("demo_cellar"), 2012);
+    // No open area: nothing to ask.
+    EXPECT_TRUE(m_pFrame->ConfirmExportOfOpenArea(&l_withArea));
+    ASSERT_NE(OpenArea("demo_yard"), nullptr);
+    const struct {
+        const char* m_pCase;
+        const TQDResourceNameList* m_pList;
+        bool m_bModified;
+        Answer m_answer;  // kOk: no question
+        bool m_bGoOn;
+    } kCases[] = {
+        {"no list", nullptr, true, Answer::kOk, true},
+        {"unchanged", &l_withArea, false, Answer::kOk, true},
+        {"other resources", &l_withoutArea, true, Answer::kOk, true},
+        {"declined", &l_withArea, true, Answer::kNo, false},
+        {"saved", &l_withArea, true, Answer::kYes, true},
+    };
+    for (const auto& r_case : kCases) {
+        SCOPED_TRACE(r_case.m_pCase);
+        m_pView->Modified = r_case.m_bModified;
+        m_prompter.Clear();
+        if (r_case.m_answer != Answer::kOk) {
+            m_prompter.Answer(r_case.m_answer);
+        }
+        EXPECT_EQ(m_pFrame->ConfirmExportOfOpenArea(r_case.m_pList), r_case.m_bGoOn);
+        EXPECT_EQ(Shown(), r_case.m_answer != Answer::kOk ? "#67412" : "");
+        EXPECT_EQ(m_pView->Modified, r_case.m_bModified && r_case.m_answer != Answer::kYes);
+    }
+    // Declining before the export of the area itself: no package is asked for.
+    m_pView->Modified = true;
+    m_prompter.Clear();
+    m_prompter.Answer(Answer::kNo);
+    EXPECT_FALSE(m_pFrame->ExportArea(CResRef("demo_yard")));
+    EXPECT_EQ(Shown(), "#67412");
+    EXPECT_TRUE(m_pView->Modified);
 }
 
 TEST_F(ForgeClipboard, ObjectsPasteAroundTheirMiddleAndTilesByTheirPlaceInTheBlock)
@@ -494,6 +676,49 @@ TEST_F(ForgeWizardCommands, CancelledWizardsAndEditorsChangeNothing)
         m_pFrame->EditConversation(CTavString());
         EXPECT_EQ(m_pFrame->IsModified(), l_bModified);
     }
+}
+
+TEST_F(ForgeWizardCommands, TheFirstAreaHoldsTheStartInWholeTilesAndTheSecondLeavesIt)
+{
+    ASSERT_TRUE(m_pFrame->NewModule(CTavString("fresh")));
+    ASSERT_TRUE(m_pFrame->GetStartAreaResRef().IsEmpty());
+    const auto l_make = [this](int a_nWidth, int a_nHeight) {
+        m_pFrame->AreaWizardRunner = [a_nWidth, a_nHeight](TdlgAreaWizard& r_wizard) {
+            r_wizard.InitPages();
+            if (r_wizard.lbTileSets->count() == 0) {
+                return false;
+            }
+            r_wizard.lbTileSets->item(0)->setSelected(true);
+            r_wizard.eWidth->setText(QString::number(a_nWidth));
+            r_wizard.eHeight->setText(QString::number(a_nHeight));
+            r_wizard.udWidth->setValue(a_nWidth);
+            r_wizard.udHeight->setValue(a_nHeight);
+            return true;
+        };
+        m_pFrame->Action("actWizardArea")->trigger();
+    };
+    l_make(3, 5);
+    TIFO& r_info = *m_pFrame->Module->Info;
+    ASSERT_EQ(r_info.Areas.size(), 1u);
+    const CResRef l_cFirst = *r_info.Areas[0];
+    EXPECT_TRUE(r_info.EntryArea.IsEqual(l_cFirst));
+    EXPECT_FLOAT_EQ(r_info.EntryX, 10.0f);
+    EXPECT_FLOAT_EQ(r_info.EntryY, 20.0f);
+    EXPECT_FLOAT_EQ(r_info.EntryZ, 0.0f);
+    EXPECT_NE(m_pFrame->StartPosition, nullptr);
+    // Opened as asked, with the terrain brush.
+    ASSERT_NE(m_pFrame->AreaView, nullptr);
+    EXPECT_TRUE(m_pFrame->AreaView->Area->ResRef.IsEqual(l_cFirst));
+    EXPECT_TRUE(m_pFrame->fraPalettes->sbTerrain->isChecked());
+    m_pFrame->AreaView->Modified = false;
+    l_make(4, 4);
+    ASSERT_EQ(r_info.Areas.size(), 2u);
+    EXPECT_TRUE(r_info.EntryArea.IsEqual(l_cFirst));
+    EXPECT_FLOAT_EQ(r_info.EntryX, 10.0f);
+    EXPECT_FLOAT_EQ(r_info.EntryY, 20.0f);
+    EXPECT_EQ(m_pFrame->fraInventory->GetAreaNames().size(), 2u);
+    EXPECT_TRUE(m_pFrame->IsModified());
+    m_pView = m_pFrame->AreaView;
 }
 
 TEST_F(ForgeWizardCommands, ALeftOverWorkFolderIsTakenUpDeletedOrKeptAsTheUserAnswers)

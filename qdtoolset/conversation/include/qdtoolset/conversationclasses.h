@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "tavbase/resref.h"
@@ -150,6 +151,23 @@ public:
 
 private:
     TDialogueList* ListOfNode(const SyncStruct* a_pNode) const;
+};
+
+// The indices of a list's nodes grouped under their parents in one buffer: group 0 is the top
+// level, group i + 1 the children of the node of index i in the other list; a node whose parent
+// lies outside -1 .. a_nParents - 1 stands in no group. Sorted, each group is ordered by Position,
+// equal Positions in list order; unsorted, in list order. Two allocations however many groups.
+class TChildGroups {
+public:
+    TChildGroups(const TDialogueList& a_list, int32_t a_nParents, bool a_bSort = true);
+    // The group of that number (0 .. parents); empty past the last.
+    std::span<int32_t> Group(size_t a_nGroup);
+    std::span<const int32_t> Group(size_t a_nGroup) const;
+    size_t GroupCount() const { return m_offsets.size() - 1; }
+
+private:
+    std::vector<int32_t> m_offsets;
+    std::vector<int32_t> m_indices;
 };
 
 // The text in the editor's text language, masculine form.

@@ -43,6 +43,9 @@ constexpr int WM_CONV_BOOKMARK = 1332;  // argument: the selected tree node
 // text kept equal to the target's) and, for a link node, the node it repeats.
 class TTreeLink : public SyncStruct {
 public:
+    TTreeLink() = default;
+    // Takes the content over (a new empty one for null).
+    explicit TTreeLink(std::unique_ptr<TDialogue> a_pDialogue) : SyncStruct(std::move(a_pDialogue), -1, -1, 0) {}
     TTreeLink* AsTreeLink() { return this; }
     // Content and kind of the other; target and word count stay.
     void Assign(const SyncStruct& a_other);
@@ -142,8 +145,17 @@ public:
     // Structure, loading and saving.
     bool LoadConversation(const CTavString& a_sName, std::vector<TSearchResult>* a_pSearchResults);
     bool SaveConversation(const CTavString& a_sName, bool a_bAsBackup);
-    void BuildTree(TDataFile& r_data, std::vector<TSearchResult>* a_pSearchResults);
-    void BuildDataFile(TDataFile& r_data) const;
+    // The lines of the file become the tree's nodes: each node takes its line's content over, so
+    // the lines are left without content. The words of the lines that are no links.
+    int32_t BuildTree(TDataFile& r_data, std::vector<TSearchResult>* a_pSearchResults);
+    // The tree as the lines of a file: copies of the nodes' content. With a_pLent the lines borrow
+    // the content instead (the nodes are left without it) and each borrowing line is listed with
+    // its node, to be given back (ReturnLent) once the file is written; a link then carries only
+    // its condition and comment.
+    void BuildDataFile(TDataFile& r_data,
+                       std::vector<std::pair<TConversationNode*, SyncStruct*>>* a_pLent = nullptr) const;
+    // The lent content back into its nodes; the lines are left without content.
+    static void ReturnLent(std::vector<std::pair<TConversationNode*, SyncStruct*>>& r_lent);
     void CheckQuestReferences(TDataFile& r_data);
     // Every link of every tree of the window into this tree becomes a full copy; the copied and the
     // cut node are forgotten when they lie here; the tree leaves the window. The destructor runs it.

@@ -57,6 +57,7 @@ class TdlgAreaWizard;
 class TMessageQueue;
 class TModule;
 class TQDTOptions;
+class TQDResourceNameList;
 class TdlgVerifyModule;
 class TfraMainPalette;
 class TfraMainInventory;
@@ -407,6 +408,18 @@ public:
     QTreeWidgetItem* AddAreaToModule(TArea* a_pArea, const CResRef& a_cTileSet, const CTavString& a_sName);
     // The area leaves the module after the user agreed (the open one closes without saving).
     bool DeleteArea(const CResRef& a_cArea);
+    // The caption of the area's node in the contents tree; the area nodes are sorted again.
+    void RenameAreaInContents(const CResRef& a_cArea, const CTavString& a_sName);
+    // The area into an export package; the open area, when modified, is saved first after the
+    // user agreed (No cancels the export). False when nothing was exported.
+    bool ExportArea(const CResRef& a_cArea);
+    // Before an export writes the chosen resources: when they hold the open, modified area, the
+    // user saves it (true) or cancels the export (false). Nothing to ask: true.
+    bool ConfirmExportOfOpenArea(const TQDResourceNameList* a_pResources);
+    // The start marker at the module's start position and facing, when the open area holds it.
+    void UpdateStartMarker();
+    // The area of the contents tree's current node; empty when that is no area node.
+    CResRef SelectedContentsArea() const;
     Vector GetStartPosition() const;
     Quaternion GetStartOrientation() const;
     void sbRecenterClick();
@@ -439,9 +452,12 @@ public:
     void actEditorScriptExecute();
     void miFindInstanceClick();
 
-    // "Area Wizard": the new area joins the open module (the first one holds the start location)
-    // and opens in the area view when asked.
+    // "Area Wizard": the new area joins the open module (the first one holds the start location
+    // in its middle, in whole tiles), its properties dialog and the area view follow when asked.
     void actWizardAreaExecute();
+    // "Module Wizard": a module left in the work folder is dealt with first; the open module is
+    // closed (asking), and only when none is left the wizard makes the new one.
+    void actWizardModuleExecute();
     // Set, it runs the area wizard in place of its modal loop and answers whether it ended with OK.
     std::function<bool(TdlgAreaWizard&)> AreaWizardRunner;
 
@@ -496,6 +512,9 @@ private:
     void ConnectWizardCommands();
     // Filters, view and layout commands, the palette's choice of what to place and the tool windows.
     void ConnectViewCommands();
+    // The area nodes of the contents tree: open on a double click; open, properties, export and
+    // delete from their pop-up menu.
+    void ConnectContentsCommands();
     void CreateMenus();
     void CreateToolbars();
     void CreatePanes();

@@ -70,6 +70,8 @@ public:
     void MarkOpenArea(const CTavString& a_sResRef);
     std::vector<CTavString> GetAreaNames() const;
     QTreeWidgetItem* FindAreaNode(const CTavString& a_sResRef) const;
+    // The resource name of an area node; empty for any other node.
+    static CTavString AreaResRefOf(const QTreeWidgetItem* a_pNode);
 
     // Adds an instance under its area's kind node (nothing when that node is missing) and sorts
     // that kind's instances by caption. An index that differs from the kind's count is traced,
