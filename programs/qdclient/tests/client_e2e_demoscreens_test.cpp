@@ -1028,9 +1028,10 @@ TEST_F(DemoScreens, TheConversationTheExaminePanelAndTheChestOpenByTheirClicks)
 }
 
 
-// The merchant's store down in the cellar and the confirmation of a purchase. The player goes
-// down at once: the goblin that guards the yard chases anyone it sees, and a fight ends the walk
-// to the door.
+// The merchant's store down in the cellar and the confirmation of a purchase. The goblin that
+// guards the yard chases anyone it sees, and a fight ends the walk to the door; whether it sees the
+// player on the way depends on how fast the run goes, so the player deals with it first, as a
+// player would, and then goes down.
 const std::vector<Screen>& StoreScreens()
 {
     static const std::vector<Screen> s_screens = {
@@ -1046,8 +1047,13 @@ TEST_F(DemoScreens, TheMerchantsStoreAndItsPurchaseOpenByTheirClicksInTheCellar)
     ASSERT_NO_FATAL_FAILURE(WriteSettings());
     ASSERT_TRUE(fs::copy_file(m_sGame + "/localvault/demo_hero.bic", m_install.Path("localvault/demo_hero.bic"),
                               fs::copy_options::overwrite_existing));
-    ASSERT_NO_FATAL_FAILURE(WriteDriver({"wait-area", YardCameraLine(), "click-on Cellar_Door", "wait-in demo_cellar",
-                                         "camera 10 4.4 30 0 0 60", "wait 300"},
+    const auto [l_nNearX, l_nNearY] = YardPixel(17.0f, 19.0f, 0.0f);
+    ASSERT_NO_FATAL_FAILURE(WriteDriver({"wait-area", YardCameraLine(),
+                                         "click " + std::to_string(l_nNearX) + " " + std::to_string(l_nNearY),
+                                         "wait-at 17 19 1.5", "click-on Grub right", "wait-panel GUI_RA_MENU",
+                                         "click-entry Attack", "wait-closed GUI_RA_MENU", "wait-dead Grub",
+                                         "click-on Cellar_Door", "wait-in demo_cellar", "camera 10 4.4 30 0 0 60",
+                                         "wait 300"},
                                         StoreScreens()));
     CheckScreens({"--headless", "+LoadNewModule", "demo", "--autoplay", m_install.Path("autoplay.txt")}, StoreScreens());
 }
