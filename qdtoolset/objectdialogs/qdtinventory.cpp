@@ -33,6 +33,7 @@
 #include "qdtoolset/custompalettedata.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/itemdialog.h"
+#include "qdtoolset/itemgeneratordialog.h"
 #include "qdtoolset/itemwizard.h"
 #include "qdtoolset/mainpalette.h"
 #include "qdtoolset/palettenode.h"
@@ -394,6 +395,7 @@ void TdlgInventory::BuildControls()
     l_flag(cbPickpocketable, QDInventoryObjectRef::kPickpocketable);
     l_flag(cbInfinite, QDInventoryObjectRef::kInfinite);
     QObject::connect(mbOk, &QPushButton::clicked, this, [this] { mbOkClick(); });
+    QObject::connect(mbRandom, &QPushButton::clicked, this, [this] { mbRandomClick(); });
     QObject::connect(mbCancel, &QPushButton::clicked, this, &QDialog::reject);
     QObject::connect(mbNew, &QPushButton::clicked, this, [this] { mbNewClick(); });
     QObject::connect(pcContents, &QTabWidget::currentChanged, this, [this] { pcContentsChange(); });
@@ -777,6 +779,16 @@ void TdlgInventory::mbOkClick()
         WriteBackContainer();
     }
     accept();
+}
+
+// The random item templates of the working container; they reach the owner with the editor's OK.
+void TdlgInventory::mbRandomClick()
+{
+    if (!m_bUsable || m_pContainer == nullptr) {
+        return;
+    }
+    TdlgGeneratorChooser l_chooser(this, m_pContainer.get());
+    qdv::forms::CPrompter::Current().RunDialog(&l_chooser);
 }
 
 // ---- Palette ----

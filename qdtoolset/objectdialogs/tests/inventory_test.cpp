@@ -4,11 +4,14 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
+#include <memory>
 #include <ostream>
 #include <string>
 
 #include "inventoryfixture.h"
+#include "qdtoolset/itemgeneratordialog.h"
 #include "qdtoolset/qdtcontainer.h"
 #include "qdtoolset/qdtstores.h"
 
@@ -551,6 +554,40 @@ TEST_F(StorePricesUnselected, WithoutASelectionTheLabelsRead0And1And1)
     EXPECT_EQ(l_pDialog->lBuyValue->text(), QStringLiteral("1"));
     EXPECT_EQ(l_pDialog->lBMBuyValue->text(), QStringLiteral("1"));
     EXPECT_FALSE(l_pDialog->cbInfinite->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+// The random item templates go through the generator chooser on the editor's working copy: the
+// owner sees the chooser's change only when the editor is confirmed.
+TEST_F(InventoryEditor, RandomItemTemplatesChangeTheOwnerOnlyWithTheEditorsOk)
+{
+    auto l_pOwner = Creature({});
+    if (l_pOwner->m_lRandomItems == nullptr) {
+        l_pOwner->m_lRandomItems = std::make_unique<TRandomItemRefs>();
+    }
+    l_pOwner->m_lRandomItems->push_back(std::make_unique<CResRef>("loot"));
+    TdlgInventory l_dialog(nullptr, true, TdlgInventory::kCreature, 'm', l_pOwner.get());
+    m_prompter.AnswerDialog([](QDialog* a_pDialog) {
+        auto* l_pChooser = dynamic_cast<TdlgGeneratorChooser*>(a_pDialog);
+        EXPECT_NE(l_pChooser, nullptr);
+        if (l_pChooser == nullptr) {
+            return static_cast<int>(QDialog::Rejected);
+        }
+        EXPECT_EQ(l_pChooser->Assigned().size(), 1u);
+        QTest::mouseClick(l_pChooser->bRemoveAll, Qt::LeftButton);
+        QTest::mouseClick(l_pChooser->bOk, Qt::LeftButton);
+        return l_pChooser->result();
+    });
+    l_dialog.mbRandom->click();
+    EXPECT_EQ(m_prompter.PendingAnswers(), 0u);
+    ASSERT_NE(l_dialog.WorkingContainer()->m_lRandomItems, nullptr);
+    EXPECT_TRUE(l_dialog.WorkingContainer()->m_lRandomItems->empty());
+    EXPECT_EQ(l_pOwner->m_lRandomItems->size(), 1u);
+    QTest::mouseClick(l_dialog.mbOk, Qt::LeftButton);
+    EXPECT_TRUE(l_pOwner->m_lRandomItems->empty());
 }
 
 }  // namespace

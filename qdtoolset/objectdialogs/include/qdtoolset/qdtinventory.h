@@ -130,6 +130,9 @@ public:
     void EditPaletteItem(QTreeWidgetItem* a_pNode, bool a_bCopy);
     void SelectPaletteNode(const CResRef& a_cResRef);
     void mbOkClick();
+    // Random Item Templates: the item generator chooser on the working container (the button is
+    // hidden in every kind).
+    void mbRandomClick();
 
     // ---- Equipment ----
     int32_t SlotOfImage(const QObject* a_pControl) const;
