@@ -67,44 +67,6 @@ void PlacePreviewCamera(TLumarinPanel& r_panel)
     l_pCamera->SetPosition(0.0f, 2.25f, 0.85f);
 }
 
-// ---- TColorPicker ----
-
-TColorPicker::TColorPicker(QWidget* a_pOwner, const uint8_t* a_pRows, int a_nCount, ColorChanged a_onChange)
-    : QDialog(a_pOwner), m_onChange(std::move(a_onChange))
-{
-    setObjectName(QStringLiteral("ColorPicker"));
-    auto* l_pLayout = new QFormLayout(this);
-    for (int i = 0; i < a_nCount; ++i) {
-        auto* l_pRow = new QSpinBox(this);
-        l_pRow->setRange(0, 255);
-        l_pRow->setValue(a_pRows != nullptr ? a_pRows[i] : 0);
-        QObject::connect(l_pRow, &QSpinBox::valueChanged, this, [this, i](int a_nRow) {
-            if (m_onChange) {
-                m_onChange(i, a_nRow);
-            }
-        });
-        l_pLayout->addRow(QString::number(i + 1), l_pRow);
-        Rows.push_back(l_pRow);
-    }
-    auto* l_pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    QObject::connect(l_pButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    QObject::connect(l_pButtons, &QDialogButtonBox::rejected, this, [this] { done(kCancel); });
-    l_pLayout->addRow(l_pButtons);
-}
-
-void TColorPicker::ChooseColor(int32_t a_nIndex, int32_t a_nRow)
-{
-    if (a_nIndex >= 0 && static_cast<size_t>(a_nIndex) < Rows.size()) {
-        Rows[static_cast<size_t>(a_nIndex)]->setValue(a_nRow);
-    }
-}
-
-int32_t TColorPicker::ChosenRow(int32_t a_nIndex) const
-{
-    return a_nIndex >= 0 && static_cast<size_t>(a_nIndex) < Rows.size() ? Rows[static_cast<size_t>(a_nIndex)]->value()
-                                                                         : -1;
-}
-
 // ---- TdlgPropEdit ----
 
 TdlgPropEdit::TdlgPropEdit(QWidget* a_pOwner, ItemPropertiesArray* a_pTables, const QDItemPropertyDef& a_property,
