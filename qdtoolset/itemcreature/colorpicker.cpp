@@ -129,7 +129,6 @@ TColorPicker::TColorPicker(QWidget* a_pOwner, int32_t a_nOwnerKind)
     setWindowTitle(QStringLiteral("Character Colors"));
     setMinimumSize(kFormWidth, kFormHeight);
     auto* l_pLayout = new QVBoxLayout(this);
-    l_pLayout->setSizeConstraint(QLayout::SetFixedSize);
     TexLayerList = new QComboBox(this);
     TexLayerList->setObjectName(QStringLiteral("TexLayerList"));
     TexLayerList->setMaxVisibleItems(10);
@@ -164,9 +163,10 @@ TColorPicker::TColorPicker(QWidget* a_pOwner, int32_t a_nOwnerKind)
     QObject::connect(m_bOk, &QPushButton::clicked, this, &QDialog::accept);
     QObject::connect(m_bCancel, &QPushButton::clicked, this, [this] { done(kCancel); });
     QObject::connect(TexLayerList, &QComboBox::activated, this, [this] { TexLayerListChange(); });
-    adjustSize();
-    m_nMarginWidth = sizeHint().width() - Image->width();
-    m_nMarginHeight = sizeHint().height() - Image->height();
+    l_pLayout->activate();
+    m_nMarginWidth = l_pLayout->sizeHint().width() - Image->width();
+    m_nMarginHeight = l_pLayout->sizeHint().height() - Image->height();
+    resize(Image->width() + m_nMarginWidth, Image->height() + m_nMarginHeight);
 }
 
 TColorPicker::~TColorPicker() = default;
