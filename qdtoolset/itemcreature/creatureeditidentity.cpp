@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
 
 #include <memory>
@@ -154,6 +155,12 @@ void TdlgCreatureEdit::LocalizeForm()
     }
     LocalizeControls(this, creatureeditidentity_cpp::kLocalizeRows,
                      static_cast<int>(std::size(creatureeditidentity_cpp::kLocalizeRows)));
+    // The table gives these buttons no caption: they show a picture.
+    for (QPushButton* l_pButton : {bRandomName, bRandomLastName, bUniqueTag}) {
+        if (l_pButton != nullptr && l_pButton->text().isEmpty()) {
+            l_pButton->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+        }
+    }
 }
 
 // ---- Names and tag ----
