@@ -2,6 +2,7 @@
 // as they are typed, the treasure models), its captions, the skill grid's editing rules, and the
 // actions that reach outside the sheet: script sets, the voice picker, the variables, the level-up
 // wizard.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
