@@ -16,6 +16,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -81,6 +84,23 @@ QSpinBox* CsUpDown(QWidget* a_pOwner, const QString& a_sName)
     return l_pUpDown;
 }
 
+// The rank cell's in-place editor takes one or two digits.
+class SkillRankDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* a_pParent, const QStyleOptionViewItem& a_option,
+                          const QModelIndex& a_index) const override
+    {
+        QWidget* l_pEditor = QStyledItemDelegate::createEditor(a_pParent, a_option, a_index);
+        if (auto* l_pEdit = qobject_cast<QLineEdit*>(l_pEditor)) {
+            l_pEdit->setValidator(
+                new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), l_pEdit));
+            l_pEdit->setMaxLength(2);
+        }
+        return l_pEditor;
+    }
+};
+
 }  // namespace creatureedit_cpp
 
 using namespace creatureedit_cpp;
@@ -97,6 +117,7 @@ TdlgCreatureEdit::TdlgCreatureEdit(QWidget* a_pOwner, bool a_bIsInstance, bool a
     setObjectName(QStringLiteral("dlgCreatureEdit"));
     setWindowTitle(QStringLiteral("Creature Properties"));
     BuildControls();
+    LocalizeForm();
     m_pFirstNameEditor = std::make_unique<TQDTLocEdit>();
     m_pLastNameEditor = std::make_unique<TQDTLocEdit>();
     m_pDescriptionEditor = std::make_unique<TQDTLocEdit>();
@@ -221,6 +242,9 @@ void TdlgCreatureEdit::BuildControls()
         sgSkills = new QTableWidget(tsSkills);
         sgSkills->setObjectName(QStringLiteral("sgSkills"));
         sgSkills->setColumnCount(2);
+        sgSkills->setColumnWidth(0, 179);
+        sgSkills->setColumnWidth(1, 63);
+        sgSkills->setItemDelegateForColumn(1, new SkillRankDelegate(sgSkills));
         l_pLayout->addWidget(sgSkills);
     }
     l_page(tsSkills, "tsSkills", "Skills");
@@ -293,8 +317,10 @@ QWidget* TdlgCreatureEdit::BuildBasicPage()
     l_add("", l_button(bRandomName, "bRandomName", "Random"));
     l_add("Last Name", l_edit(eLastName, "eLastName"), l_button(bLocLastName, "bLocLastName", "..."));
     l_add("", l_button(bRandomLastName, "bRandomLastName", "Random"));
-    l_add("Tag", l_edit(eTag, "eTag"));
+    l_add("Tag", l_edit(eTag, "eTag"), l_button(bUniqueTag, "bUniqueTag", "Unique"));
+    eTag->setMaxLength(32);
     l_add("Blueprint ResRef", l_edit(eResRef, "eResRef"));
+    eResRef->setMaxLength(16);
     l_add("Race", l_combo(cbRace, "cbRace"));
     l_add("Appearance", l_combo(cbAppearance, "cbAppearance"));
     l_add("Gender", l_combo(cbGenders, "cbGenders"));
@@ -470,6 +496,14 @@ QWidget* TdlgCreatureEdit::BuildScriptsPage()
         sbBrowseScript[static_cast<size_t>(i)] = l_pBrowse;
         sbEditScript[static_cast<size_t>(i)] = l_pEdit;
     }
+    bLoadScriptSet = new QPushButton(QStringLiteral("Load Script Set"), l_pPage);
+    bLoadScriptSet->setObjectName(QStringLiteral("bLoadScriptSet"));
+    bSaveScriptSet = new QPushButton(QStringLiteral("Save Script Set"), l_pPage);
+    bSaveScriptSet->setObjectName(QStringLiteral("bSaveScriptSet"));
+    bLoadScriptSet->setAutoDefault(false);
+    bSaveScriptSet->setAutoDefault(false);
+    l_pGrid->addWidget(bLoadScriptSet, kCreatureScripts, 1);
+    l_pGrid->addWidget(bSaveScriptSet, kCreatureScripts, 2, 1, 2);
     return l_pPage;
 }
 
@@ -503,7 +537,9 @@ QWidget* TdlgCreatureEdit::BuildAdvancedPage()
         l_pGrid->addWidget(r_pEdit, l_nRow, 1);
         l_pGrid->addWidget(r_pUpDown, l_nRow++, 2);
     };
-    l_numeric(eDecayTime, udDecayTime, "eDecayTime", "udDecayTime", "Decay Time");
+    l_numeric(eDecayTime, udDecayTime, "eDecayTime", "udDecayTime", "Corpse Decay Time (s)");
+    lDecayTime = qobject_cast<QLabel*>(l_pGrid->itemAtPosition(l_nRow - 1, 0)->widget());
+    lDecayTime->setObjectName(QStringLiteral("lDecayTime"));
     l_numeric(eCRAdjustment, udCRAdjustment, "eCRAdjustment", "udCRAdjustment", "CR Adjustment");
     eCRCalculated = CsReadOnlyEdit(l_pPage, "eCRCalculated");
     eChallengeRating = CsReadOnlyEdit(l_pPage, "eChallengeRating");
@@ -515,8 +551,23 @@ QWidget* TdlgCreatureEdit::BuildAdvancedPage()
     l_pGrid->addWidget(cbPerceptionRange, l_nRow++, 1);
     eSoundSet = new QLineEdit(l_pPage);
     eSoundSet->setObjectName(QStringLiteral("eSoundSet"));
-    l_pGrid->addWidget(new QLabel(QStringLiteral("Sound Set"), l_pPage), l_nRow, 0);
-    l_pGrid->addWidget(eSoundSet, l_nRow++, 1);
+    eSoundSet->setReadOnly(true);
+    bEditSoundSet = new QPushButton(QStringLiteral("..."), l_pPage);
+    bEditSoundSet->setObjectName(QStringLiteral("bEditSoundSet"));
+    bEditSoundSet->setAutoDefault(false);
+    gbSound = new QLabel(QStringLiteral("Sound Set"), l_pPage);
+    gbSound->setObjectName(QStringLiteral("gbSound"));
+    l_pGrid->addWidget(gbSound, l_nRow, 0);
+    l_pGrid->addWidget(eSoundSet, l_nRow, 1);
+    l_pGrid->addWidget(bEditSoundSet, l_nRow++, 2);
+    bVariables = new QPushButton(QStringLiteral("Variables..."), l_pPage);
+    bVariables->setObjectName(QStringLiteral("bVariables"));
+    bCreatureLevelupWizard = new QPushButton(QStringLiteral("Levelup Wizard"), l_pPage);
+    bCreatureLevelupWizard->setObjectName(QStringLiteral("bCreatureLevelupWizard"));
+    bVariables->setAutoDefault(false);
+    bCreatureLevelupWizard->setAutoDefault(false);
+    l_pGrid->addWidget(bVariables, l_nRow, 0);
+    l_pGrid->addWidget(bCreatureLevelupWizard, l_nRow++, 1);
     lPaletteCategory = new QLabel(QStringLiteral("Palette Category"), l_pPage);
     lPaletteCategory->setObjectName(QStringLiteral("lPaletteCategory"));
     ePaletteCategory = CsReadOnlyEdit(l_pPage, "ePaletteCategory");
@@ -824,7 +875,7 @@ void TdlgCreatureEdit::paintEvent(QPaintEvent* a_pEvent)
 
 // ---- OK, the blueprint file, Cancel ----
 
-bool TdlgCreatureEdit::CheckBody()
+bool TdlgCreatureEdit::CheckAppearanceParts()
 {
     const CTavString l_sType = AppearanceCell("MODELTYPE");
     if (l_sType.IsEmpty()) {
@@ -859,7 +910,7 @@ void TdlgCreatureEdit::bOKClick()
         return;
     }
     // 2.
-    if (!CheckBody()) {
+    if (!CheckAppearanceParts()) {
         MessageBoxHidingPreview(this, TavToQString(GetTlkString(kCsNoBodyStrRef)), l_sCaption, qdv::forms::Icon::kNone,
                                 qdv::forms::Buttons::kOk);
         return;

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "qdtoolset/creatureedit.h"
+#include "qdtoolset/soundsetselect.h"
 #include "qdtoolset/dlglocstring.h"
 #include "qdtoolset/factionclass.h"
 #include "qdtoolset/itemsheetparts.h"
@@ -288,16 +289,24 @@ void TdlgCreatureEdit::FillPerceptionRangeList()
 
 void TdlgCreatureEdit::FillTreasureList()
 {
+    // Rows 1 on in the order of their names; row 0, the default model, always first.
     cbTreasurePile->clear();
     std::unique_ptr<C2DA> l_pTable = LoadToolset2DA("bodybag");
-    for (int32_t i = 0; l_pTable != nullptr && i < l_pTable->m_nNumRows; ++i) {
+    std::vector<std::pair<QString, int32_t>> l_rows;
+    for (int32_t i = 1; l_pTable != nullptr && i < l_pTable->m_nNumRows; ++i) {
         int32_t l_nName = 0;
-        const CTavString l_sLabel = SheetCell(*l_pTable, i, "Label");
-        if (SheetIntCell(*l_pTable, i, "Name", l_nName)) {
-            cbTreasurePile->addItem(SheetTlk(l_nName), i);
-        } else if (!l_sLabel.IsEmpty()) {
-            cbTreasurePile->addItem(TavToQString(l_sLabel), i);
-        }
+        SheetIntCell(*l_pTable, i, "Name", l_nName);
+        l_rows.emplace_back(SheetTlk(l_nName), i);
+    }
+    std::stable_sort(l_rows.begin(), l_rows.end(),
+                     [](const auto& a_a, const auto& a_b) { return QString::localeAwareCompare(a_a.first, a_b.first) < 0; });
+    for (const auto& [l_sName, l_nRow] : l_rows) {
+        cbTreasurePile->addItem(l_sName, l_nRow);
+    }
+    if (l_pTable != nullptr && l_pTable->m_nNumRows > 0) {
+        int32_t l_nName = 0;
+        SheetIntCell(*l_pTable, 0, "Name", l_nName);
+        cbTreasurePile->insertItem(0, SheetTlk(l_nName), 0);
     }
 }
 
@@ -724,8 +733,10 @@ void TdlgCreatureEdit::LoadFromCreature(TQDCreature& r_creature)
     WasAlive = CurrentTotalHp > 0;
     // 13.
     m_nLoadedSoundSet = r_creature.SoundSetFile;
-    std::unique_ptr<C2DA> l_pSounds = LoadToolset2DA("soundset");
-    m_sLoadedSoundSetText = l_pSounds != nullptr ? TavToQString(SheetCell(*l_pSounds, r_creature.SoundSetFile, "LABEL")) : QString();
+    VoiceSetFile l_voices;
+    l_voices.Load();
+    const VoiceSetNode* l_pVoice = l_voices.GetEntryByRow(r_creature.SoundSetFile, true);
+    m_sLoadedSoundSetText = l_pVoice != nullptr ? TavToQString(l_pVoice->Label) : QString();
     eSoundSet->setText(m_sLoadedSoundSetText);
     Variables = std::make_unique<TQDScriptVariableTable>();
     if (r_creature.m_pVarTable != nullptr) {
@@ -827,14 +838,10 @@ void TdlgCreatureEdit::StoreToCreature(TQDCreature& r_creature)
     if (eSoundSet->text() == m_sLoadedSoundSetText) {
         r_creature.SoundSetFile = m_nLoadedSoundSet;
     } else {
-        r_creature.SoundSetFile = 65535;
-        std::unique_ptr<C2DA> l_pSounds = LoadToolset2DA("soundset");
-        for (int32_t i = 0; l_pSounds != nullptr && i < l_pSounds->m_nNumRows; ++i) {
-            if (TavToQString(SheetCell(*l_pSounds, i, "LABEL")) == eSoundSet->text()) {
-                r_creature.SoundSetFile = static_cast<uint16_t>(i);
-                break;
-            }
-        }
+        // A text that names no voice stores no row (-1).
+        VoiceSetFile l_voices;
+        l_voices.Load();
+        r_creature.SoundSetFile = static_cast<uint16_t>(l_voices.FindRowByLabel(QStringToTav(eSoundSet->text()), true));
     }
     r_creature.m_pVarTable = std::make_unique<TQDScriptVariableTable>();
     r_creature.m_pVarTable->CopyFrom(*Variables);

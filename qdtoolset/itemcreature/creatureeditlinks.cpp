@@ -267,6 +267,7 @@ void TdlgCreatureEdit::UpdateInstancesClick()
     TQDCreatureTemplate l_blueprint;
     StoreToBlueprint(l_blueprint);
     l_blueprint.TemplateResRef = BlueprintResRef;
+    ComputeCreatureStats(l_blueprint, nullptr, nullptr);
     TQDCreatureInstance l_instance(nullptr, nullptr);
     static_cast<TQDCreature&>(l_instance).CopyFrom(l_blueprint);
     TQDInstanceUpdater l_updater(this);
@@ -368,10 +369,7 @@ void TdlgCreatureEdit::ConnectHandlers()
     BindNumericEdit(eHitPoints, [this] { HitPointsExit(); });
     BindNumericEdit(eNaturalAC, [this] { NaturalAcExit(); });
     BindNumericEdit(eCRAdjustment, [this] { CrAdjustmentExit(); });
-    BindNumericEdit(eDecayTime, [this] {
-        RememberedEditValue l_value{udDecayTime->value(), 0.0f};
-        udDecayTime->setValue(ClampNumericEdit(l_value, eDecayTime, 5, 32767));
-    });
+    BindNumericEdit(eDecayTime, [this] { eDecayTimeExit(); });
     QObject::connect(sgSkills, &QTableWidget::cellChanged, this, [this](int a_nRow, int a_nColumn) {
         if (m_nFilling == 0 && a_nColumn == 1) {
             ++m_nFilling;
@@ -380,6 +378,19 @@ void TdlgCreatureEdit::ConnectHandlers()
             --m_nFilling;
         }
     });
+    QObject::connect(sgSkills, &QTableWidget::currentCellChanged, this, [this](int a_nRow, int a_nColumn) {
+        sgSkillsSelectCell(a_nRow, a_nColumn);
+    });
+    QObject::connect(bRandomName, &QPushButton::clicked, this, [this] { bRandomNameClick(); });
+    QObject::connect(bRandomLastName, &QPushButton::clicked, this, [this] { bRandomLastNameClick(); });
+    QObject::connect(bUniqueTag, &QPushButton::clicked, this, [this] { bUniqueTagClick(); });
+    QObject::connect(eTag, &QLineEdit::textEdited, this, [this] { eTagChange(); });
+    QObject::connect(eResRef, &QLineEdit::textEdited, this, [this] { eResRefChange(); });
+    QObject::connect(bLoadScriptSet, &QPushButton::clicked, this, [this] { bLoadScriptSetClick(); });
+    QObject::connect(bSaveScriptSet, &QPushButton::clicked, this, [this] { bSaveScriptSetClick(); });
+    QObject::connect(bEditSoundSet, &QPushButton::clicked, this, [this] { bEditSoundSetClick(); });
+    QObject::connect(bVariables, &QPushButton::clicked, this, [this] { bVariablesClick(); });
+    QObject::connect(bCreatureLevelupWizard, &QPushButton::clicked, this, [this] { bCreatureLevelupWizardClick(); });
     QObject::connect(sgFeatsTable, &QTableWidget::cellClicked, this, [this](int a_nRow, int a_nColumn) {
         if (m_nFilling == 0) {
             sgFeatsTableSelectCell(a_nRow, a_nColumn);

@@ -231,8 +231,8 @@ void TdlgCreatureEdit::bColorClick()
 {
     const bool l_bRestore = bRestoreDefaults->isEnabled();
     const std::array<uint8_t, kCreatureColors> l_saved = Colors;
-    TColorPicker l_picker(this, Colors.data(), kCreatureColors,
-                          [this](int32_t a_nIndex, int32_t a_nRow) { SetColor(a_nIndex, a_nRow); });
+    TColorPicker l_picker(this, TColorPicker::kOwnerCreature);
+    l_picker.SetUp(Colors.data(), kCreatureColors);
     if (qdv::forms::CPrompter::Current().RunDialog(&l_picker) != QDialog::Accepted) {
         Colors = l_saved;
         ApplyColorTable();

@@ -106,7 +106,7 @@ void TdlgCreatureEdit::InitNumericControls()
         const int l_nRow = sgSkills->rowCount();
         sgSkills->insertRow(l_nRow);
         auto* l_pName = new QTableWidgetItem(TavToQString(GetTlkString(l_nName)));
-        l_pName->setFlags(l_pName->flags() & ~Qt::ItemIsEditable);
+        l_pName->setFlags(l_pName->flags() & ~(Qt::ItemIsEditable | Qt::ItemIsSelectable));
         sgSkills->setItem(l_nRow, 0, l_pName);
         sgSkills->setItem(l_nRow, 1, new QTableWidgetItem(QStringLiteral("0")));
         SkillShown[static_cast<size_t>(i)] = true;

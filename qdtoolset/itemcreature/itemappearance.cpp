@@ -20,6 +20,8 @@
 #include "lumarin/engineclock.h"
 #include "lumarin/gob.h"
 #include "lumarin/lumarin.h"
+#include "platform/prompter.h"
+#include "qdtoolset/colorpicker.h"
 #include "qdtoolset/itemdialog.h"
 #include "qdtoolset/itemsheetparts.h"
 #include "qdtoolset/lumarinpanel.h"
@@ -439,9 +441,10 @@ void TdlgItemEdit::ColorChooserClick()
 {
     const std::array<uint8_t, 6> l_saved = Colors;
     const bool l_bDefault = bDefault->isEnabled();
-    TColorPicker l_picker(this, Colors.data(), 6, [this](int32_t a_nIndex, int32_t a_nRow) { SetColor(a_nIndex, a_nRow); });
-    const int l_nResult = ColorPickerRunner ? ColorPickerRunner(*this) : l_picker.exec();
-    if (l_nResult == TColorPicker::kCancel) {
+    TColorPicker l_picker(this, TColorPicker::kOwnerItem);
+    l_picker.SetUp(Colors.data(), static_cast<int32_t>(Colors.size()));
+    const int l_nResult = ColorPickerRunner ? ColorPickerRunner(*this) : qdv::forms::CPrompter::Current().RunDialog(&l_picker);
+    if (l_nResult != QDialog::Accepted) {
         Colors = l_saved;
         RecolorModels();
         BuildIcon();

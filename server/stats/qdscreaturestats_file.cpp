@@ -671,7 +671,13 @@ void CQDSCreatureStats::ReadSpellsFromGff(CResGFF* a_pGFF, CResGFFStructRef* a_p
                     }
                     l_nDomainLevel = static_cast<uint8_t>(l_nLevel);
                 }
-                SetMemorizedSpell(i, j, l_nSpell, l_nDomainLevel, l_nMeta, 0);
+                // The list is the copy's level: a copy that belongs to another level (a metamagic
+                // whose cost the writer counted otherwise) is dropped rather than let into that
+                // level's slot of the same number, where it would replace the copy the file put there.
+                if (SetMemorizedSpell(i, j, l_nSpell, l_nDomainLevel, l_nMeta, 0, n) == 0) {
+                    LogDropped("memorized spell", l_nSpell);
+                    continue;
+                }
                 if (r_entry.GetMemorizedSpellInSlot(n, j) == static_cast<int32_t>(l_nSpell)) {
                     r_entry.SetMemorizedSpellReadyState(n, j, l_nReady);
                 }

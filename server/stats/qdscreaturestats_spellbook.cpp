@@ -425,7 +425,7 @@ void CQDSCreatureStats::AddKnownSpell(uint8_t a_nEntry, uint32_t a_nSpell)
 }
 
 int CQDSCreatureStats::SetMemorizedSpell(uint8_t a_nEntry, uint8_t a_nSlot, uint32_t a_nSpell, uint8_t a_nDomainLevel,
-                                         uint8_t a_nMetaType, int a_bAbilityCheck)
+                                         uint8_t a_nMetaType, int a_bAbilityCheck, int32_t a_nSlotLevel)
 {
     const CQDSpell* l_pSpell = FindSpell(a_nSpell);
     if (a_nEntry >= m_nNumClasses || a_nEntry >= kClassEntries || l_pSpell == nullptr ||
@@ -456,7 +456,7 @@ int CQDSCreatureStats::SetMemorizedSpell(uint8_t a_nEntry, uint8_t a_nSlot, uint
         }
     }
     const int32_t l_nAdjusted = l_nLevel + CQDRules::GetMetaMagicAdjustment(a_nMetaType);
-    if (l_nAdjusted >= CQDSCreatureClass::kSpellLevels) {
+    if (l_nAdjusted >= CQDSCreatureClass::kSpellLevels || (a_nSlotLevel >= 0 && l_nAdjusted != a_nSlotLevel)) {
         return 0;
     }
     const auto l_nSlotLevel = static_cast<uint8_t>(l_nAdjusted);

@@ -146,8 +146,8 @@ int AnswerYes(TdlgWarning& /*r_dialog*/)
 }
 
 // A wizard of level 17 with plain and metamagic copies, four feats and three records of one
-// spell-like ability: the server's creature has a slot for every copy at its level with the plain
-// copies in theirs, the feats, and the ability three times at the highest level.
+// spell-like ability: the server's creature holds every copy at its level with its metamagic, the
+// feats, and the ability three times at the highest level.
 TEST_F(CreatureSheetServerLoad, TheServerHoldsTheSpellsFeatsAndAbilitiesTheSheetWrote)
 {
     const std::string l_sArchive = m_install.Path("modules/demo.mod");
@@ -185,13 +185,13 @@ TEST_F(CreatureSheetServerLoad, TheServerHoldsTheSpellsFeatsAndAbilitiesTheSheet
                 }
                 return false;
             };
-            // The game holds a metamagic copy only for a creature with its feat: extending
-            // needs feat 11, maximizing feat 12.
+            // The game holds a metamagic copy only for a creature with its feat: empowering
+            // (row 2) needs feat 11, extending (row 3) feat 12.
             ASSERT_TRUE(l_set(0, 0, 2));
-            ASSERT_TRUE(l_set(0, 2, 1));  // extended: level 1
+            ASSERT_TRUE(l_set(0, 2, 1));  // empowered: level 2
             ASSERT_TRUE(l_set(2, 0, 1));
-            ASSERT_TRUE(l_set(2, 2, 1));  // extended: level 2
-            ASSERT_TRUE(l_set(6, 3, 1));  // maximized: level 6
+            ASSERT_TRUE(l_set(2, 3, 1));  // extended: level 2
+            ASSERT_TRUE(l_set(6, 2, 1));  // empowered: level 5
             for (uint16_t l_nFeat : {3, 0, 12, 11}) {
                 l_sheet.SetFeatSelected(l_nFeat, true);
             }
@@ -245,21 +245,13 @@ TEST_F(CreatureSheetServerLoad, TheServerHoldsTheSpellsFeatsAndAbilitiesTheSheet
             l_held.emplace_back(l, r_stats.GetMemorizedSpellId(0, l, l_nSlot), r_stats.GetMemorizedSpellMetaMagic(0, l, l_nSlot));
         }
     }
-    // Every copy has its slot at its level, and the plain copies are the creature's.
-    auto l_plain = [](std::vector<std::tuple<int, int, int>> a_copies, bool a_bLevelsOnly) {
-        std::vector<std::tuple<int, int, int>> l_out;
-        for (const auto& [l_nLevel, l_nSpell, l_nMeta] : a_copies) {
-            if (a_bLevelsOnly) {
-                l_out.emplace_back(l_nLevel, 0, 0);
-            } else if (l_nMeta == 0) {
-                l_out.emplace_back(l_nLevel, l_nSpell, 0);
-            }
-        }
-        std::sort(l_out.begin(), l_out.end());
-        return l_out;
-    };
-    EXPECT_EQ(l_plain(l_held, true), l_plain(l_written, true));
-    EXPECT_EQ(l_plain(l_held, false), l_plain(l_written, false));
+    // Every copy is the creature's, at its level with its metamagic.
+    std::sort(l_held.begin(), l_held.end());
+    std::sort(l_written.begin(), l_written.end());
+    const std::vector<std::tuple<int, int, int>> l_expected{{0, 0, 0}, {0, 0, 0}, {1, 2, 0},
+                                                            {2, 0, 1}, {2, 2, 2}, {5, 6, 1}};
+    EXPECT_EQ(l_written, l_expected);
+    EXPECT_EQ(l_held, l_written);
     for (uint16_t l_nFeat : l_feats) {
         EXPECT_NE(r_stats.HasFeat(l_nFeat), 0) << l_nFeat;
     }

@@ -296,7 +296,7 @@ TEST_F(CreatureSheetRoundTrip, AlignmentOutsideThePairsAndAnUnknownSoundSetAreKe
     // A choice in the list writes the pair of its row.
     auto l_pChosen = BlueprintSheet("odd");
     l_pChosen->cbAlignment->setCurrentIndex(0);
-    l_pChosen->eSoundSet->setText(QStringLiteral("High"));
+    l_pChosen->eSoundSet->setText(QStringLiteral("#9501"));
     QTest::mouseClick(l_pChosen->bOK, Qt::LeftButton);
     ASSERT_EQ(l_pChosen->result(), QDialog::Accepted);
     std::unique_ptr<TQDCreatureTemplate> l_pChanged = ReadBack("odd");

@@ -178,7 +178,9 @@ protected:
         ASSERT_TRUE(WriteWorkFile("parts_robe.2da", CreatureTwoDA("COSTMODIFIER ACBONUS HIDECHEST",
                                                                   "0 0 0 0\n1 0 0 0\n2 0 0 0\n3 0 0 1\n")));
         ASSERT_TRUE(WriteWorkFile("portraits.2da", CreatureTwoDA("Label BaseResRef", "0 Default ****\n1 Test test\n")));
-        ASSERT_TRUE(WriteWorkFile("soundset.2da", CreatureTwoDA("LABEL RESREF", "0 Deep vs_deep\n1 High vs_high\n")));
+        // Voices by the talk-table text of their STRREF: "#9500" and "#9501".
+        ASSERT_TRUE(WriteWorkFile("soundset.2da", CreatureTwoDA("LABEL RESREF STRREF GENDER TYPE",
+                                                                "0 Deep vs_deep 9500 0 0\n1 High vs_high 9501 1 0\n")));
         ASSERT_TRUE(WriteWorkFile(
             "baseitems.2da",
             CreatureTwoDA("Name ItemClass ModelType MinRange MaxRange InvSlotWidth InvSlotHeight WeaponWield WeaponType "

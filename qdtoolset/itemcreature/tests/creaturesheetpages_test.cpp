@@ -239,7 +239,11 @@ TEST_F(CreatureSheetAppearance, CancelledColourPickerRestoresTheColoursAndTheRes
     l_sheet.bRestoreDefaults->setEnabled(false);
     m_prompter.AnswerDialog([&](QDialog* a_pDialog) {
         auto* l_pPicker = static_cast<TColorPicker*>(a_pDialog);
-        l_pPicker->Rows[1]->setValue(9);
+        // The hair layer (slot 1), its tenth cell.
+        l_pPicker->TexLayerList->setCurrentIndex(1);
+        l_pPicker->TexLayerListChange();
+        l_pPicker->ImageMouseDown(9 * l_pPicker->CellWidth + 1, 1);
+        l_pPicker->ImageMouseUp(9 * l_pPicker->CellWidth + 1, 1);
         EXPECT_EQ(l_sheet.Colors[1], 9) << "the preview follows at once";
         EXPECT_TRUE(l_sheet.bRestoreDefaults->isEnabled());
         return TColorPicker::kCancel;

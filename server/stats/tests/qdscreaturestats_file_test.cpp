@@ -355,5 +355,52 @@ TEST_F(StatsFileTest, HostileListElementsAreBoundedByTheTablesAndTheRecord)
     EXPECT_EQ(l_stats.m_lstSpecialAbilities[0].m_nCasterLevel, 15u);
 }
 
+// A blueprint's memorised list is the level its copies sit at. Level 3 of this wizard holds Acid
+// empowered (metamagic 1 costs two levels: it belongs to level 2) beside Hold extended (cost one:
+// level 3). The misplaced copy must not take level 2's first slot, where the file put Hold.
+TEST_F(StatsFileTest, AMemorizedCopyFromTheWrongLevelsListLeavesTheOtherLevelsSlotsAlone)
+{
+    StatsCreature* l_pCreature = nullptr;
+    ASSERT_EQ(ReadBuilt(
+                  [](CResGFF& g, CResGFFStructRef& r) {
+                      CResGFFListRef l_feats;
+                      g.AddList(&l_feats, &r, "FeatList");
+                      for (uint16_t l_nFeat : {uint16_t{11}, uint16_t{12}}) {
+                          CResGFFStructRef l_feat;
+                          g.AddListElement(&l_feat, &l_feats, 1);
+                          g.WriteFieldWORD(&l_feat, l_nFeat, "Feat");
+                      }
+                      CResGFFListRef l_list;
+                      g.AddList(&l_list, &r, "ClassList");
+                      CResGFFStructRef l_class;
+                      g.AddListElement(&l_class, &l_list, 2);
+                      g.WriteFieldINT(&l_class, kWizard, "Class");
+                      g.WriteFieldSHORT(&l_class, 9, "ClassLevel");
+                      auto l_memorize = [&](int a_nLevel, std::initializer_list<std::pair<uint16_t, uint8_t>> a_copies) {
+                          CResGFFListRef l_spells;
+                          g.AddList(&l_spells, &l_class, ("MemorizedList" + std::to_string(a_nLevel)).c_str());
+                          for (const auto& [l_nSpell, l_nMeta] : a_copies) {
+                              CResGFFStructRef l_spell;
+                              g.AddListElement(&l_spell, &l_spells, 3);
+                              g.WriteFieldWORD(&l_spell, l_nSpell, "Spell");
+                              g.WriteFieldBYTE(&l_spell, 1, "Ready");
+                              g.WriteFieldBYTE(&l_spell, l_nMeta, "SpellMetaMagic");
+                          }
+                      };
+                      l_memorize(2, {{static_cast<uint16_t>(kHold), 0}, {static_cast<uint16_t>(kAcid), 1}});
+                      l_memorize(3, {{static_cast<uint16_t>(kAcid), 1}, {static_cast<uint16_t>(kHold), 2}});
+                  },
+                  l_pCreature),
+              0);
+    const CQDSCreatureStats& l_stats = *l_pCreature->m_pStats;
+    EXPECT_EQ(l_stats.GetMemorizedSpellId(0, 2, 0), static_cast<int32_t>(kHold));
+    EXPECT_EQ(l_stats.GetMemorizedSpellMetaMagic(0, 2, 0), 0);
+    EXPECT_EQ(l_stats.GetMemorizedSpellId(0, 2, 1), static_cast<int32_t>(kAcid));
+    EXPECT_EQ(l_stats.GetMemorizedSpellMetaMagic(0, 2, 1), 1);
+    EXPECT_EQ(l_stats.GetMemorizedSpellId(0, 3, 0), -1);
+    EXPECT_EQ(l_stats.GetMemorizedSpellId(0, 3, 1), static_cast<int32_t>(kHold));
+    EXPECT_EQ(l_stats.GetMemorizedSpellMetaMagic(0, 3, 1), 2);
+}
+
 }  // namespace
 }  // namespace qdv::test

@@ -38,6 +38,7 @@ namespace demobuild_detail {
 namespace fs = std::filesystem;
 
 constexpr uint16_t kTypeTga = 3;
+constexpr uint16_t kTypeBmp = 1;
 constexpr uint16_t kTypeTxi = 2022;
 constexpr uint16_t kTypeWav = 4;
 constexpr uint16_t kTypeMdl = 2002;
@@ -285,6 +286,7 @@ public:
         ReadSounds();
         CheckRulesSounds();
         ReadTextures();
+        ReadSwatches();
         ReadGui();
         ReadModule();
         ReadVault();
@@ -625,6 +627,88 @@ private:
                 m_base.push_back({l_sName, kTypeTga,
                                   r_words[1] == "cursor" ? CursorTga(l_nRed, l_nGreen, l_nBlue)
                                                          : PaletteTga(l_nRed, l_nGreen, l_nBlue)});
+            }
+        }
+    }
+
+    // ---- The colour pickers' palettes: "textures/swatches.txt", one a line, "<name> <red> <green>
+    // <blue>", each made a 256 x 176 BMP of 24 bits a pixel: 16 x 11 entries of 16 x 16 texels, entry
+    // i (row by row from the top) a shade of the colour that darkens and turns as i grows.
+
+    static constexpr int32_t kSwatchWidth = 256;
+    static constexpr int32_t kSwatchHeight = 176;
+    static constexpr int32_t kSwatchTexels = 16;
+
+    static std::string SwatchBmp(uint8_t a_nRed, uint8_t a_nGreen, uint8_t a_nBlue)
+    {
+        const uint32_t l_nStride = kSwatchWidth * 3;
+        const uint32_t l_nPixels = l_nStride * kSwatchHeight;
+        std::string l_sBytes;
+        const auto l_le = [&](uint32_t a_nValue, int a_nBytes) {
+            for (int i = 0; i < a_nBytes; ++i) {
+                l_sBytes += static_cast<char>((a_nValue >> (8 * i)) & 0xFF);
+            }
+        };
+        l_sBytes += "BM";
+        l_le(54 + l_nPixels, 4);
+        l_le(0, 4);
+        l_le(54, 4);
+        l_le(40, 4);
+        l_le(kSwatchWidth, 4);
+        l_le(kSwatchHeight, 4);
+        l_le(1, 2);
+        l_le(24, 2);
+        l_le(0, 4);
+        l_le(l_nPixels, 4);
+        l_le(2835, 4);
+        l_le(2835, 4);
+        l_le(0, 4);
+        l_le(0, 4);
+        const int32_t l_aBase[3] = {a_nBlue, a_nGreen, a_nRed};
+        const int32_t l_nColumns = kSwatchWidth / kSwatchTexels;
+        const int32_t l_nEntries = l_nColumns * (kSwatchHeight / kSwatchTexels);
+        for (int32_t l_nFileRow = 0; l_nFileRow < kSwatchHeight; ++l_nFileRow) {
+            // The file's rows come from the bottom.
+            const int32_t y = kSwatchHeight - 1 - l_nFileRow;
+            for (int32_t x = 0; x < kSwatchWidth; ++x) {
+                const int32_t l_nEntry = (y / kSwatchTexels) * l_nColumns + x / kSwatchTexels;
+                for (int c = 0; c < 3; ++c) {
+                    const int32_t l_nTurned = (l_aBase[c] * (l_nEntries - l_nEntry) + (255 - l_aBase[c]) * l_nEntry) / l_nEntries;
+                    l_sBytes += static_cast<char>(l_nTurned * (l_nEntries - l_nEntry / 2) / l_nEntries);
+                }
+            }
+        }
+        return l_sBytes;
+    }
+
+    void ReadSwatches()
+    {
+        const fs::path l_list = m_options.demo / "textures" / "swatches.txt";
+        std::string l_sText;
+        std::error_code l_error;
+        if (!fs::exists(l_list, l_error)) {
+            return;
+        }
+        if (!ReadWhole(l_list, l_sText)) {
+            Error(l_list, 1, "cannot read the file");
+        }
+        std::set<std::string> l_names;
+        for (const auto& [l_nLine, r_words] : SoundLines(l_sText)) {
+            int32_t l_aColour[3] = {0, 0, 0};
+            if (r_words.size() != 4 || !WholeNumber(r_words[1], 0, 255, l_aColour[0]) ||
+                !WholeNumber(r_words[2], 0, 255, l_aColour[1]) || !WholeNumber(r_words[3], 0, 255, l_aColour[2])) {
+                Error(l_list, l_nLine, "a palette is \"<name> <red> <green> <blue>\" (0 to 255 each)");
+                continue;
+            }
+            const std::string& l_sName = r_words[0];
+            if (!IsSoundName(l_sName)) {
+                Error(l_list, l_nLine, "a palette name is at most 16 lower-case letters, digits and '_'");
+            } else if (!l_names.insert(l_sName).second) {
+                Error(l_list, l_nLine, "the palette " + l_sName + " is listed twice");
+            } else {
+                m_base.push_back({l_sName, kTypeBmp,
+                                  SwatchBmp(static_cast<uint8_t>(l_aColour[0]), static_cast<uint8_t>(l_aColour[1]),
+                                            static_cast<uint8_t>(l_aColour[2]))});
             }
         }
     }

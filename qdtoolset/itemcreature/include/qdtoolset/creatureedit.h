@@ -236,7 +236,7 @@ public:
     // A feat row's tick changed (the Feats page's handler): metamagic counts follow their feat.
     void SetFeatSelected(uint16_t a_nFeat, bool a_bSelected);
     bool ValidateClassSpellList(int32_t a_nSlot);
-    bool CheckBody();
+    bool CheckAppearanceParts();
     int32_t CheckedSpellSlot() const;
 
     // ---- Class spell catalogues (slots 0-2) ----
@@ -331,6 +331,34 @@ public:
     void bCancelTemplatesClick();
     void eResRefExit();
     void UpdateInstancesClick();
+
+    // ---- Identity, corpse, script sets and the linked dialogs ----
+    // The captions and hints of the sheet's controls from the talk table (by each control's Tag).
+    void LocalizeForm();
+    void bRandomNameClick();
+    void bRandomLastNameClick();
+    void bUniqueTagClick();
+    void eTagChange();
+    // The resref made valid as it is typed; a sheet that saves a blueprint offers OK only with one.
+    void eResRefChange();
+    void eDecayTimeExit();
+    void bLoadScriptSetClick();
+    void bSaveScriptSetClick();
+    void bEditSoundSetClick();
+    void bVariablesClick();
+    // The level-up wizard over a copy of the sheet's values; OK takes the copy back into the sheet.
+    void bCreatureLevelupWizardClick();
+    // The script set keys of the creature's events, in the order they are read and written, with
+    // the script slot each fills.
+    struct ScriptSetRow {
+        const char* Key;
+        int32_t FallbackStrRef;
+        int32_t Slot;
+    };
+    static const std::array<ScriptSetRow, kCreatureScripts> kScriptSetRows;
+    // The skill grid: the rank column of a skill row only; the help topic follows the row.
+    bool sgSkillsSelectCell(int a_nRow, int a_nColumn);
+    uint32_t SkillHelpContext = 0;
 
     // ---- Dialog state ----
     bool IsInstance = false;
@@ -485,6 +513,14 @@ public:
     QLineEdit* eChallengeRating = nullptr;
     QComboBox* cbPerceptionRange = nullptr;
     QLineEdit* eSoundSet = nullptr;
+    QLabel* gbSound = nullptr;
+    QPushButton* bEditSoundSet = nullptr;
+    QPushButton* bVariables = nullptr;
+    QPushButton* bCreatureLevelupWizard = nullptr;
+    QLabel* lDecayTime = nullptr;
+    QPushButton* bUniqueTag = nullptr;
+    QPushButton* bLoadScriptSet = nullptr;
+    QPushButton* bSaveScriptSet = nullptr;
     QLabel* lPaletteCategory = nullptr;
     QLineEdit* ePaletteCategory = nullptr;
     QPushButton* bPaletteCategory = nullptr;

@@ -1,7 +1,7 @@
 // Pieces the item and creature sheets share: the inactive look of read-only fields, the sheets'
 // caption tables, the preview's math (rotations about an axis, the plane point under the mouse),
-// and the small dialog they open: the colour picker (the one-property editor is
-// qdtoolset/itempropedit.h, the inventory editor qdtoolset/qdtinventory.h).
+// and the sheets' small dialogs, each in a unit of its own (qdtoolset/colorpicker.h,
+// qdtoolset/itempropedit.h, qdtoolset/qdtinventory.h).
 #pragma once
 
 #include <QDialog>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "math3d/quaternion.h"
+#include "qdtoolset/colorpicker.h"
 #include "math3d/vector.h"
 #include "qdtoolset/qdtitem.h"
 #include "tavbase/resref.h"
@@ -40,22 +41,4 @@ Quaternion AxisRotation(float a_fX, float a_fY, float a_fZ, float a_fRadians);
 bool PreviewPlanePoint(TLumarinPanel& r_panel, int a_nX, int a_nY, float& r_fX, float& r_fZ);
 // The item preview's first camera: turned a quarter about x and standing at (0, 2.25, 0.85).
 void PlacePreviewCamera(TLumarinPanel& r_panel);
-
-// TColorPicker: the palette colour picker. It works on the caller's colour rows and reports every
-// change at once through the callback (the sheet's SetColor), so the preview follows the choice;
-// Cancel (modal result 2) leaves the caller to put its saved colours back.
-class TColorPicker : public QDialog {
-public:
-    using ColorChanged = std::function<void(int32_t a_nIndex, int32_t a_nRow)>;
-    TColorPicker(QWidget* a_pOwner, const uint8_t* a_pRows, int a_nCount, ColorChanged a_onChange);
-    // Chooses a row for a colour, as a click on the palette does.
-    void ChooseColor(int32_t a_nIndex, int32_t a_nRow);
-    int32_t ChosenRow(int32_t a_nIndex) const;
-    static constexpr int kCancel = 2;
-
-    std::vector<QSpinBox*> Rows;
-
-private:
-    ColorChanged m_onChange;
-};
 

@@ -520,9 +520,11 @@ public:
     // Casts per day of the spontaneous entries; casts left only drop.
     void RecomputeSpontaneousSlots();
     void AddKnownSpell(uint8_t a_nEntry, uint32_t a_nSpell);
-    // a_nDomainLevel 0: not a domain spell. 1 when placed.
+    // a_nDomainLevel 0: not a domain spell. 1 when placed. A slot level other than -1 is the level
+    // the copy must land at (a file's list): a copy whose spell and metamagic give another level is
+    // refused, so that it never takes a slot of that other level.
     int SetMemorizedSpell(uint8_t a_nEntry, uint8_t a_nSlot, uint32_t a_nSpell, uint8_t a_nDomainLevel,
-                          uint8_t a_nMetaType, int a_bAbilityCheck);
+                          uint8_t a_nMetaType, int a_bAbilityCheck, int32_t a_nSlotLevel = -1);
     uint8_t GetHighestKnownSpellLevel() const;
     uint8_t GetNumMemorizedSlots(uint8_t a_nEntry, uint8_t a_nLevel) const;
     int32_t GetMemorizedSpellId(uint8_t a_nEntry, uint8_t a_nLevel, uint8_t a_nSlot) const;
