@@ -175,22 +175,16 @@ std::string RoutePrefix(const TQDBase* a_pCreature)
     return l_aPrefix;
 }
 
-// Whether the model, or a model it inherits from, has the animation.
+// Whether the model, or a model it inherits from, has the animation (names without regard to
+// case): the engine gives a length only for an animation it finds.
 bool ModelHasAnimation(CLumObject* a_pModel, const char* a_pName)
 {
     if (a_pModel == nullptr) {
         return false;
     }
     float l_fTime = 0.0f;
-    float l_fLength = 0.0f;
-    if (a_pModel->GetAnimationTime(a_pName, &l_fTime, &l_fLength) != nullptr) {
-        return true;
-    }
-    // Names are compared without regard to case.
-    std::string l_sUpper = a_pName;
-    std::transform(l_sUpper.begin(), l_sUpper.end(), l_sUpper.begin(),
-                   [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
-    return a_pModel->GetAnimationTime(l_sUpper.c_str(), &l_fTime, &l_fLength) != nullptr;
+    float l_fLength = -1.0f;
+    return a_pModel->GetAnimationTime(a_pName, &l_fTime, &l_fLength) != nullptr || l_fLength >= 0.0f;
 }
 
 CTavString WorkFolderOf(const TfrmFrame* a_pFrame)
@@ -393,6 +387,10 @@ void TfrmViewerArea::PreparePopupMenu(int a_nX, int a_nY, Qt::KeyboardModifiers 
     }
     if (PickInstance(a_nX, a_nY, a_shift) == nullptr) {
         Selection.clear();
+    }
+    // The pick readies a move; a right click moves nothing.
+    if (EditMode == MoveObjects) {
+        EditMode = SelectObjects;
     }
     if (l_nKind == kKindStartLocation) {
         return;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "lumarin/lumarin.h"
+#include "platform/path.h"
 #include "platform/prompter.h"
 #include "qdtoolset/area.h"
 #include "qdtoolset/blueprintdialogs.h"
@@ -402,6 +403,7 @@ void TfrmViewerArea::EditInstanceProperties(TQDBase* a_pInstance)
         const bool l_bOk = l_sheet.ShowModal() == QDialog::Accepted;
         Render();
         if (l_bOk) {
+            // The models are rebuilt first, so that the state played stays on the door shown.
             for (TQDDoorInstance* l_pOne : l_doors) {
                 l_label(TGITFile::kCodeDoor, l_pOne->Tag, IndexIn(GitFile->Doors, l_pOne));
                 l_pOne->RecreateModel();
@@ -497,10 +499,8 @@ int OfferItems(TfrmViewerArea& r_view, std::vector<TQDItemInstance*>& a_items)
     if (a_items.empty()) {
         return 0;
     }
-    char l_aCount[16];
-    std::snprintf(l_aCount, sizeof(l_aCount), "%d", static_cast<int>(a_items.size()));
-    const QString l_sText = QString::fromLatin1(GetTlkString(kStrRefItemsQuestion).CStr()).replace(QStringLiteral("%d"),
-                                                                                                      QString::fromLatin1(l_aCount));
+    const QString l_sText =
+        QString::fromLatin1(FormatTlkString(kStrRefItemsQuestion, static_cast<int32_t>(a_items.size())).CStr());
     r_view.LastItemsQuestion = l_sText;
     const int l_nCount = static_cast<int>(a_items.size());
     if (!qdv::forms::CPrompter::Current().YesNo(&r_view, l_sText,
@@ -686,7 +686,7 @@ void TfrmViewerArea::AddInstanceToPalette(TQDBase* a_pInstance)
                 // and a failed write changes neither the instance nor the palette.
                 if (qdv::forms::CPrompter::Current().RunDialog(l_pSheet.get()) == QDialog::Accepted) {
                     l_bCancelled = false;
-                    const std::string l_sPath = std::string(WorkFolderOf(Frame).CStr()) + "/" + l_sName.CStr() + "." +
+                    const std::string l_sPath = qdv::path::ToNative(WorkFolderOf(Frame).CStr()) + "/" + l_sName.CStr() + "." +
                                                 l_pKind->m_pExtension;
                     if (!WorkFolderOf(Frame).IsEmpty() && l_pBlueprint->Save(CTavString(l_sPath.c_str())) != 0) {
                         if (g_pTavResMan != nullptr) {
@@ -767,7 +767,7 @@ void TfrmViewerArea::AddInstanceToPalette(TQDBase* a_pInstance)
             l_bCancelled = qdv::forms::CPrompter::Current().RunDialog(&l_sheet) != QDialog::Accepted;
             if (!l_bCancelled) {
                 const std::string l_sPath =
-                    std::string(WorkFolderOf(Frame).CStr()) + "/" + l_sName.CStr() + "." + kPlaceable.m_pExtension;
+                    qdv::path::ToNative(WorkFolderOf(Frame).CStr()) + "/" + l_sName.CStr() + "." + kPlaceable.m_pExtension;
                 if (!WorkFolderOf(Frame).IsEmpty() && l_pBlueprint->Save(CTavString(l_sPath.c_str())) != 0) {
                     l_updatePalette(CResRef(l_sName.CStr()), l_sheet.PaletteID, kPlaceable);
                 } else {
@@ -804,7 +804,7 @@ void TfrmViewerArea::AddInstanceToPalette(TQDBase* a_pInstance)
                 l_pBlueprint->m_nPaletteID = l_sheet.PaletteID;
                 l_pBlueprint->SetResType(kStore.m_nUser);
                 const std::string l_sPath =
-                    std::string(WorkFolderOf(Frame).CStr()) + "/" + l_sName.CStr() + "." + kStore.m_pExtension;
+                    qdv::path::ToNative(WorkFolderOf(Frame).CStr()) + "/" + l_sName.CStr() + "." + kStore.m_pExtension;
                 if (!WorkFolderOf(Frame).IsEmpty() && l_pBlueprint->Save(CTavString(l_sPath.c_str())) != 0) {
                     l_updatePalette(CResRef(l_sName.CStr()), l_sheet.PaletteID, kStore);
                 } else {
