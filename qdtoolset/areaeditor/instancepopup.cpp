@@ -187,10 +187,6 @@ bool ModelHasAnimation(CLumObject* a_pModel, const char* a_pName)
     return a_pModel->GetAnimationTime(a_pName, &l_fTime, &l_fLength) != nullptr || l_fLength >= 0.0f;
 }
 
-CTavString WorkFolderOf(const TfrmFrame* a_pFrame)
-{
-    return a_pFrame != nullptr && a_pFrame->Module != nullptr ? a_pFrame->Module->WorkFolder : CTavString();
-}
 
 }  // namespace instancepopup_cpp
 

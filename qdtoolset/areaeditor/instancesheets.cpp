@@ -3,6 +3,7 @@
 // from an instance; the property sheet of a placed instance; and "Add to Palette", which saves a
 // changed instance (and the changed items it carries) as new user blueprints.
 #include <QAction>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QString>
 
