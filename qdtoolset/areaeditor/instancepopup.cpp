@@ -117,20 +117,6 @@ constexpr AnimationEntry kPlaceableAnimations[] = {{"actAnimatePlaceableDefault"
                                               {"actAnimatePlaceableDeactivated", "Deactivated", "off", 0, 5}};
 
 template <typename T>
-bool AllOf(const std::vector<TQDBase*>& a_list)
-{
-    return !a_list.empty() && std::all_of(a_list.begin(), a_list.end(), [](TQDBase* a_p) {
-        return dynamic_cast<T*>(a_p) != nullptr;
-    });
-}
-
-template <typename T>
-bool AnyOf(const std::vector<TQDBase*>& a_list)
-{
-    return std::any_of(a_list.begin(), a_list.end(), [](TQDBase* a_p) { return dynamic_cast<T*>(a_p) != nullptr; });
-}
-
-template <typename T>
 int32_t IndexIn(const std::vector<std::unique_ptr<T>>& a_list, const TQDBase* a_pInstance)
 {
     for (size_t i = 0; i < a_list.size(); ++i) {
@@ -169,7 +155,8 @@ std::string ValidResRef(const std::string& a_sText)
 std::string RoutePrefix(const TQDBase* a_pCreature)
 {
     const auto* l_pObject = dynamic_cast<const TQDObject*>(a_pCreature);
-    const std::string l_sTag = l_pObject != nullptr ? ValidTag(l_pObject->Tag.CStr(), kMaxTag) : std::string();
+    std::string l_sTag = l_pObject != nullptr ? std::string(l_pObject->Tag.CStr()) : std::string();
+    l_sTag.resize(std::min(l_sTag.size(), kMaxTag));
     char l_aPrefix[kMaxTag + 8];
     std::snprintf(l_aPrefix, sizeof(l_aPrefix), "WP_%s_", l_sTag.c_str());
     return l_aPrefix;
@@ -304,6 +291,8 @@ void TfrmViewerArea::PreparePopupMenu(int a_nX, int a_nY, Qt::KeyboardModifiers 
             }
         }
     };
+    // Every selected instance is of the kind (and there is one).
+    const auto l_onlyKind = [this](int32_t a_nCode) { return !Selection.empty() && AllInstancesOfKind(a_nCode, Selection); };
     // 1.
     HidePopupEntries();
     if (!HitInfo) {
@@ -353,7 +342,7 @@ void TfrmViewerArea::PreparePopupMenu(int a_nX, int a_nY, Qt::KeyboardModifiers 
         }
         if (dynamic_cast<TQDTriggerInstance*>(EditedPolygon) != nullptr) {
             if (l_pTrigger != nullptr) {
-                if (AllOf<TQDTriggerInstance>(Selection)) {
+                if (l_onlyKind(TGITFile::kCodeTrigger)) {
                     l_show({"actInstanceProperties"});
                 }
                 if (Selection.size() == 1) {
@@ -402,17 +391,17 @@ void TfrmViewerArea::PreparePopupMenu(int a_nX, int a_nY, Qt::KeyboardModifiers 
     }
     l_show({"actInstanceDelete"});
     EditMode = SelectObjects;
-    if (!AnyOf<TQDDoorInstance>(Selection) && !AnyOf<TQDTriggerInstance>(Selection) &&
-        !AnyOf<TQDEncounterInstance>(Selection)) {
+    if (CountInstancesOfKind(TGITFile::kCodeDoor, Selection) == 0 && CountInstancesOfKind(TGITFile::kCodeTrigger, Selection) == 0 &&
+        CountInstancesOfKind(TGITFile::kCodeEncounter, Selection) == 0) {
         l_show({"actLocationAdjust"});
     }
-    if (AllOf<TQDCreatureInstance>(Selection) && Selection.size() == 1) {
+    if (l_onlyKind(TGITFile::kCodeCreature) && Selection.size() == 1) {
         l_show({"actWizardStoreSetup", "actWizardCreatureLevelup", "actInventoryEdit", "actConversationEdit"});
     }
-    if (!AllOf<TQDDoorInstance>(Selection)) {
-        if (AllOf<TQDWaypointInstance>(Selection)) {
+    if (!l_onlyKind(TGITFile::kCodeDoor)) {
+        if (l_onlyKind(TGITFile::kCodeWaypoint)) {
             l_show({"actInstanceProperties", "actWaypointCreateSet"});
-        } else if (AllOf<TQDPlaceableInstance>(Selection)) {
+        } else if (l_onlyKind(TGITFile::kCodePlaceable)) {
             SetupPlaceableAnimationEntries();
             if (Selection.size() == 1) {
                 l_show({"actWizardStoreSetup", "actConversationEdit"});
@@ -431,9 +420,9 @@ void TfrmViewerArea::PreparePopupMenu(int a_nX, int a_nY, Qt::KeyboardModifiers 
             l_show({"actWizardStoreSetup", "actConversationEdit"});
         }
     }
-    if (AllOf<TQDStoreInstance>(Selection) && Selection.size() == 1) {
+    if (l_onlyKind(TGITFile::kCodeStore) && Selection.size() == 1) {
         l_show({"actWizardStoreSetup"});
-    } else if (AllOf<TQDSoundInstance>(Selection)) {
+    } else if (l_onlyKind(TGITFile::kCodeSound)) {
         l_show({static_cast<TQDSoundInstance*>(Selection.front())->Active != 0 ? "actSoundTurnOff" : "actSoundTurnOn"});
     }
     OpenPopupMenu();
@@ -465,7 +454,7 @@ void TfrmViewerArea::SetupPlaceableAnimationEntries()
         }
     }
     // 2.
-    const bool l_bPlaceables = AllOf<TQDPlaceableInstance>(Selection);
+    const bool l_bPlaceables = !Selection.empty() && AllInstancesOfKind(TGITFile::kCodePlaceable, Selection);
     if (l_bPlaceables) {
         PopupAction("actInstanceProperties")->setVisible(Selection.size() == 1);
         PopupAction("pmiAnimatePlaceable")->setVisible(true);
