@@ -22,6 +22,7 @@
 #include "lumarin/lumobject.h"
 #include "lumarin/scene.h"
 #include "math3d/quaternion.h"
+#include "platform/localize.h"
 #include "platform/prompter.h"
 #include "qdtoolset/addpopuptext.h"
 #include "qdtoolset/area.h"
@@ -115,6 +116,38 @@ constexpr AnimationEntry kPlaceableAnimations[] = {{"actAnimatePlaceableDefault"
                                               {"actAnimatePlaceableDestroyed", "Destroyed", "dead", 0, 3},
                                               {"actAnimatePlaceableActivate", "Activated", "on", 0, 4},
                                               {"actAnimatePlaceableDeactivated", "Deactivated", "off", 0, 5}};
+
+// The view's captions and hints by control Tag: 2-13 and 46 the camera pane's buttons, 14-45 the
+// context menu's entries.
+const qdv::forms::LocalizeRow kCaptions[] = {
+    {-1, -1, -1},        {-1, -1, -1},        {-1, 63780, 63780},  {-1, 63779, 63779}, {-1, 63769, 63769},
+    {-1, 63770, 63770},  {-1, 63771, 63771},  {-1, 63772, 63772},  {-1, 63773, 63773}, {-1, 63774, 63774},
+    {-1, 63775, 63775},  {-1, 63776, 63776},  {-1, 63777, 63777},  {-1, 63778, 63778}, {7095, -1, -1},
+    {63781, -1, -1},     {63782, -1, -1},     {63783, -1, -1},     {63784, -1, -1},    {63785, -1, -1},
+    {63786, -1, -1},     {63787, -1, -1},     {63788, -1, -1},     {63789, -1, -1},    {63790, -1, -1},
+    {63791, -1, -1},     {63792, -1, -1},     {63793, -1, -1},     {63794, -1, -1},    {63795, -1, -1},
+    {63796, -1, -1},     {63797, -1, -1},     {63798, -1, -1},     {63799, -1, -1},    {63800, -1, -1},
+    {63801, -1, -1},     {69, -1, -1},        {7909, -1, -1},      {67735, -1, -1},    {2383, -1, -1},
+    {2387, -1, -1},      {40548, -1, -1},     {6672, 7202, 7203},  {83298, -1, -1},    {7922, -1, -1},
+    {7382, -1, -1},      {-1, 110727, 110727}};
+struct Tagged {
+    const char* m_pName;
+    int m_nTag;
+};
+constexpr Tagged kTags[] = {
+    {"bZoomIn", 2}, {"bZoomOut", 3}, {"bPanLeft", 4}, {"bPanRight", 5}, {"bPanForward", 6}, {"bPanBackwards", 7},
+    {"bRotateCounterClockwise", 8}, {"bRotateClockwise", 9}, {"bPitchUp", 10}, {"bPitchDown", 11},
+    {"bGobRotateCounter", 12}, {"bGobRotateClockwise", 13}, {"actInstanceProperties", 14},
+    {"actNewTemplateFromInstance", 15}, {"actWaypointCreateSet", 16}, {"actPolygonRedraw", 17},
+    {"actEncounterAddSpawnPoint", 18}, {"actDoorReverse", 19}, {"pmiAnimate", 20}, {"pmiAnimatePlaceable", 20},
+    {"actAnimateStop", 21}, {"actAnimateOpened1", 22}, {"actAnimateOpened2", 23}, {"actAnimateClosed", 24},
+    {"actAnimatePlaceableClosed", 24}, {"actAnimateOpening1", 25}, {"actAnimateOpening2", 26},
+    {"actAnimateClosing1", 27}, {"actAnimateClosing2", 28}, {"actAnimatePlaceableDefault", 29},
+    {"actAnimatePlaceableOpen", 30}, {"actAnimatePlaceableDestroyed", 31}, {"actAnimatePlaceableActivate", 32},
+    {"actAnimatePlaceableDeactivated", 33}, {"actSoundTurnOff", 34}, {"actSoundTurnOn", 35},
+    {"actInstanceDelete", 36}, {"actTileProperties", 37}, {"actCreatureAddWaypoint", 38}, {"actAddPopupText", 39},
+    {"actWizardStoreSetup", 40}, {"actWizardCreatureLevelup", 41}, {"actInventoryEdit", 42},
+    {"actLocationAdjust", 43}, {"actVariables", 44}, {"actConversationEdit", 45}, {"bGobRotateRandom", 46}};
 
 template <typename T>
 int32_t IndexIn(const std::vector<std::unique_ptr<T>>& a_list, const TQDBase* a_pInstance)
@@ -263,6 +296,18 @@ void TfrmViewerArea::BuildPopupEntries()
     }
     QObject::connect(pmViewerArea, &QMenu::aboutToShow, this, [this] { pmViewerAreaPopup(); });
     HidePopupEntries();
+    // The captions and hints of the talk table.
+    const int l_nRows = static_cast<int>(std::size(kCaptions));
+    for (const Tagged& r_tagged : kTags) {
+        const QString l_sName = QString::fromLatin1(r_tagged.m_pName);
+        if (QAction* l_pAction = PopupAction(r_tagged.m_pName)) {
+            qdv::forms::SetTag(l_pAction, r_tagged.m_nTag);
+            LocalizeAction(l_pAction, kCaptions, l_nRows);
+        } else if (auto* l_pButton = pCameraControls != nullptr ? pCameraControls->findChild<QWidget*>(l_sName) : nullptr) {
+            qdv::forms::SetTag(l_pButton, r_tagged.m_nTag);
+            LocalizeControl(l_pButton, kCaptions, l_nRows);
+        }
+    }
 }
 
 void TfrmViewerArea::HidePopupEntries()

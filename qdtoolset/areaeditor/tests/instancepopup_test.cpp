@@ -232,6 +232,24 @@ TEST_F(AreaPopupMenu, InSelectTilesOnlyTilePropertiesShowsAndTheMenuTakesTheWhol
     m_pView->PopupTiles.clear();
 }
 
+TEST_F(AreaPopupMenu, EntriesAndPaneButtonsTakeTheirTextsFromTheTalkTable)
+{
+    struct Case {
+        const char* m_pName;
+        const char* m_pCaption;
+    } const kCases[] = {{"actInstanceProperties", "#7095"}, {"actDoorReverse", "#63785"},
+                        {"actAnimatePlaceableClosed", "#63790"}, {"actSoundTurnOn", "#63801"},
+                        {"actInstanceDelete", "#69"}, {"actConversationEdit", "#7382"}};
+    for (const Case& r_case : kCases) {
+        ASSERT_NE(m_pView->PopupAction(r_case.m_pName), nullptr) << r_case.m_pName;
+        EXPECT_EQ(m_pView->PopupAction(r_case.m_pName)->text().toStdString(), r_case.m_pCaption) << r_case.m_pName;
+    }
+    auto* l_pZoom = m_pView->pCameraControls->findChild<QWidget*>(QStringLiteral("bZoomIn"));
+    ASSERT_NE(l_pZoom, nullptr);
+    EXPECT_EQ(l_pZoom->toolTip().toStdString(), "#63780");
+    EXPECT_EQ(l_pZoom->statusTip().toStdString(), "#63780");
+}
+
 TEST_F(AreaPopupMenu, TheSelectionDecidesTheEntries)
 {
     TQDPlaceableInstance* l_pChest2 = SecondChest(20.0f, 10.0f);
