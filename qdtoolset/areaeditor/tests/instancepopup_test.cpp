@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidgetItem>
 
 #include <algorithm>
 #include <cctype>
@@ -30,6 +31,7 @@
 #include "qdtoolset/conversationeditor.h"
 #include "qdtoolset/gitfile.h"
 #include "qdtoolset/itemsheetparts.h"
+#include "qdtoolset/maininventory.h"
 #include "qdtoolset/qdtcontainer.h"
 #include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/qdtdoor.h"
@@ -727,6 +729,38 @@ TEST_F(InstancePropertySheet, DoorsShareOneSheetAndAnOpenDoorPlaysItsStateAfterO
     EXPECT_EQ(m_pView->IsModified(), 1);
     ASSERT_NE(Door()->m_pModel, nullptr);
     EXPECT_NE(Door()->m_pModel->GetAnimationTime("opened1", nullptr, nullptr), nullptr) << "the open door plays opened1";
+}
+
+TEST_F(InstancePropertySheet, ThreeTriggersShareOneSheetAndAreEachRelabelled)
+{
+    // Triggers placed in the editor have their entries in the contents tree.
+    std::vector<TQDTriggerInstance*> l_triggers;
+    for (const float x : {15.0f, 20.0f, 25.0f}) {
+        l_triggers.push_back(Git().NewTriggerInstance(nullptr, 1.0f, 0.0f, 0.0f, 0.0f, x, 20.0f, 0.0f));
+    }
+    const char* const kTags[] = {"gate_a", "gate_b", "gate_c"};
+    m_pView->Selection.clear();
+    for (size_t i = 0; i < l_triggers.size(); ++i) {
+        l_triggers[i]->Tag = CTavString(kTags[i]);
+        m_pView->Selection.push_back(l_triggers[i]);
+    }
+    int l_nSheets = 0;
+    m_prompter.AnswerDialog([&](QDialog*) {
+        ++l_nSheets;
+        return QDialog::Accepted;
+    });
+    m_pView->SetModified(false);
+    m_pView->PopupAction("actInstanceProperties")->trigger();
+    EXPECT_EQ(l_nSheets, 1);
+    EXPECT_EQ(m_pView->IsModified(), 1);
+    for (size_t i = 0; i < l_triggers.size(); ++i) {
+        const auto l_it = std::find_if(Git().Triggers.begin(), Git().Triggers.end(),
+                                       [&](const auto& a_p) { return a_p.get() == l_triggers[i]; });
+        QTreeWidgetItem* l_pNode = m_pFrame->fraInventory->FindInstanceNode(
+            CTavString("demo_yard"), 5, static_cast<int32_t>(l_it - Git().Triggers.begin()));
+        ASSERT_NE(l_pNode, nullptr) << kTags[i];
+        EXPECT_EQ(l_pNode->text(0).toStdString(), kTags[i]);
+    }
 }
 
 TEST_F(InstancePropertySheet, OkOnACreatureClearsTheHistory)
