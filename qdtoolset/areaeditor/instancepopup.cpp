@@ -40,6 +40,7 @@
 #include "qdtoolset/qdtdoor.h"
 #include "qdtoolset/qdtencounter.h"
 #include "qdtoolset/qdtftoptions.h"
+#include "qdtoolset/qdtinventory.h"
 #include "qdtoolset/qdtitem.h"
 #include "qdtoolset/qdtiteminstance.h"
 #include "qdtoolset/qdtplaceable.h"
@@ -831,11 +832,13 @@ bool TfrmViewerArea::EditInventory()
     }
     // 2.
     if (auto* l_pPlaceable = dynamic_cast<TQDPlaceableInstance*>(Selection.front())) {
-        TdlgInventory l_dialog(this, true, TQDContainer::kPlaceable, 0, &l_pPlaceable->Inventory);
+        TDroppedItems l_dropped;
+        TdlgInventory l_dialog(this, true, TdlgInventory::kPlaceable, 0, &l_dropped, nullptr, &l_pPlaceable->Inventory);
         if (qdv::forms::CPrompter::Current().RunDialog(&l_dialog) != QDialog::Accepted) {
             return false;
         }
         SetModified(true);
+        LayDroppedItems(l_pPlaceable, l_dropped);
         return true;
     }
     // 3.
@@ -854,8 +857,9 @@ bool TfrmViewerArea::EditInventory()
     }
     CTavString l_sGender;
     CachedTable(TTwoDimArrays::Gender).GetCTavStringEntry(l_pCreature->Gender, CTavString("GENDER"), l_sGender);
-    TdlgInventory l_dialog(this, true, TQDContainer::kCreature, l_sGender.IsEmpty() ? 0 : l_sGender.CStr()[0],
-                           l_pCreature);
+    TDroppedItems l_dropped;
+    TdlgInventory l_dialog(this, true, TdlgInventory::kCreature, l_sGender.IsEmpty() ? 0 : l_sGender.CStr()[0],
+                           &l_dropped, nullptr, l_pCreature);
     int32_t l_nSize = 0;
     const C2DA& r_appearance = CachedTable(TTwoDimArrays::Appearance);
     if (r_appearance.GetINTEntry(l_pCreature->AppearanceType, CTavString("SIZECATEGORY"), l_nSize) != 0) {
@@ -874,6 +878,7 @@ bool TfrmViewerArea::EditInventory()
         return false;
     }
     SetModified(true);
+    LayDroppedItems(l_pCreature, l_dropped);
     ComputeCreatureStats(*l_pCreature, nullptr, nullptr);
     l_pCreature->RecreateModel();
     return true;

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QString>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -14,19 +16,19 @@
 #include <vector>
 
 #include "lumarin/lumarin.h"
-#include "platform/path.h"
 #include "platform/prompter.h"
 #include "qdtoolset/area.h"
-#include "qdtoolset/blueprintdialogs.h"
 #include "qdtoolset/command.h"
 #include "qdtoolset/creatureedit.h"
 #include "qdtoolset/custompalettedata.h"
 #include "qdtoolset/doordialog.h"
+#include "qdtoolset/encounterdialog.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/gitfile.h"
 #include "qdtoolset/itemdialog.h"
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/mainpalette.h"
+#include "qdtoolset/placeabledialog.h"
 #include "qdtoolset/qdtcontainer.h"
 #include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/qdtdoor.h"
@@ -42,8 +44,12 @@
 #include "qdtoolset/qdtutil.h"
 #include "qdtoolset/qdtwaypoint.h"
 #include "qdtoolset/situatedframeadvanced.h"
+#include "qdtoolset/situatedmultieditor.h"
+#include "qdtoolset/sounddialog.h"
+#include "qdtoolset/storedialog.h"
 #include "qdtoolset/tileset.h"
 #include "qdtoolset/tlkstrings.h"
+#include "qdtoolset/triggerdialog.h"
 #include "qdtoolset/viewerarea.h"
 #include "qdtoolset/waypointdialog.h"
 #include "tavbase/tavresman.h"
@@ -62,17 +68,16 @@ struct Kind {
     int32_t m_nStandard;
     int32_t m_nUser;
     int32_t m_nPaletteKind;
-    const char* m_pExtension;
 };
-constexpr Kind kItem{2024, 2025, 10, "uti"};
-constexpr Kind kCreature{2026, 2027, 11, "utc"};
-constexpr Kind kEncounter{2039, 2040, 12, "ute"};
-constexpr Kind kDoor{2041, 2042, 13, "utd"};
-constexpr Kind kSound{2034, 2035, 14, "uts"};
-constexpr Kind kTrigger{2031, 2032, 15, "utt"};
-constexpr Kind kWaypoint{2058, 2058, 16, "utw"};
-constexpr Kind kPlaceable{2043, 2044, 17, "utp"};
-constexpr Kind kStore{2050, 2051, 18, "utm"};
+constexpr Kind kItem{2024, 2025, 10};
+constexpr Kind kCreature{2026, 2027, 11};
+constexpr Kind kEncounter{2039, 2040, 12};
+constexpr Kind kDoor{2041, 2042, 13};
+constexpr Kind kSound{2034, 2035, 14};
+constexpr Kind kTrigger{2031, 2032, 15};
+constexpr Kind kWaypoint{2058, 2058, 16};
+constexpr Kind kPlaceable{2043, 2044, 17};
+constexpr Kind kStore{2050, 2051, 18};
 
 // The blueprint and instance classes of each kind.
 template <typename TTemplate, typename TData, typename TInstance>
@@ -323,23 +328,16 @@ void TfrmViewerArea::EditInstanceProperties(TQDBase* a_pInstance)
             l_pTree->UpdateInstanceNode(l_sArea, a_nKind, a_sLabel, a_nIndex);
         }
     };
-    // What the sheets changed cannot be replayed by the recorded steps.
-    const auto l_inventorySteps = [this] {
+    // What the sheets changed cannot be replayed by the recorded steps; the items the inventory
+    // editor handed back are laid at the instance.
+    const auto l_inventorySteps = [this, a_pInstance](TDroppedItems* a_pDropped) {
         SetModified(true);
         if (Area != nullptr && Area->UndoStack() != nullptr) {
             Area->UndoStack()->Clear();
         }
-    };
-    const auto l_blueprintSheet = [&](TdlgBlueprintEdit& r_sheet, const TQDObject& a_data, int32_t a_nType) {
-        r_sheet.InstanceMode = true;
-        r_sheet.ResType = a_nType;
-        r_sheet.ResRef = a_data.TemplateResRef;
-        r_sheet.BlueprintName = CTavString(a_data.TemplateResRef.GetTextStatic());
-        r_sheet.WorkFolder = WorkFolderOf(Frame);
-        r_sheet.AreaName = l_sArea;
-        r_sheet.ViewCamera = ViewCamera;
-        r_sheet.Instances = GitFile;
-        return r_prompter.RunDialog(&r_sheet) == QDialog::Accepted;
+        if (a_pDropped != nullptr) {
+            LayDroppedItems(a_pInstance, *a_pDropped);
+        }
     };
 
     if (auto* l_pItem = dynamic_cast<TQDItemInstance*>(a_pInstance)) {
@@ -352,13 +350,20 @@ void TfrmViewerArea::EditInstanceProperties(TQDBase* a_pInstance)
         Render();
         if (l_bOk) {
             l_label(TGITFile::kCodeItem, LocalizedText(l_pItem->LocalizedName), IndexIn(GitFile->Items, l_pItem));
-            l_inventorySteps();
+            l_inventorySteps(nullptr);
         }
         RestoreIdleHandler();
         RightDown = false;
     } else if (auto* l_pTrigger = dynamic_cast<TQDTriggerInstance*>(a_pInstance)) {
-        TdlgTriggerEdit l_sheet(this, false);
-        if (l_blueprintSheet(l_sheet, *l_pTrigger, kTrigger.m_nUser)) {
+        TdlgTriggerEdit l_sheet(this, 0, l_pTrigger, l_pTrigger->TemplateResRef, l_sArea, ContextOf(GLContext));
+        for (TQDBase* l_pEntry : Selection) {
+            auto* l_pOther = dynamic_cast<TQDTriggerInstance*>(l_pEntry);
+            if (l_pOther != nullptr && l_pOther != l_pTrigger) {
+                l_sheet.AddInstance(l_pOther);
+            }
+        }
+        l_sheet.SetFolder(WorkFolderOf(Frame));
+        if (l_sheet.ShowModal() == 1) {
             for (TQDBase* l_pEntry : Selection) {
                 if (auto* l_pOne = dynamic_cast<TQDTriggerInstance*>(l_pEntry)) {
                     l_label(TGITFile::kCodeTrigger, l_pOne->Tag, IndexIn(GitFile->Triggers, l_pOne));
@@ -367,8 +372,8 @@ void TfrmViewerArea::EditInstanceProperties(TQDBase* a_pInstance)
             SetModified(true);
         }
     } else if (auto* l_pEncounter = dynamic_cast<TQDEncounterInstance*>(a_pInstance)) {
-        TdlgEncounterEdit l_sheet(Frame != nullptr ? static_cast<QWidget*>(Frame) : this, false);
-        if (l_blueprintSheet(l_sheet, *l_pEncounter, kEncounter.m_nUser)) {
+        TdlgEncounterEdit l_sheet(this, Frame, false, l_pEncounter, CResRef());
+        if (l_sheet.ShowModal() == QDialog::Accepted) {
             l_label(TGITFile::kCodeEncounter, l_pEncounter->Tag, IndexIn(GitFile->Encounters, l_pEncounter));
             SetModified(true);
         }
@@ -381,77 +386,109 @@ void TfrmViewerArea::EditInstanceProperties(TQDBase* a_pInstance)
         Render();
         if (l_bOk) {
             l_label(TGITFile::kCodeCreature, LocalizedText(l_pCreature->FirstName), IndexIn(GitFile->Creatures, l_pCreature));
-            l_inventorySteps();
+            l_inventorySteps(nullptr);
         }
         RestoreIdleHandler();
     } else if (auto* l_pDoor = dynamic_cast<TQDDoorInstance*>(a_pInstance)) {
+        const bool l_bInSelection = std::find(Selection.begin(), Selection.end(), a_pInstance) != Selection.end();
+        if (l_bInSelection && Selection.size() > 1) {
+            // Several selected: the doors among them are edited together; other kinds stay out.
+            std::vector<TQDDoorInstance*> l_doors{l_pDoor};
+            for (TQDBase* l_pEntry : Selection) {
+                auto* l_pOther = dynamic_cast<TQDDoorInstance*>(l_pEntry);
+                if (l_pOther != nullptr && l_pOther != l_pDoor) {
+                    l_doors.push_back(l_pOther);
+                }
+            }
+            TdlgSituatedMultiEditor l_sheet(this);
+            for (TQDDoorInstance* l_pOne : l_doors) {
+                l_sheet.AddObject(l_pOne);
+            }
+            LastSheetDoors = l_doors;
+            if (l_sheet.ShowModal() == 1) {
+                for (TQDDoorInstance* l_pOne : l_doors) {
+                    l_pOne->RecreateModel();
+                    l_label(TGITFile::kCodeDoor, l_pOne->Tag, IndexIn(GitFile->Doors, l_pOne));
+                }
+                SetModified(true);
+            }
+            return;
+        }
         const CTavString l_sTileset =
             Area != nullptr && Area->TileSet != nullptr ? Area->TileSet->GetName() : CTavString();
-        std::vector<TQDDoorInstance*> l_doors{l_pDoor};
-        for (TQDBase* l_pEntry : Selection) {
-            auto* l_pOther = dynamic_cast<TQDDoorInstance*>(l_pEntry);
-            if (l_pOther != nullptr && l_pOther != l_pDoor) {
-                l_doors.push_back(l_pOther);
-            }
-        }
-        // Several doors are edited in one sheet; the door sheet takes the further doors as its group.
         TdlgDoorEdit l_sheet(this, 0, l_pDoor, CResRef(), l_sTileset, ContextOf(GLContext));
         l_sheet.SetAreaFile(GitFile);
-        for (size_t i = 1; i < l_doors.size(); ++i) {
-            l_sheet.AddDoor(l_doors[i]);
-        }
-        LastSheetDoors = l_doors;
+        LastSheetDoors = {l_pDoor};
         const bool l_bOk = l_sheet.ShowModal() == QDialog::Accepted;
         Render();
         if (l_bOk) {
-            // The models are rebuilt first, so that the state played stays on the door shown.
-            for (TQDDoorInstance* l_pOne : l_doors) {
-                l_label(TGITFile::kCodeDoor, l_pOne->Tag, IndexIn(GitFile->Doors, l_pOne));
-                l_pOne->RecreateModel();
-            }
-            if (l_doors.size() == 1) {
-                static const char* const kStates[] = {"closed", "opened1", "opened2"};
-                if (l_pDoor->AnimationState < 3) {
-                    PlaySelectionAnimation(kStates[l_pDoor->AnimationState], 1);
-                }
+            l_label(TGITFile::kCodeDoor, l_pDoor->Tag, IndexIn(GitFile->Doors, l_pDoor));
+            // The model is rebuilt first, so that the state played stays on the door shown.
+            l_pDoor->RecreateModel();
+            static const char* const kStates[] = {"closed", "opened1", "opened2"};
+            if (l_pDoor->AnimationState < 3) {
+                PlaySelectionAnimation(kStates[l_pDoor->AnimationState], 1);
             }
             SetModified(true);
         }
         RestoreIdleHandler();
     } else if (auto* l_pWaypoint = dynamic_cast<TQDWaypointInstance*>(a_pInstance)) {
         TdlgWaypointEdit l_sheet(this, 0, l_pWaypoint);
+        for (TQDBase* l_pEntry : Selection) {
+            auto* l_pOther = dynamic_cast<TQDWaypointInstance*>(l_pEntry);
+            if (l_pOther != nullptr && l_pOther != l_pWaypoint) {
+                l_sheet.AddInstance(l_pOther);
+            }
+        }
         if (l_sheet.ShowModal() == 1) {
             l_label(TGITFile::kCodeWaypoint, l_pWaypoint->Tag, IndexIn(GitFile->Waypoints, l_pWaypoint));
             SetModified(true);
         }
     } else if (auto* l_pStore = dynamic_cast<TQDStoreInstance*>(a_pInstance)) {
-        TdlgStoreEdit l_sheet(this, false);
-        if (l_blueprintSheet(l_sheet, *l_pStore, kStore.m_nUser)) {
+        TdlgStoreEdit l_sheet(this, true, false, l_pStore);
+        if (l_sheet.ShowModal() == QDialog::Accepted) {
             l_label(TGITFile::kCodeStore, l_pStore->Tag, IndexIn(GitFile->Stores, l_pStore));
             SetModified(true);
         }
     } else if (auto* l_pSound = dynamic_cast<TQDSoundInstance*>(a_pInstance)) {
         const bool l_bPreview = SoundAvailable;
         SetSoundPreview(false);
-        TdlgSoundEdit l_sheet(this, false);
-        if (l_blueprintSheet(l_sheet, *l_pSound, kSound.m_nUser)) {
+        bool l_bOk = false;
+        {
+            TdlgSoundEdit l_sheet(this, false, l_pSound, CResRef());
+            l_bOk = l_sheet.ShowModal() == QDialog::Accepted;
+        }
+        if (l_bOk) {
             l_label(TGITFile::kCodeSound, l_pSound->Tag, IndexIn(GitFile->Sounds, l_pSound));
             SetModified(true);
             l_pSound->RecreateModel();
         }
         SetSoundPreview(l_bPreview);
     } else if (auto* l_pPlaceable = dynamic_cast<TQDPlaceableInstance*>(a_pInstance)) {
-        TdlgPlaceableEdit l_sheet(this, false);
-        const bool l_bOk = l_blueprintSheet(l_sheet, *l_pPlaceable, kPlaceable.m_nUser);
+        TdlgPlaceableEdit l_sheet(this, 1, 0, l_pPlaceable, CResRef(), ContextOf(GLContext));
+        const bool l_bOk = l_sheet.ShowModal() == QDialog::Accepted;
         Render();
         if (l_bOk) {
             l_label(TGITFile::kCodePlaceable, LocalizedText(l_pPlaceable->LocalizedName),
                     IndexIn(GitFile->Placeables, l_pPlaceable));
-            l_inventorySteps();
+            l_inventorySteps(&l_sheet.DroppedItems);
             l_pPlaceable->RecreateModel();
         }
         RestoreIdleHandler();
     }
+}
+
+void TfrmViewerArea::LayDroppedItems(const TQDBase* a_pAt, std::vector<std::unique_ptr<TQDItemInstance>>& r_items)
+{
+    if (GitFile == nullptr || a_pAt == nullptr) {
+        r_items.clear();
+        return;
+    }
+    const auto& r_at = a_pAt->m_vPosition;
+    for (auto& r_pItem : r_items) {
+        GitFile->PlaceDroppedItem(r_pItem.release(), r_at.x, r_at.y, r_at.z);
+    }
+    r_items.clear();
 }
 
 // ---- Add to Palette ----
@@ -601,8 +638,6 @@ void TfrmViewerArea::AddInstanceToPalette(TQDBase* a_pInstance)
     }
     bool l_bUnchanged = false;
     bool l_bCancelled = true;
-    CResRef l_cSaved;
-    uint8_t l_nSavedCategory = kNoCategory;
     const Kind* l_pKind = nullptr;
     auto* l_pObject = dynamic_cast<TQDObject*>(a_pInstance);
     const auto l_updatePalette = [&](const CResRef& a_cName, uint8_t a_nCategory, const Kind& a_kind) {
@@ -644,62 +679,69 @@ void TfrmViewerArea::AddInstanceToPalette(TQDBase* a_pInstance)
             auto* l_pData = dynamic_cast<TQDObject*>(l_pBlueprint.get());
             l_pData->TemplateResRef = CResRef(l_sName.CStr());
             l_pBlueprint->SetResType(l_pKind->m_nUser);
-            // 4. and 5.
+            // 4. and 5. Each sheet writes the blueprint itself on OK and refuses a failed write,
+            // so a cancelled or failed save leaves the instance and the palette as they were.
+            const QString l_sNewName = QString::fromLatin1(l_sName.CStr());
+            const auto l_accepted = [&](const CResRef& a_cName, uint8_t a_nCategory) {
+                l_bCancelled = false;
+                l_updatePalette(a_cName, a_nCategory, *l_pKind);
+            };
             if (l_pKind == &kDoor) {
                 const CTavString l_sTileset =
                     Area != nullptr && Area->TileSet != nullptr ? Area->TileSet->GetName() : CTavString();
                 TdlgDoorEdit l_sheet(this, 1, nullptr, CResRef(l_sName.CStr()), l_sTileset, ContextOf(GLContext));
-                l_sheet.WorkingBlueprint.reset(static_cast<TQDDoorTemplate*>(l_pBlueprint.release()));
+                // Copied into the sheet's own blueprint, which its pages already hold.
+                static_cast<TQDDoor&>(*l_sheet.WorkingBlueprint).CopyFrom(static_cast<const TQDDoor&>(
+                    static_cast<const TQDDoorTemplate&>(*l_pBlueprint)));
+                l_sheet.WorkingBlueprint->TemplateResRef = CResRef(l_sName.CStr());
                 l_sheet.LoadFromDoor(*l_sheet.WorkingBlueprint);
                 l_sheet.SetPaletteId(l_nCategory);
-                l_sheet.fraSituatedAdvanced1->eTemplate->setText(QString::fromLatin1(l_sName.CStr()));
+                l_sheet.fraSituatedAdvanced1->eTemplate->setText(l_sNewName);
                 if (l_sheet.ShowModal() == QDialog::Accepted) {
-                    l_bCancelled = false;
-                    l_updatePalette(l_sheet.WorkingBlueprint->TemplateResRef, l_sheet.PaletteId, *l_pKind);
+                    l_accepted(l_sheet.WorkingBlueprint->TemplateResRef, l_sheet.PaletteId);
                 }
                 Render();
                 RestoreIdleHandler();
-            } else {
-                std::unique_ptr<TdlgBlueprintEdit> l_pSheet;
-                if (l_pKind == &kTrigger) {
-                    l_pSheet = std::make_unique<TdlgTriggerEdit>(this, false);
-                } else if (l_pKind == &kEncounter) {
-                    l_pSheet = std::make_unique<TdlgEncounterEdit>(Frame != nullptr ? static_cast<QWidget*>(Frame) : this,
-                                                                   false);
-                } else if (l_pKind == &kSound) {
-                    l_pSheet = std::make_unique<TdlgSoundEdit>(this, false);
-                } else {
-                    l_pSheet = std::make_unique<TdlgBlueprintEdit>(this, false, "dlgWaypointEdit");
+            } else if (l_pKind == &kTrigger) {
+                TdlgTriggerEdit l_sheet(this, 1, nullptr, CResRef(), Area != nullptr ? CTavString(Area->ResRef.GetTextStatic()) : CTavString(),
+                                        ContextOf(GLContext));
+                l_sheet.SetFolder(WorkFolderOf(Frame));
+                l_sheet.SetTriggerData(static_cast<const TQDTriggerTemplate&>(*l_pBlueprint));
+                l_sheet.SetPaletteId(l_nCategory);
+                if (l_sheet.ShowModal() == 1) {
+                    l_accepted(l_sheet.CurrentResRef(), l_sheet.PaletteId());
                 }
-                l_pSheet->ResType = l_pKind->m_nUser;
-                l_pSheet->ResRef = CResRef(l_sName.CStr());
-                l_pSheet->BlueprintName = l_sName;
-                l_pSheet->WorkFolder = WorkFolderOf(Frame);
-                l_pSheet->AreaName = Area != nullptr ? CTavString(Area->ResRef.GetTextStatic()) : CTavString();
-                l_pSheet->ViewCamera = ViewCamera;
-                l_pSheet->PaletteID = l_nCategory;
-                const bool l_bSound = l_pKind == &kSound;
-                const bool l_bPreview = l_bSound && SoundAvailable;
-                if (l_bSound) {
-                    SetSoundPreview(false);
+            } else if (l_pKind == &kEncounter) {
+                TdlgEncounterEdit l_sheet(this, Frame, false, nullptr, CResRef());
+                l_sheet.LoadFromEncounter(static_cast<const TQDEncounterTemplate&>(*l_pBlueprint));
+                l_sheet.SetPaletteCategory(l_nCategory);
+                l_sheet.eTemplate->setText(l_sNewName);
+                if (l_sheet.ShowModal() == QDialog::Accepted) {
+                    l_accepted(l_sheet.ResRef(), l_sheet.PaletteCategory());
                 }
-                // The least sheets confirm the new blueprint; it is written here under its name,
-                // and a failed write changes neither the instance nor the palette.
-                if (qdv::forms::CPrompter::Current().RunDialog(l_pSheet.get()) == QDialog::Accepted) {
-                    l_bCancelled = false;
-                    const std::string l_sPath = qdv::path::ToNative(WorkFolderOf(Frame).CStr()) + "/" + l_sName.CStr() + "." +
-                                                l_pKind->m_pExtension;
-                    if (!WorkFolderOf(Frame).IsEmpty() && l_pBlueprint->Save(CTavString(l_sPath.c_str())) != 0) {
-                        if (g_pTavResMan != nullptr) {
-                            g_pTavResMan->UpdateResourceDirectory(CTavString(kWorkFolderDirectory));
-                        }
-                        l_updatePalette(CResRef(l_sName.CStr()), l_nCategory, *l_pKind);
-                    } else {
-                        l_bCancelled = true;
+            } else if (l_pKind == &kSound) {
+                const bool l_bPreview = SoundAvailable;
+                SetSoundPreview(false);
+                {
+                    TdlgSoundEdit l_sheet(this, false, nullptr, CResRef());
+                    l_sheet.LoadFromSound(static_cast<const TQDSoundTemplate&>(*l_pBlueprint));
+                    l_sheet.SetPaletteCategory(l_nCategory);
+                    l_sheet.eTemplateResRef->setText(l_sNewName);
+                    if (l_sheet.ShowModal() == QDialog::Accepted) {
+                        l_accepted(l_sheet.ResRef(), l_sheet.PaletteCategory());
                     }
                 }
-                if (l_bSound) {
-                    SetSoundPreview(l_bPreview);
+                SetSoundPreview(l_bPreview);
+            } else {
+                auto* l_pWaypoint = dynamic_cast<TQDWaypointInstance*>(a_pInstance);
+                TdlgWaypointEdit l_sheet(this, 1, l_pWaypoint);
+                l_sheet.SetFolder(WorkFolderOf(Frame));
+                l_sheet.SetAreaFile(GitFile);
+                l_sheet.SetInstanceMode(false);
+                l_sheet.SetPaletteId(l_nCategory);
+                l_sheet.eResRef->setText(l_sNewName);
+                if (l_sheet.ShowModal() == 1) {
+                    l_accepted(l_sheet.CurrentResRef(), l_sheet.PaletteId());
                 }
             }
         }
@@ -755,25 +797,20 @@ void TfrmViewerArea::AddInstanceToPalette(TQDBase* a_pInstance)
             std::unique_ptr<TQDTemplate> l_pBlueprint = BlueprintFromInstance(l_pPlaceable);
             const CTavString l_sName = NewBlueprintName(l_pPlaceable->TemplateResRef, kPlaceable);
             LastProposedName = l_sName;
-            dynamic_cast<TQDObject*>(l_pBlueprint.get())->TemplateResRef = CResRef(l_sName.CStr());
-            l_pBlueprint->SetResType(kPlaceable.m_nUser);
-            TdlgPlaceableEdit l_sheet(this, false);
-            l_sheet.ResType = kPlaceable.m_nUser;
-            l_sheet.ResRef = CResRef(l_sName.CStr());
-            l_sheet.WorkFolder = WorkFolderOf(Frame);
-            l_sheet.PaletteID = static_cast<uint8_t>(l_pBlueprint->m_nPaletteID & 0xFFu);
+            TdlgPlaceableEdit l_sheet(this, 0, 0, nullptr, CResRef(), ContextOf(GLContext));
+            // Copied into the sheet's own blueprint, which its pages already hold.
+            static_cast<TQDPlaceable&>(*l_sheet.WorkingBlueprint)
+                .CopyFrom(static_cast<const TQDPlaceable&>(static_cast<const TQDPlaceableTemplate&>(*l_pBlueprint)));
+            l_sheet.WorkingBlueprint->TemplateResRef = CResRef(l_sName.CStr());
+            l_sheet.LoadFromPlaceable(l_sheet.WorkingBlueprint.get());
+            l_sheet.SetPaletteId(static_cast<uint8_t>(l_pBlueprint->m_nPaletteID & 0xFFu));
+            l_sheet.fraSituatedAdvanced1->eTemplate->setText(QString::fromLatin1(l_sName.CStr()));
             if (l_sheet.bCancel != nullptr) {
                 l_sheet.bCancel->setEnabled(l_nOffered == 0);
             }
-            l_bCancelled = qdv::forms::CPrompter::Current().RunDialog(&l_sheet) != QDialog::Accepted;
+            l_bCancelled = l_sheet.ShowModal() != QDialog::Accepted;
             if (!l_bCancelled) {
-                const std::string l_sPath =
-                    qdv::path::ToNative(WorkFolderOf(Frame).CStr()) + "/" + l_sName.CStr() + "." + kPlaceable.m_pExtension;
-                if (!WorkFolderOf(Frame).IsEmpty() && l_pBlueprint->Save(CTavString(l_sPath.c_str())) != 0) {
-                    l_updatePalette(CResRef(l_sName.CStr()), l_sheet.PaletteID, kPlaceable);
-                } else {
-                    l_bCancelled = true;
-                }
+                l_updatePalette(l_sheet.WorkingBlueprint->TemplateResRef, l_sheet.PaletteId, kPlaceable);
             }
             Render();
             RestoreIdleHandler();
@@ -788,37 +825,24 @@ void TfrmViewerArea::AddInstanceToPalette(TQDBase* a_pInstance)
         if (!l_bUnchanged) {
             const CTavString l_sName = NewBlueprintName(l_pStore->TemplateResRef, kStore);
             LastProposedName = l_sName;
-            TdlgStoreEdit l_sheet(this, false);
-            l_sheet.InstanceMode = true;
+            TdlgStoreEdit l_sheet(this, true, false, l_pStore);
+            l_sheet.SetMakeBlueprint(true);
+            l_sheet.SetResRef(CResRef(l_sName.CStr()), 1);
+            l_sheet.ProposedResRef = l_sName;
             l_sheet.ResType = kStore.m_nUser;
-            l_sheet.ResRef = CResRef(l_sName.CStr());
-            l_sheet.WorkFolder = WorkFolderOf(Frame);
-            l_sheet.PaletteID = static_cast<uint8_t>(BlueprintPaletteCategory(l_pStore));
+            l_sheet.SetPaletteId(static_cast<uint8_t>(BlueprintPaletteCategory(l_pStore)));
             if (l_sheet.bCancel != nullptr) {
                 l_sheet.bCancel->setEnabled(l_nOffered == 0);
             }
-            l_bCancelled = qdv::forms::CPrompter::Current().RunDialog(&l_sheet) != QDialog::Accepted;
+            l_bCancelled = l_sheet.ShowModal() != QDialog::Accepted;
             if (!l_bCancelled) {
-                auto l_pBlueprint = std::make_unique<TQDStoreTemplate>();
-                static_cast<TQDStore&>(*l_pBlueprint).CopyFrom(*l_pStore);
-                l_pBlueprint->TemplateResRef = CResRef(l_sName.CStr());
-                l_pBlueprint->m_nPaletteID = l_sheet.PaletteID;
-                l_pBlueprint->SetResType(kStore.m_nUser);
-                const std::string l_sPath =
-                    qdv::path::ToNative(WorkFolderOf(Frame).CStr()) + "/" + l_sName.CStr() + "." + kStore.m_pExtension;
-                if (!WorkFolderOf(Frame).IsEmpty() && l_pBlueprint->Save(CTavString(l_sPath.c_str())) != 0) {
-                    l_updatePalette(CResRef(l_sName.CStr()), l_sheet.PaletteID, kStore);
-                } else {
-                    l_bCancelled = true;
-                }
+                l_updatePalette(l_sheet.ResRef, l_sheet.PaletteId, kStore);
             }
             RestoreIdleHandler();
         }
     } else {
         return;
     }
-    (void)l_cSaved;
-    (void)l_nSavedCategory;
     // The end.
     if (l_bCancelled) {
         return;

@@ -288,6 +288,9 @@ public:
     void actVariablesExecute();
     bool EditInventory();
     bool EditConversation();
+    // The items an inventory editor handed back are put into the area at a_pAt, lying on their
+    // side; r_items is left empty.
+    void LayDroppedItems(const TQDBase* a_pAt, std::vector<std::unique_ptr<TQDItemInstance>>& r_items);
     // The waypoints of a_pCreature's route ("WP_<tag>_" and two more characters) from a_pSearch,
     // or from the area's waypoints when null.
     void FindRouteWaypoints(std::vector<TQDBase*>& r_list, const TQDBase* a_pCreature,
