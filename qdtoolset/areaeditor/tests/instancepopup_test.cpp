@@ -6,11 +6,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 #include <cctype>
@@ -32,11 +35,17 @@
 #include "qdtoolset/gitfile.h"
 #include "qdtoolset/itemsheetparts.h"
 #include "qdtoolset/maininventory.h"
+#include "qdtoolset/mainpalette.h"
 #include "qdtoolset/qdtcontainer.h"
 #include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/qdtdoor.h"
 #include "qdtoolset/qdtencounter.h"
 #include "qdtoolset/qdtftmod.h"
+#include "qdtoolset/doordialog.h"
+#include "qdtoolset/placeabledialog.h"
+#include "qdtoolset/qdtinventory.h"
+#include "qdtoolset/situatedmultieditor.h"
+#include "qdtoolset/triggerdialog.h"
 #include "qdtoolset/qdtitem.h"
 #include "qdtoolset/qdtiteminstance.h"
 #include "qdtoolset/qdtplaceable.h"
@@ -668,6 +677,65 @@ TEST_F(AddToPalette, AReservedPrefixIsDroppedAndATakenNameGetsACounter)
     EXPECT_STREQ(TfrmViewerArea::UniqueResRef(CTavString("no_such_trigger"), 2032).CStr(), "no_such_trigger");
 }
 
+TEST_F(AddToPalette, TheKindsSheetWritesTheNewBlueprintAndTheInstanceAndPaletteTakeIt)
+{
+    // The sheet gets a category (the demo blueprints have none) and OK.
+    const auto l_okWithCategory = [](QDialog* a_pDialog) {
+        if (auto* l_pTrigger = dynamic_cast<TdlgTriggerEdit*>(a_pDialog)) {
+            l_pTrigger->SetPaletteId(1);
+            l_pTrigger->bOk->click();
+        } else if (auto* l_pDoor = dynamic_cast<TdlgDoorEdit*>(a_pDialog)) {
+            l_pDoor->SetPaletteId(1);
+            l_pDoor->bOK->click();
+        } else if (auto* l_pPlaceable = dynamic_cast<TdlgPlaceableEdit*>(a_pDialog)) {
+            l_pPlaceable->SetPaletteId(1);
+            l_pPlaceable->bOK->click();
+        } else {
+            ADD_FAILURE() << "unexpected sheet " << a_pDialog->objectName().toStdString();
+            return int(QDialog::Rejected);
+        }
+        return a_pDialog->result();
+    };
+    Chest()->Inventory.ClearItems();
+    // The trigger sheet refuses a script its lists do not show; the yard's lists have none.
+    Trigger()->ScriptOnEnter = CResRef();
+    struct Case {
+        const char* m_pName;
+        TQDBase* m_pInstance;
+        TQDObject* m_pData;
+        int32_t m_nUserType;
+    } const kCases[] = {
+        {"trigger", Trigger(), Trigger(), 2032},
+        {"door", Door(), Door(), 2042},
+        {"placeable", Chest(), Chest(), 2044},
+    };
+    const auto l_nodes = [](QTreeWidget* a_pTree) {
+        int l_nCount = 0;
+        for (QTreeWidgetItemIterator l_it(a_pTree); *l_it != nullptr; ++l_it) {
+            ++l_nCount;
+        }
+        return l_nCount;
+    };
+    for (const Case& r_case : kCases) {
+        r_case.m_pData->Tag = CTavString("renamed_here");
+        QTreeWidget* l_pCustom = m_pFrame->fraPalettes->GetCustomTree(r_case.m_nUserType);
+        ASSERT_NE(l_pCustom, nullptr) << r_case.m_pName;
+        const int l_nNodes = l_nodes(l_pCustom);
+        m_pView->SetModified(false);
+        m_prompter.AnswerDialog(l_okWithCategory);
+        m_pView->AddInstanceToPalette(r_case.m_pInstance);
+        const CResRef l_cNew = r_case.m_pData->TemplateResRef;
+        EXPECT_STREQ(l_cNew.GetTextStatic(), m_pView->LastProposedName.CStr()) << r_case.m_pName;
+        g_pTavResMan->UpdateResourceDirectory(CTavString(kWorkFolderDirectory));
+        EXPECT_NE(g_pTavResMan->Exists(l_cNew, static_cast<uint16_t>(r_case.m_nUserType), nullptr), 0)
+            << r_case.m_pName << ": the sheet wrote " << l_cNew.GetTextStatic();
+        EXPECT_EQ(l_nodes(l_pCustom), l_nNodes + 1) << r_case.m_pName << ": the palette gained the blueprint";
+        EXPECT_EQ(m_pView->IsModified(), 1) << r_case.m_pName;
+        ASSERT_FALSE(m_prompter.Texts().isEmpty());
+        EXPECT_EQ(m_prompter.Texts().last().toStdString(), "#67381") << r_case.m_pName;
+    }
+}
+
 TEST_F(AddToPalette, ChangedItemsAreOfferedFirstAndADeclineChangesNothing)
 {
     TQDCreatureInstance* l_pGoblin = Goblin();
@@ -717,10 +785,53 @@ using InstancePropertySheet = PopupYard;
 TEST_F(InstancePropertySheet, DoorsShareOneSheetAndAnOpenDoorPlaysItsStateAfterOk)
 {
     TQDDoorInstance* l_pDoor2 = SecondDoor(29.0f, 25.0f);
-    m_pView->Selection = {Door(), Chest(), l_pDoor2};
-    m_prompter.AnswerDialog([](QDialog*) { return QDialog::Rejected; });
+    struct Case {
+        const char* m_pName;
+        std::vector<TQDBase*> m_selection;
+        bool m_bMulti;
+        std::vector<TQDDoorInstance*> m_doors;
+    } const kCases[] = {
+        {"two doors and a chest", {Door(), Chest(), l_pDoor2}, true, {Door(), l_pDoor2}},
+        {"a door with a chest", {Door(), Chest()}, true, {Door()}},
+        {"one door", {Door()}, false, {Door()}},
+    };
+    for (const Case& r_case : kCases) {
+        m_pView->Selection = r_case.m_selection;
+        bool l_bMulti = false;
+        bool l_bDoorSheet = false;
+        m_prompter.AnswerDialog([&](QDialog* a_pDialog) {
+            l_bMulti = dynamic_cast<TdlgSituatedMultiEditor*>(a_pDialog) != nullptr;
+            l_bDoorSheet = dynamic_cast<TdlgDoorEdit*>(a_pDialog) != nullptr;
+            return QDialog::Rejected;
+        });
+        m_pView->EditSelectionProperties();
+        EXPECT_EQ(l_bMulti, r_case.m_bMulti) << r_case.m_pName;
+        EXPECT_EQ(l_bDoorSheet, !r_case.m_bMulti) << r_case.m_pName;
+        EXPECT_EQ(m_pView->LastSheetDoors, r_case.m_doors) << r_case.m_pName << ": only doors go in";
+    }
+    // OK in the multi-editor writes a changed tag into both doors and relabels them.
+    m_pView->Selection = {Door(), l_pDoor2};
+    m_pView->SetModified(false);
+    m_prompter.AnswerDialog([](QDialog* a_pDialog) {
+        auto* l_pSheet = dynamic_cast<TdlgSituatedMultiEditor*>(a_pDialog);
+        if (l_pSheet == nullptr) {
+            return int(QDialog::Rejected);
+        }
+        QLineEdit* l_pTag = l_pSheet->findChild<QLineEdit*>(QStringLiteral("eTag"));
+        if (l_pTag == nullptr) {
+            ADD_FAILURE() << "no tag box";
+            return int(QDialog::Rejected);
+        }
+        l_pTag->setText(QStringLiteral("twin_gate"));
+        l_pTag->setModified(true);
+        l_pSheet->bOK->click();
+        return l_pSheet->result();
+    });
     m_pView->EditSelectionProperties();
-    EXPECT_EQ(m_pView->LastSheetDoors, (std::vector<TQDDoorInstance*>{Door(), l_pDoor2})) << "the placeable stays out";
+    EXPECT_EQ(m_pView->IsModified(), 1);
+    EXPECT_STREQ(Door()->Tag.CStr(), "twin_gate");
+    EXPECT_STREQ(l_pDoor2->Tag.CStr(), "twin_gate");
+    // One door whose state is 1 plays "opened1" after OK.
     m_pView->Selection = {Door()};
     Door()->AnimationState = 1;
     m_pView->SetModified(false);
@@ -745,13 +856,23 @@ TEST_F(InstancePropertySheet, ThreeTriggersShareOneSheetAndAreEachRelabelled)
         m_pView->Selection.push_back(l_triggers[i]);
     }
     int l_nSheets = 0;
-    m_prompter.AnswerDialog([&](QDialog*) {
+    m_prompter.AnswerDialog([&](QDialog* a_pDialog) {
         ++l_nSheets;
-        return QDialog::Accepted;
+        auto* l_pSheet = dynamic_cast<TdlgTriggerEdit*>(a_pDialog);
+        if (l_pSheet == nullptr) {
+            return int(QDialog::Rejected);
+        }
+        // A shared change reaches all three; the differing tags are left alone.
+        l_pSheet->xbAutoRemoveKey->setChecked(true);
+        l_pSheet->bOk->click();
+        return l_pSheet->result();
     });
     m_pView->SetModified(false);
     m_pView->PopupAction("actInstanceProperties")->trigger();
     EXPECT_EQ(l_nSheets, 1);
+    for (TQDTriggerInstance* l_pTrigger : l_triggers) {
+        EXPECT_EQ(l_pTrigger->AutoRemoveKey, 1) << l_pTrigger->Tag.CStr();
+    }
     EXPECT_EQ(m_pView->IsModified(), 1);
     for (size_t i = 0; i < l_triggers.size(); ++i) {
         const auto l_it = std::find_if(Git().Triggers.begin(), Git().Triggers.end(),
@@ -774,6 +895,83 @@ TEST_F(InstancePropertySheet, OkOnACreatureClearsTheHistory)
     EXPECT_EQ(m_pView->Area->UndoStack()->UndoCount(), 0);
     EXPECT_EQ(m_pView->Area->UndoStack()->RedoCount(), 0);
     EXPECT_EQ(m_pView->IsModified(), 1);
+}
+
+TEST_F(InstancePropertySheet, ItemsDroppedFromAnInventoryLieAtTheInstanceOnTheirSide)
+{
+    // The creature's inventory warning is answered.
+    const TWarningRunner l_oldRunner = SetWarningRunner([](TdlgWarning&) { return int(QDialog::Accepted); });
+    // The inventory editor drops the first backpack entry and closes with OK.
+    const auto l_dropFirst = [](QDialog* a_pDialog) {
+        auto* l_pEditor = dynamic_cast<TdlgInventory*>(a_pDialog);
+        if (l_pEditor == nullptr) {
+            ADD_FAILURE() << "not the inventory editor: " << a_pDialog->objectName().toStdString();
+            return int(QDialog::Rejected);
+        }
+        l_pEditor->SelectGridRow(l_pEditor->dgBackpack, 0);
+        l_pEditor->DropToGround();
+        l_pEditor->mbOk->click();
+        return l_pEditor->result();
+    };
+    const auto l_giveRing = [](TQDContainer& r_container) {
+        TQDItemTemplate l_blueprint;
+        EXPECT_EQ(l_blueprint.Load(CTavString("demo_ring"), kNoResType), 1);
+        auto l_pRing = std::make_unique<TQDItemInstance>(nullptr, &l_blueprint);
+        EXPECT_TRUE(r_container.AddItemInstance(l_pRing));
+    };
+    struct Case {
+        const char* m_pName;
+        TQDBase* m_pHolder;
+        TQDContainer* m_pContainer;
+        std::function<void()> m_run;
+    };
+    TQDCreatureInstance* l_pGoblin = Goblin();
+    l_pGoblin->ClearItems();
+    Chest()->Inventory.ClearItems();
+    const std::vector<Case> kCases = {
+        {"Edit Inventory on a creature", l_pGoblin, l_pGoblin,
+         [&] {
+             m_prompter.AnswerDialog(l_dropFirst);
+             EXPECT_TRUE(m_pView->EditInventory());
+         }},
+        {"Edit Inventory on a placeable", Chest(), &Chest()->Inventory,
+         [&] {
+             m_prompter.AnswerDialog(l_dropFirst);
+             EXPECT_TRUE(m_pView->EditInventory());
+         }},
+        {"the placeable's sheet", Chest(), &Chest()->Inventory,
+         [&] {
+             m_prompter.AnswerDialog([&](QDialog* a_pDialog) {
+                 auto* l_pSheet = dynamic_cast<TdlgPlaceableEdit*>(a_pDialog);
+                 if (l_pSheet == nullptr) {
+                     return int(QDialog::Rejected);
+                 }
+                 m_prompter.AnswerDialog(l_dropFirst);
+                 l_pSheet->bInventoryClick();
+                 l_pSheet->bOK->click();
+                 return l_pSheet->result();
+             });
+             m_pView->EditSelectionProperties();
+         }},
+    };
+    const float l_fHalf = std::sqrt(0.5f);
+    for (const Case& r_case : kCases) {
+        l_giveRing(*r_case.m_pContainer);
+        m_pView->Selection = {r_case.m_pHolder};
+        m_pView->SetModified(false);
+        const size_t l_nBefore = Git().Items.size();
+        r_case.m_run();
+        ASSERT_EQ(Git().Items.size(), l_nBefore + 1) << r_case.m_pName;
+        const TQDItemInstance& r_dropped = *Git().Items.back();
+        EXPECT_STREQ(r_dropped.TemplateResRef.GetTextStatic(), "demo_ring") << r_case.m_pName;
+        EXPECT_NEAR(r_dropped.m_vPosition.x, r_case.m_pHolder->m_vPosition.x, 1e-4f) << r_case.m_pName;
+        EXPECT_NEAR(r_dropped.m_vPosition.y, r_case.m_pHolder->m_vPosition.y, 1e-4f) << r_case.m_pName;
+        EXPECT_NEAR(r_dropped.m_vPosition.z, r_case.m_pHolder->m_vPosition.z, 1e-4f) << r_case.m_pName;
+        EXPECT_NEAR(r_dropped.m_qOrientation.w, l_fHalf, 1e-4f) << r_case.m_pName << ": on its side";
+        EXPECT_NEAR(r_dropped.m_qOrientation.y, l_fHalf, 1e-4f) << r_case.m_pName << ": on its side";
+        EXPECT_EQ(m_pView->IsModified(), 1) << r_case.m_pName;
+    }
+    SetWarningRunner(l_oldRunner);
 }
 
 // ---- Modified and saved ----
