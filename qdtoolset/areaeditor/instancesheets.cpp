@@ -703,8 +703,8 @@ void TfrmViewerArea::AddInstanceToPalette(TQDBase* a_pInstance)
                 Render();
                 RestoreIdleHandler();
             } else if (l_pKind == &kTrigger) {
-                TdlgTriggerEdit l_sheet(this, 1, nullptr, CResRef(), Area != nullptr ? CTavString(Area->ResRef.GetTextStatic()) : CTavString(),
-                                        ContextOf(GLContext));
+                const CTavString l_sArea = Area != nullptr ? CTavString(Area->ResRef.GetTextStatic()) : CTavString();
+                TdlgTriggerEdit l_sheet(this, 1, nullptr, CResRef(), l_sArea, ContextOf(GLContext));
                 l_sheet.SetFolder(WorkFolderOf(Frame));
                 l_sheet.SetTriggerData(static_cast<const TQDTriggerTemplate&>(*l_pBlueprint));
                 l_sheet.SetPaletteId(l_nCategory);
