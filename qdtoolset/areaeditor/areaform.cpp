@@ -283,6 +283,7 @@ void TfrmViewerArea::BuildForm()
     l_pLighting->setChecked(true);
     pmViewerArea = new QMenu(this);
     pmViewerArea->setObjectName(QStringLiteral("pmViewerArea"));
+    BuildPopupEntries();
 }
 
 void TfrmViewerArea::FormCreate()

@@ -99,11 +99,6 @@ void TfrmViewerArea::MouseCaptureLost()
     PolygonClosed = false;
 }
 
-void TfrmViewerArea::PreparePopupMenu(int /*a_nX*/, int /*a_nY*/)
-{
-    // The view's context menu is built with its instance actions; a right press opens nothing yet.
-}
-
 void TfrmViewerArea::GLPanelMouseDown(QObject* /*a_pSender*/, Qt::MouseButton a_button, Qt::KeyboardModifiers a_shift,
                                       int a_nX, int a_nY)
 {
@@ -170,7 +165,7 @@ void TfrmViewerArea::GLPanelMouseDown(QObject* /*a_pSender*/, Qt::MouseButton a_
                 SelectedTiles.assign(1, l_pTile);
             }
             if (RightDown && !l_bShift && !l_bCtrl) {
-                PreparePopupMenu(a_nX, a_nY);
+                PreparePopupMenu(a_nX, a_nY, a_shift);
             }
         } else {
             SelectedTiles.clear();
@@ -217,7 +212,7 @@ void TfrmViewerArea::GLPanelMouseDown(QObject* /*a_pSender*/, Qt::MouseButton a_
                 SelectedCreature = Selection.size() == 1 ? l_pPicked : nullptr;
             }
         } else if (RightDown && !l_bShift) {
-            PreparePopupMenu(a_nX, a_nY);
+            PreparePopupMenu(a_nX, a_nY, a_shift);
         }
         break;
     case PlaceObject:

@@ -311,6 +311,7 @@ void TfrmViewerArea::BindToFrame(TfrmFrame* a_pFrame)
     l_route("miEditAreaProperties", &TfrmViewerArea::AreaPropertiesClick);
     // 2.
     l_route("miRefresh", &TfrmViewerArea::miRefreshClick);
+    l_route("miObjectProperties", &TfrmViewerArea::ObjectPropClick);
     l_route("miFog", &TfrmViewerArea::miFogClick);
     SetTicked(Frame, "miFog", r_options.ShowFog != 0);
     SetPressed(Frame, "tbFog", r_options.ShowFog != 0);
@@ -415,6 +416,7 @@ void TfrmViewerArea::miRefreshClick()
     }
     SetHoverMarkerCell(-1);
     ShadowsPrepared = true;
+    ReseatInstances();
 }
 
 void TfrmViewerArea::miFogClick()

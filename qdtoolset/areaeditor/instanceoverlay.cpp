@@ -275,12 +275,7 @@ std::vector<TQDBase*> TfrmViewerArea::WalkRouteOf(const TQDBase* a_pCreature) co
     const std::string l_sTag(TagText(a_pCreature));
     const std::string l_sPrefix = "WP_" + l_sTag.substr(0, std::min(l_sTag.size(), kMaxTag)) + "_";
     std::vector<TQDBase*> l_candidates;
-    for (const auto& l_pWaypoint : GitFile->Waypoints) {
-        const std::string l_sName(TagText(l_pWaypoint.get()));
-        if (l_sName.size() == l_sPrefix.size() + 2 && l_sName.compare(0, l_sPrefix.size(), l_sPrefix) == 0) {
-            l_candidates.push_back(l_pWaypoint.get());
-        }
-    }
+    FindRouteWaypoints(l_candidates, a_pCreature, nullptr);
     // The numbers run from 1 to the first missing one; no route is longer than its waypoints.
     for (size_t n = 1; n <= l_candidates.size() && n <= 99; ++n) {
         char l_aNumber[4];

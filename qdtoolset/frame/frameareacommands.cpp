@@ -111,7 +111,6 @@ void TfrmFrame::actAreaRotateExecute()
     }
     const int l_nTurns = l_form.GetQuarterTurns();
     if (l_nTurns != 0) {
-        AreaView->Area->RotateUndoable(l_nTurns);
-        AreaView->SetModified(true);
+        AreaView->RotateArea(l_nTurns);
     }
 }

@@ -2,20 +2,14 @@
 // or on a copy that becomes a new custom blueprint, and the blueprint a click in the area view
 // places (shown in the preview window).
 #include <QApplication>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
-
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
-#include "platform/path.h"
 #include "qdtoolset/area.h"
 #include "qdtoolset/blueprintdialogs.h"
 #include "qdtoolset/creatureedit.h"
@@ -83,12 +77,6 @@ const TKindRow* KindOfType(int32_t a_nResType)
         }
     }
     return nullptr;
-}
-
-bool FileExists(const std::string& a_sPath)
-{
-    struct stat l_info {};
-    return ::stat(a_sPath.c_str(), &l_info) == 0;
 }
 
 // The item sheet on a palette item: the blueprint itself, or (a_bCopy) a copy under the next free
@@ -164,72 +152,6 @@ int32_t CurrentBlueprintType(int32_t a_nResType)
 {
     const frameblueprint_cpp::TKindRow* l_pRow = frameblueprint_cpp::KindOfType(a_nResType);
     return l_pRow != nullptr ? l_pRow->m_nType : -1;
-}
-
-TdlgBlueprintEdit::TdlgBlueprintEdit(QWidget* a_pOwner, bool a_bCopy, const char* a_pName)
-    : QDialog(a_pOwner), m_bCopy(a_bCopy)
-{
-    setObjectName(QString::fromLatin1(a_pName));
-    setModal(true);
-    auto* l_pLayout = new QVBoxLayout(this);
-    auto* l_pButtons = new QHBoxLayout();
-    bUpdateInstancesInArea = new QPushButton(QStringLiteral("Update Instances"), this);
-    bUpdateInstancesInArea->setObjectName(QStringLiteral("bUpdateInstancesInArea"));
-    bOk = new QPushButton(QStringLiteral("OK"), this);
-    bOk->setObjectName(QStringLiteral("bOk"));
-    bCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    bCancel->setObjectName(QStringLiteral("bCancel"));
-    l_pLayout->addWidget(new QLabel(QString::fromLatin1(a_pName), this));
-    l_pButtons->addWidget(bUpdateInstancesInArea);
-    l_pButtons->addStretch();
-    l_pButtons->addWidget(bOk);
-    l_pButtons->addWidget(bCancel);
-    l_pLayout->addLayout(l_pButtons);
-    QObject::connect(bOk, &QPushButton::clicked, this, [this] { bOkClick(); });
-    QObject::connect(bCancel, &QPushButton::clicked, this, [this] { reject(); });
-    QObject::connect(bUpdateInstancesInArea, &QPushButton::clicked, this, [this] { UpdatedInstances = true; });
-}
-
-void TdlgBlueprintEdit::bOkClick()
-{
-    using namespace frameblueprint_cpp;
-    const TKindRow* l_pRow = KindOfType(ResType);
-    const std::string l_sFolder = qdv::path::ToNative(WorkFolder.CStr());
-    std::unique_ptr<TQDTemplate> l_pBlueprint(CreateBlueprintOfType(ResType));
-    if (l_pRow == nullptr || l_pBlueprint == nullptr || l_sFolder.empty() ||
-        l_pBlueprint->Load(CTavString(ResRef.GetTextStatic()), ResType) != 1) {
-        TavResLog("Blueprint %s (%d) cannot be read; not saved", ResRef.GetTextStatic(), ResType);
-        reject();
-        return;
-    }
-    std::string l_sName = ResRef.GetTextStatic();
-    if (m_bCopy) {
-        // The first free name made of the original's first 13 characters and three digits.
-        const std::string l_sBase = l_sName.substr(0, 13);
-        for (int l_n = 1; l_n < 1000; ++l_n) {
-            char l_aDigits[8];
-            std::snprintf(l_aDigits, sizeof(l_aDigits), "%03d", l_n);
-            l_sName = l_sBase + l_aDigits;
-            if (!FileExists(l_sFolder + "/" + l_sName + "." + l_pRow->m_pExtension)) {
-                break;
-            }
-        }
-    }
-    FinalResRef = CResRef(l_sName.c_str());
-    if (auto* l_pData = dynamic_cast<TQDObject*>(l_pBlueprint.get())) {
-        l_pData->TemplateResRef = FinalResRef;
-        LocalizedName = l_pData->LocalizedName;
-    }
-    PaletteID = l_pBlueprint->m_nPaletteID <= 255 ? static_cast<uint8_t>(l_pBlueprint->m_nPaletteID) : 255;
-    // Saved as the kind's current type, whichever number it was read under.
-    l_pBlueprint->SetResType(l_pRow->m_nType);
-    const std::string l_sPath = l_sFolder + "/" + l_sName + "." + l_pRow->m_pExtension;
-    if (l_pBlueprint->Save(CTavString(l_sPath.c_str())) == 0) {
-        TavResLog("Blueprint %s cannot be written", l_sPath.c_str());
-        reject();
-        return;
-    }
-    accept();
 }
 
 QTreeWidget* TfrmFrame::GetActivePaletteTree() const

@@ -16,13 +16,20 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "qdtoolset/addpopuptext.h"
 #include "qdtoolset/area.h"
+#include "qdtoolset/creatureedit.h"
+#include "qdtoolset/itemdialog.h"
+#include "qdtoolset/qdtiteminstance.h"
 #include "qdtoolset/mainpalette.h"
 #include "qdtoolset/openglpanel.h"
 #include "qdtoolset/qdttrigger.h"
@@ -509,6 +516,146 @@ TEST_F(ForgeEndToEnd, PlacedObjectsPlay)
     m_server.Stop();
     EXPECT_TRUE(l_bStepped || HostLogs(s_pGame->Path("game")).find("demo: someone stepped") != std::string::npos)
         << m_server.Output();
+}
+
+// The area view's context menu edits play: a guard renamed in its sheet, a door set open, a chest
+// given a popup conversation and a changed goblin added to the palette are what the saved module
+// gives the game.
+TEST_F(ForgeEndToEnd, PopupEditsPlay)
+{
+    qdv::test::RulesTables l_rules;
+    ASSERT_TRUE(l_rules.Load(std::string(QDV_SOURCE_DIR) + "/data/rules"));
+    ASSERT_TRUE(OpenDemoModule());
+    ASSERT_NE(OpenArea("demo_yard"), nullptr);
+    ASSERT_TRUE(m_pView->HasRenderTarget());
+    LookDown(15.0f, 15.0f, 60.0f);
+    m_pView->SetEditMode(TfrmViewerArea::SelectObjects);
+    Paint();
+    TGITFile& r_git = *m_pView->GitFile;
+    const auto l_tagged = [&](const auto& a_list, const char* a_pTag) {
+        for (const auto& l_p : a_list) {
+            if (std::string(l_p->Tag.CStr()) == a_pTag) {
+                return l_p.get();
+            }
+        }
+        return static_cast<std::remove_reference_t<decltype(*a_list.front())>*>(nullptr);
+    };
+    TQDCreatureInstance* l_pGuard = l_tagged(r_git.Creatures, "demo_guard");
+    TQDCreatureInstance* l_pGoblin = l_tagged(r_git.Creatures, "demo_goblin");
+    ASSERT_NE(l_pGuard, nullptr);
+    ASSERT_NE(l_pGoblin, nullptr);
+    ASSERT_FALSE(r_git.Doors.empty());
+    ASSERT_FALSE(r_git.Placeables.empty());
+    // The sheet's OK button, pressed as a user does once a palette category and a portrait are
+    // chosen (the demo's blueprints have neither).
+    const auto l_pressOk = [](QDialog* a_pDialog) {
+        if (auto* l_pItem = dynamic_cast<TdlgItemEdit*>(a_pDialog)) {
+            l_pItem->SetPaletteCategory(1);
+        } else if (auto* l_pCreature = dynamic_cast<TdlgCreatureEdit*>(a_pDialog)) {
+            l_pCreature->SetPaletteCategory(1);
+            // The demo's creatures have no portrait, which the sheet asks for.
+            if (l_pCreature->PortraitId == 0) {
+                l_pCreature->PortraitId = 1;
+            }
+        }
+        auto* l_pOk = a_pDialog->findChild<QPushButton*>(QStringLiteral("bOK"));
+        if (l_pOk == nullptr) {
+            l_pOk = a_pDialog->findChild<QPushButton*>(QStringLiteral("bOk"));
+        }
+        if (l_pOk == nullptr || !l_pOk->isEnabled()) {
+            return int(QDialog::Rejected);
+        }
+        QTest::mouseClick(l_pOk, Qt::LeftButton);
+        return a_pDialog->result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+
+    // Properties on the guard: a new first name.
+    m_pView->Selection = {l_pGuard};
+    m_prompter.AnswerDialog([&](QDialog* a_pDialog) {
+        if (auto* l_pSheet = dynamic_cast<TdlgCreatureEdit*>(a_pDialog)) {
+            l_pSheet->eFirstName->setText(QStringLiteral("Watchman"));
+        }
+        return l_pressOk(a_pDialog);
+    });
+    m_pView->PopupAction("actInstanceProperties")->trigger();
+    // The door drawn open forward, the chest given its popup conversation.
+    m_pView->Selection = {r_git.Doors.front().get()};
+    m_pView->PopupAction("actAnimateOpened1")->trigger();
+    EXPECT_EQ(r_git.Doors.front()->AnimationState, 1);
+    m_pView->Selection = {r_git.Placeables.front().get()};
+    m_prompter.AnswerDialog([](QDialog* a_pDialog) {
+        dynamic_cast<TdlgAddPopupText*>(a_pDialog)->eFileName->setText(QStringLiteral("demo_elder"));
+        return int(QDialog::Accepted);
+    });
+    m_pView->PopupAction("actAddPopupText")->trigger();
+    // The goblin with more hit points becomes a blueprint of its own; its sword is offered first.
+    l_pGoblin->HitPoints = 77;
+    l_pGoblin->CurrentHitPoints = 77;
+    l_pGoblin->MaxHitPoints = 77;
+    m_pView->Selection = {l_pGoblin};
+    std::vector<TQDItemInstance*> l_items;
+    TfrmViewerArea::CollectChangedItems(l_pGoblin, l_items, true);
+    if (!l_items.empty()) {
+        m_prompter.Answer(qdv::forms::Answer::kYes);
+        for (size_t i = 0; i < l_items.size(); ++i) {
+            m_prompter.AnswerDialog(l_pressOk);
+        }
+    }
+    m_prompter.AnswerDialog(l_pressOk);
+    m_pView->PopupAction("actNewTemplateFromInstance")->trigger();
+    const std::string l_sBlueprint = l_pGoblin->TemplateResRef.GetTextStatic();
+    EXPECT_NE(l_sBlueprint, "demo_goblin") << m_prompter.Texts().join('|').toStdString();
+    EXPECT_EQ(m_prompter.PendingAnswers(), 0u);
+    ASSERT_TRUE(m_pFrame->SaveModule()) << m_prompter.Texts().join('|').toStdString();
+    m_pFrame->CloseAreaView();
+    m_pView = nullptr;
+
+    // The new blueprint is in the saved module with the goblin's hit points.
+    {
+        TERFFile l_module;
+        ASSERT_TRUE(l_module.ReadFromFile(InstallPath("modules/demo.mod")));
+        const int l_nIndex = l_module.IndexOf(l_sBlueprint, 2027);
+        const TERFResource* l_pResource = l_nIndex >= 0 ? l_module.GetResource(l_nIndex) : nullptr;
+        ASSERT_NE(l_pResource, nullptr) << l_sBlueprint;
+        CResGFF l_utc;
+        CResGFFStructRef l_top;
+        ASSERT_NE(l_utc.LoadFromMemory(l_pResource->m_data.data(), static_cast<uint32_t>(l_pResource->m_data.size())), 0);
+        ASSERT_NE(l_utc.GetTopLevelStruct(&l_top), 0);
+        int32_t l_bRead = 0;
+        EXPECT_EQ(l_utc.ReadFieldSHORT(&l_top, "HitPoints", &l_bRead, 0), 77);
+        EXPECT_EQ(l_bRead, 1);
+    }
+
+    fs::copy_file(InstallPath("modules/demo.mod"), s_pGame->Path("game/modules/demo.mod"),
+                  fs::copy_options::overwrite_existing);
+    qdv::test::ScriptedClient l_player(&l_rules);
+    ASSERT_NO_FATAL_FAILURE(StartAndJoin(l_player));
+    ASSERT_TRUE(l_player.WalkTo(15.0f, 12.0f, 0.0f));
+    const auto l_seen = [&] {
+        bool l_bWatchman = false;
+        bool l_bOpenDoor = false;
+        for (const auto& r_entry : l_player.Objects()) {
+            const qdv::test::SeenObject& r_object = r_entry.second;
+            l_bWatchman = l_bWatchman || (r_object.type == 5 && r_object.name == "Watchman");
+            l_bOpenDoor = l_bOpenDoor || (r_object.type == 10 && r_object.hasAnimation &&
+                                          (r_object.animation == 50 || r_object.animation == 51));
+        }
+        return l_bWatchman && l_bOpenDoor;
+    };
+    const bool l_bSeen = l_player.WaitFor(l_seen, kJoinMs);
+    std::string l_sSeen;
+    for (const auto& r_entry : l_player.Objects()) {
+        l_sSeen += std::to_string(r_entry.second.type) + " " + r_entry.second.name + " animation " +
+                   std::to_string(r_entry.second.animation) + "\n";
+    }
+    EXPECT_TRUE(l_bSeen) << "the renamed guard and the open door were not seen:\n" << l_sSeen;
+    // The chest as the server holds it: its use runs qd_startconv.
+    ServerObjects l_objects;
+    ASSERT_NO_FATAL_FAILURE(SaveAndRead(l_player, 7, "popup", l_objects));
+    const std::string l_sObjects = Describe(l_objects);
+    EXPECT_NE(l_sObjects.find("qd_startconv"), std::string::npos) << l_sObjects;
+    l_player.Disconnect();
+    m_server.Stop();
 }
 
 }  // namespace forge_e2e_test

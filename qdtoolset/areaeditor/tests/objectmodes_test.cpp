@@ -40,6 +40,7 @@
 #include "qdtoolset/qdtwaypoint.h"
 #include "qdtoolset/tiles.h"
 #include "qdtoolset/viewerarea.h"
+#include "sound/openaldevice.h"
 #include "sound/tavsound.h"
 #include "testsupport/areaviewfixture.h"
 #include "testsupport/glrecorder.h"
@@ -619,6 +620,28 @@ TEST_F(InstanceOverlay, TriggerColoursAndTheSelectionBoxShow)
     Paint();
     EXPECT_TRUE(WindowHolds(CreatureAt(22.0f, 22.0f)->m_vPosition + CreatureAt(22.0f, 22.0f)->m_vBoundsMax, 0, 255, 0, 60, 9))
         << "the green box of the selected creature";
+    // The trigger's first edge in the panel: light blue unselected, pale once selected.
+    const std::vector<Vector>& r_drawn = Trigger()->m_lDrapedPoints;
+    ASSERT_GE(r_drawn.size(), 2u);
+    const Vector l_vEdge = Trigger()->m_vPosition + (r_drawn[0] + r_drawn[1]) * 0.5f;
+    // Outlines are drawn half transparent: the panel shows the mean of the colour and the floor.
+    m_pView->Selection.clear();
+    Paint();
+    const QColor l_floor = WindowAt(l_vEdge + Vector{0.0f, 1.0f, 0.0f}, 3);
+    const auto l_over = [&](int a_nRed, int a_nGreen, int a_nBlue) {
+        return WindowHolds(l_vEdge, (a_nRed + l_floor.red()) / 2, (a_nGreen + l_floor.green()) / 2,
+                           (a_nBlue + l_floor.blue()) / 2, 8, 7);
+    };
+    EXPECT_TRUE(l_over(102, 102, 255)) << "the unselected trigger's colour";
+    EXPECT_FALSE(l_over(204, 204, 255));
+    // As the current polygon the trigger takes the selected colour (a selected one also gets the
+    // green box, which covers its outline).
+    m_pView->EditedPolygon = Trigger();
+    Paint();
+    m_pView->EditedPolygon = nullptr;
+    EXPECT_TRUE(l_over(204, 204, 255)) << "the selected trigger's colour";
+    EXPECT_FALSE(l_over(102, 102, 255));
+    m_pView->Selection.clear();
     qdv::test::GLRecorder l_recorder;
     Paint();
     const auto l_colours = l_recorder.CallsOf("glColor4f");
@@ -689,7 +712,9 @@ using AreaSoundListener = YardModes;
 
 TEST_F(AreaSoundListener, TheListenerStandsASixthOfTheWayToTheCameraAndFacesDown)
 {
-    CTavSound l_sound(8, 8, CTavString(""));
+    // The sound system on the loopback device: what the view gives it is what OpenAL hears.
+    CTavSound l_sound(8, 8, CTavString(qdv::sound::kDefaultProviderName), qdv::sound::CreateOpenALLoopbackDevice());
+    ASSERT_NE(l_sound.m_pInternal, nullptr);
     CTavSound* l_pBefore = g_pTavSound;
     g_pTavSound = &l_sound;
     LookDown(5.0f, 25.0f, 50.0f);
@@ -698,6 +723,13 @@ TEST_F(AreaSoundListener, TheListenerStandsASixthOfTheWayToTheCameraAndFacesDown
     EXPECT_NEAR(m_pView->ListenerPosition.z, 1.8f + 48.2f / 6.0f, 0.02f);
     EXPECT_NEAR(m_pView->ListenerPosition.x, 5.0f, 0.05f);
     EXPECT_NEAR(m_pView->ListenerForward.z, -1.0f, 1e-4f);
+    const CTavSoundInternal& r_heard = *l_sound.m_pInternal;
+    EXPECT_NEAR(r_heard.m_aListenerPosition[0], 5.0f, 0.05f);
+    EXPECT_NEAR(r_heard.m_aListenerPosition[1], 25.0f, 0.05f);
+    EXPECT_NEAR(r_heard.m_aListenerPosition[2], 1.8f + 48.2f / 6.0f, 0.02f) << "9.83 above the open floor";
+    EXPECT_NEAR(r_heard.m_aListenerFront[0], 0.0f, 1e-4f);
+    EXPECT_NEAR(r_heard.m_aListenerFront[1], 0.0f, 1e-4f);
+    EXPECT_NEAR(r_heard.m_aListenerFront[2], -1.0f, 1e-4f) << "facing down the camera's -z";
     // Without the program's sound object nothing moves.
     m_pView->ListenerPosition = Vector{0.0f, 0.0f, 0.0f};
     g_pTavSound = nullptr;

@@ -3,10 +3,12 @@
 // paints on, and a door dragged onto a slot that holds a door stays where it was dragged.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "lumarin/camera.h"
 #include "lumarin/gob.h"
 #include "lumarin/lumobject.h"
 #include "math3d/quaternion.h"
@@ -16,6 +18,7 @@
 #include "qdtoolset/tileset.h"
 #include "qdtoolset/viewerarea.h"
 #include "terrainfixture.h"
+#include "testsupport/groundscene.h"
 
 namespace objectmodesterrain_test {
 
@@ -115,6 +118,83 @@ TEST_F(AreaMouseRelease, ADoorReleasedOverAnOccupiedSlotStaysUnsnapped)
     EXPECT_NEAR(l_pMoved->m_vPosition.x, l_vSlot.x, 1e-4f);
     EXPECT_NEAR(l_pMoved->m_vPosition.y, l_vSlot.y, 1e-4f);
     m_pView->Selection.clear();
+}
+
+// A door blueprint clicked onto the signature tileset's door tiles: the camera looks straight
+// down on flat ground, so the click's pixel is the world point's projection.
+class PlaceFromPaletteDoorSlots : public TerrainFixture {
+protected:
+    void SetUp() override
+    {
+        TerrainFixture::SetUp();
+        MakeArea(4, 4);
+        m_pView->GLPanel->resize(640, 480);
+        m_pView->ViewCamera->SetViewport(0, 0, 640, 480);
+        m_pView->ViewCamera->SetScene(&m_ground);
+        m_pView->ViewCamera->SetOrientation(Quaternion{1.0f, 0.0f, 0.0f, 0.0f});
+        m_pView->ViewCamera->SetPosition(20.0f, 20.0f, 40.0f);
+    }
+    void TearDown() override
+    {
+        m_pView->ViewCamera->SetScene(m_pView->MainScene);
+        m_pView->Selection.clear();
+        TerrainFixture::TearDown();
+    }
+    // The placement of the door blueprint by a left click at the world point.
+    void ClickDoorAt(TQDDoorTemplate* a_pBlueprint, const Vector& a_vAt)
+    {
+        const Vector l_vScreen = m_pView->ViewCamera->WorldToScreen(a_vAt, 0);
+        m_pView->SetPlacementObjectType(12);
+        m_pView->EditMode = TfrmViewerArea::PlaceObject;
+        m_pView->PlacementTemplate = a_pBlueprint;
+        m_pView->PlaceDoor(Qt::LeftButton, static_cast<int>(std::lround(l_vScreen.x)),
+                           m_pView->GLPanel->height() - 1 - static_cast<int>(std::lround(l_vScreen.y)));
+    }
+    qdv::test::GroundScene m_ground;
+};
+
+TEST_F(PlaceFromPaletteDoorSlots, OnlyAFreeSlotTakesOneDoorWithTheSlotsTypeAndPose)
+{
+    // door_b's slot: type 1, two units east of the centre, turned a half turn; the tile itself is
+    // turned a quarter.
+    PlaceTile("door_b", 1, 1, 1);
+    PlaceTile("door_a", 2, 2);
+    ASSERT_EQ(m_pView->GitFile->Doors.size(), 2u);
+    TQDDoorInstance* l_pFirst = m_pView->GitFile->Doors[0].get();
+    const Vector l_vSlot = l_pFirst->m_vPosition;
+    const Quaternion l_qSlot = l_pFirst->m_qOrientation;
+    const std::vector<TQDBase*> l_free{l_pFirst};
+    m_pView->GitFile->DeleteInstances(&l_free, 1);
+    ASSERT_EQ(m_pView->GitFile->Doors.size(), 1u);
+    TQDDoorTemplate l_blueprint;
+    ASSERT_EQ(l_blueprint.Load(CTavString("qd_door_normal"), kNoResType), 1);
+    l_blueprint.Appearance = 7;
+
+    struct Case {
+        const char* m_pName;
+        Vector m_vAt;
+        size_t m_nDoorsAfter;
+    } const kCases[] = {{"between the slots", {5.0f, 35.0f, 0.0f}, 1u},
+                        {"onto the occupied slot", m_pView->GitFile->Doors[0]->m_vPosition, 1u},
+                        {"onto the free slot", l_vSlot + Vector{0.3f, -0.2f, 0.0f}, 2u}};
+    for (const Case& r_case : kCases) {
+        ClickDoorAt(&l_blueprint, r_case.m_vAt);
+        EXPECT_EQ(m_pView->GitFile->Doors.size(), r_case.m_nDoorsAfter) << r_case.m_pName;
+    }
+    ASSERT_EQ(m_pView->Selection.size(), 1u);
+    auto* l_pPlaced = dynamic_cast<TQDDoorInstance*>(m_pView->Selection.front());
+    ASSERT_NE(l_pPlaced, nullptr);
+    EXPECT_EQ(l_pPlaced->Appearance, 1u) << "the slot's type, not the blueprint's appearance";
+    EXPECT_NEAR(l_pPlaced->m_vPosition.x, l_vSlot.x, 1e-4f);
+    EXPECT_NEAR(l_pPlaced->m_vPosition.y, l_vSlot.y, 1e-4f);
+    EXPECT_NEAR(l_pPlaced->m_vPosition.z, l_vSlot.z, 1e-4f);
+    EXPECT_NEAR(std::fabs(l_pPlaced->m_qOrientation.w * l_qSlot.w + l_pPlaced->m_qOrientation.z * l_qSlot.z +
+                          l_pPlaced->m_qOrientation.x * l_qSlot.x + l_pPlaced->m_qOrientation.y * l_qSlot.y),
+                1.0f, 1e-4f)
+        << "the slot's pose in the turned tile";
+    // A second click on the slot it now holds places nothing more.
+    ClickDoorAt(&l_blueprint, l_vSlot);
+    EXPECT_EQ(m_pView->GitFile->Doors.size(), 2u);
 }
 
 }  // namespace objectmodesterrain_test

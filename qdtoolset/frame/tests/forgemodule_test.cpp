@@ -753,7 +753,8 @@ TEST_F(ForgeEditBlueprint, KindsTheirDialogsAndThePalette)
         } else if (r_dialog.objectName() == QStringLiteral("dlgItemGeneratorEdit")) {
             QTest::mouseClick(static_cast<TdlgItemGeneratorEdit&>(r_dialog).bOk, Qt::LeftButton);
         } else {
-            QTest::mouseClick(static_cast<TdlgBlueprintEdit&>(r_dialog).bOk, Qt::LeftButton);
+            ADD_FAILURE() << "no other sheet opens here";
+            r_dialog.reject();
         }
         return r_dialog.result();
     };

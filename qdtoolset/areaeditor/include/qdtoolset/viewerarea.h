@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QCursor>
+#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -45,7 +46,10 @@ class TfrmObjectList;
 class TGITFile;
 class TOpenGLPanel;
 class TQDBase;
+class TQDContainer;
 class TQDDoorInstance;
+class TQDItemInstance;
+class TQDStoreInstance;
 class TTileGroup;
 class TQDStartPositionInstance;
 class TQDTemplate;
@@ -249,8 +253,85 @@ public:
     // The panel lost the mouse between a press and its release (another window took the input):
     // the buttons count as released and a closed polygon no longer swallows the next press.
     void MouseCaptureLost();
-    // The right press's menu; until the view has its menu a right press opens nothing.
-    void PreparePopupMenu(int a_nX, int a_nY);
+    // The right press's menu: picks under the mouse, may change the selection, shows the entries
+    // that fit and opens the menu at the cursor, or opens nothing.
+    void PreparePopupMenu(int a_nX, int a_nY, Qt::KeyboardModifiers a_shift = Qt::NoModifier);
+
+    // ---- The context menu and its actions ----
+    // The menu's entries: actions of alViewerArea by their names ("actInstanceProperties" ...),
+    // and the two animation submenus.
+    QAction* PopupAction(const char* a_pName) const;
+    QMenu* pmiAnimate = nullptr;
+    QMenu* pmiAnimatePlaceable = nullptr;
+    // Whether the menu opened on the last right press (for callers that do not see it).
+    int PopupOpenings = 0;
+    void HidePopupEntries();
+    void PlaySelectionAnimation(const char* a_pName, int a_nFlags);
+    void SetupPlaceableAnimationEntries();
+    // The menu's opening: PopupTiles from the selection in SelectTiles, the selection grown to
+    // whole tile groups.
+    void pmViewerAreaPopup();
+    void SelectTileGroups();
+    void actInstanceDeleteExecute();
+    void actEncounterAddSpawnPointExecute();
+    void actWaypointCreateSetExecute();
+    void actDoorReverseExecute();
+    // An animation preview on the selection; a_nState >= 0 is stored as the doors' and
+    // placeables' "AnimationState".
+    void AnimateSelection(const char* a_pName, int a_nFlags, int a_nState);
+    void actSoundTurnExecute(bool a_bOn);
+    void actPolygonRedrawExecute();
+    void actTilePropertiesExecute();
+    void actCreatureAddWaypointExecute();
+    void actAddPopupTextExecute();
+    void actLocationAdjustExecute();
+    void actVariablesExecute();
+    bool EditInventory();
+    bool EditConversation();
+    // The items an inventory editor handed back are put into the area at a_pAt, lying on their
+    // side; r_items is left empty.
+    void LayDroppedItems(const TQDBase* a_pAt, std::vector<std::unique_ptr<TQDItemInstance>>& r_items);
+    // The waypoints of a_pCreature's route ("WP_<tag>_" and two more characters) from a_pSearch,
+    // or from the area's waypoints when null.
+    void FindRouteWaypoints(std::vector<TQDBase*>& r_list, const TQDBase* a_pCreature,
+                            const std::vector<TQDBase*>* a_pSearch) const;
+    // Every instance put back onto the ground under it; placeables onto the ground or onto the
+    // placeables already back; outlines draped again.
+    void ReseatInstances();
+    // The area turned a_nTurns quarter turns counter-clockwise as one undoable action.
+    void RotateArea(int a_nTurns);
+
+    // ---- Property sheets and blueprints of placed instances ----
+    void EditSelectionProperties();
+    void EditInstanceProperties(TQDBase* a_pInstance);
+    // The main window's object-properties item.
+    void ObjectPropClick();
+    static int CountInstancesOfKind(int32_t a_nCode, const std::vector<TQDBase*>& a_list);
+    static bool AllInstancesOfKind(int32_t a_nCode, const std::vector<TQDBase*>& a_list);
+    // The palette category of the instance's blueprint; 255 when it does not load.
+    static uint32_t BlueprintPaletteCategory(const TQDBase* a_pInstance);
+    // Whether the instance's data equal its blueprint's, comment aside.
+    static bool MatchesBlueprint(const TQDBase* a_pInstance);
+    // A new blueprint (the caller's) with the instance's data; null for kinds without one here.
+    static std::unique_ptr<TQDTemplate> BlueprintFromInstance(const TQDBase* a_pInstance);
+    void AddSelectionToPalette();
+    void AddInstanceToPalette(TQDBase* a_pInstance);
+    static CTavString UniqueResRef(const CTavString& a_sResRef, int32_t a_nResType);
+    bool AddItemToPalette(TQDItemInstance* a_pItem, bool a_bCancelAllowed);
+    int AddContainerItemsToPalette(TQDContainer* a_pContainer);
+    int AddStoreItemsToPalette(TQDStoreInstance* a_pStore);
+    static void CollectChangedItems(TQDContainer* a_pContainer, std::vector<TQDItemInstance*>& r_list, bool a_bTop);
+    // The menu's entries made once with the form; the menu opened and counted.
+    void BuildPopupEntries();
+    void OpenPopupMenu();
+    // The ground point of the last right click: where spawn points and new waypoints go.
+    Vector PopupPoint{0.0f, 0.0f, 0.0f};
+    // What the last inventory editor, door sheet, item question and proposed blueprint name were
+    // given (for the callers that cannot see the modal windows).
+    char LastInventoryModelKind = 0;
+    std::vector<TQDDoorInstance*> LastSheetDoors;
+    QString LastItemsQuestion;
+    CTavString LastProposedName;
 
     // ---- Selecting instances ----
     // Object kind codes (1 creature ... 15 sound) of an instance; 0 for none.
