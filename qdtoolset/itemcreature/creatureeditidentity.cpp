@@ -77,9 +77,9 @@ const qdv::forms::LocalizeRow kLocalizeRows[224] = {
 constexpr int kTagFirstName = 30;
 constexpr int kTagLastName = 31;
 constexpr int kTagRandomName = 190;
-constexpr int kTagTag = 32;
-constexpr int kTagUniqueTag = 24;
-constexpr int kTagResRef = 146;
+constexpr int kSheetTagTag = 32;
+constexpr int kSheetTagUniqueTag = 24;
+constexpr int kSheetTagResRef = 146;
 constexpr int kTagPaletteLabel = 19;
 constexpr int kTagPaletteEdit = 1;
 constexpr int kTagPaletteButton = 25;
@@ -90,11 +90,11 @@ constexpr int kTagDecayLabel = 220;
 constexpr int kTagDecay = 221;
 constexpr int kTagSoundSet = 167;
 constexpr int kTagSoundSetButton = 200;
-constexpr int kTagUpdateInstances = 171;
+constexpr int kSheetTagUpdateInstances = 171;
 constexpr int kTagSaveScriptSet = 207;
 constexpr int kTagLoadScriptSet = 208;
 constexpr int kTagLevelupWizard = 214;
-constexpr int kTagVariables = 215;
+constexpr int kSheetTagVariables = 215;
 
 constexpr int32_t kDecayMinimum = 5;
 constexpr int32_t kDecayMaximum = 32767;
@@ -129,9 +129,9 @@ void TdlgCreatureEdit::LocalizeForm()
         {eLastName, kTagLastName},
         {bRandomName, kTagRandomName},
         {bRandomLastName, kTagRandomName},
-        {eTag, kTagTag},
-        {bUniqueTag, kTagUniqueTag},
-        {eResRef, kTagResRef},
+        {eTag, kSheetTagTag},
+        {bUniqueTag, kSheetTagUniqueTag},
+        {eResRef, kSheetTagResRef},
         {lPaletteCategory, kTagPaletteLabel},
         {ePaletteCategory, kTagPaletteEdit},
         {bPaletteCategory, kTagPaletteButton},
@@ -143,11 +143,11 @@ void TdlgCreatureEdit::LocalizeForm()
         {udDecayTime, kTagDecay},
         {gbSound, kTagSoundSet},
         {bEditSoundSet, kTagSoundSetButton},
-        {bUpdateInstancesInArea, kTagUpdateInstances},
+        {bUpdateInstancesInArea, kSheetTagUpdateInstances},
         {bSaveScriptSet, kTagSaveScriptSet},
         {bLoadScriptSet, kTagLoadScriptSet},
         {bCreatureLevelupWizard, kTagLevelupWizard},
-        {bVariables, kTagVariables},
+        {bVariables, kSheetTagVariables},
     };
     for (const auto& [l_pControl, l_nTag] : l_tags) {
         if (l_pControl != nullptr) {
