@@ -838,8 +838,11 @@ std::unique_ptr<TQDTemplate> TdlgPlotWizard::EditBlueprint(TQDTemplate* a_pBluep
     } else if (auto* l_pItem = dynamic_cast<TQDItemTemplate*>(a_pBlueprint)) {
         TdlgItemEdit l_dialog(this, false, nullptr, nullptr);
         // The sheet takes the blueprint it shows; it works on a copy so that Cancel leaves the prop.
+        // A prop may exist only in memory: the copy is made from it, not read from a file.
         auto l_pCopy = std::make_unique<TQDItemTemplate>();
-        l_pCopy->Load(l_pItem->TemplateResRef.GetResRefStr(), kItemType);
+        l_pCopy->TQDItem::CopyFrom(*l_pItem);
+        l_pCopy->m_nPaletteID = l_pItem->m_nPaletteID;
+        l_pCopy->m_sDisplayName = l_pItem->m_sDisplayName;
         l_dialog.SetBlueprint(l_pCopy.release());
         if (l_dialog.ShowModal() == QDialog::Accepted) {
             auto l_pNew = std::make_unique<TQDItemTemplate>();

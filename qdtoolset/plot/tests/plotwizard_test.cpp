@@ -2,6 +2,7 @@
 // the cast, prop and node lists; and saving: names, replacing, plot numbers, templates, Close.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -10,8 +11,11 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -19,6 +23,7 @@
 #include "qdtoolset/blueprintwizard.h"
 #include "qdtoolset/dlgresopen.h"
 #include "qdtoolset/doordialog.h"
+#include "qdtoolset/itemdialog.h"
 #include "qdtoolset/palettechooser.h"
 #include "qdtoolset/placeabledialog.h"
 #include "qdtoolset/plotfile.h"
@@ -387,6 +392,59 @@ INSTANTIATE_TEST_SUITE_P(
                       SheetEditCase{"Placeable", 2, "placeablepalcus.itp", "chest", "Chest",
                                     &AnswerSheet<TdlgPlaceableEdit>}),
     [](const ::testing::TestParamInfo<SheetEditCase>& a_info) { return std::string(a_info.param.m_pName); });
+
+// The item sheet runs its own modal loop: the step runs once it is the modal window.
+void WhenItemSheetShown(std::function<void(TdlgItemEdit&)> a_step, bool& r_bSeen)
+{
+    auto* l_pTimer = new QTimer();
+    l_pTimer->setInterval(5);
+    auto l_pTries = std::make_shared<int>(0);
+    QObject::connect(l_pTimer, &QTimer::timeout, [l_pTimer, l_pTries, a_step, &r_bSeen] {
+        auto* l_pSheet = dynamic_cast<TdlgItemEdit*>(QApplication::activeModalWidget());
+        if (l_pSheet == nullptr) {
+            if (++*l_pTries > 2000) {
+                ADD_FAILURE() << "no item sheet was shown";
+                l_pTimer->deleteLater();
+            }
+            return;
+        }
+        l_pTimer->stop();
+        l_pTimer->deleteLater();
+        r_bSeen = true;
+        a_step(*l_pSheet);
+        if (l_pSheet->isVisible()) {
+            l_pSheet->reject();
+        }
+    });
+    l_pTimer->start();
+}
+
+TEST_F(PlotWizard, AnItemPropHeldOnlyInMemoryIsShownAsItIsAndCancelLeavesIt)
+{
+    TPlotSummary* l_pPlot = NewQuestPlot();
+    TdlgPlotWizard l_wizard(nullptr, true);
+    l_wizard.SetPlot(l_pPlot, false, nullptr, true);
+    while (l_wizard.CurrentPage() != TdlgPlotWizard::kProps) {
+        l_wizard.bNextClick();
+    }
+    l_wizard.sgProps->setCurrentCell(1, 0);
+    TQDItemTemplate* l_pBefore = l_pPlot->GetPropItem(0);
+    bool l_bSeen = false;
+    std::string l_sShownTag;
+    WhenItemSheetShown(
+        [&l_sShownTag](TdlgItemEdit& r_sheet) {
+            l_sShownTag = r_sheet.eTag->text().toStdString();
+            r_sheet.eTag->selectAll();
+            QTest::keyClicks(r_sheet.eTag, QStringLiteral("Changed"));
+            r_sheet.bCancel->click();
+        },
+        l_bSeen);
+    l_wizard.bProps_Edit->click();
+    ASSERT_TRUE(l_bSeen);
+    EXPECT_EQ(l_sShownTag, "Amulet") << "the prop itself, not a file of its name";
+    EXPECT_EQ(l_pPlot->GetPropItem(0), l_pBefore);
+    EXPECT_EQ(std::string(l_pBefore->Tag.CStr()), "Amulet");
+}
 
 class PlotSave : public PlotWizardFixture {};
 
