@@ -273,6 +273,24 @@ void TdlgDoorEdit::SetPaletteIdFromTemplate(const TQDDoorTemplate& a_blueprint)
     SetPaletteId(a_blueprint.m_nPaletteID > 255 ? 255 : static_cast<uint8_t>(a_blueprint.m_nPaletteID));
 }
 
+void TdlgDoorEdit::ShowBlueprint(const TQDDoorTemplate& a_blueprint)
+{
+    if (EditedInstance != nullptr || WorkingBlueprint == nullptr) {
+        return;
+    }
+    // The frames already point at the working blueprint: it takes the data rather than being swapped.
+    WorkingBlueprint->TQDDoor::CopyFrom(a_blueprint);
+    WorkingBlueprint->m_nPaletteID = a_blueprint.m_nPaletteID;
+    WorkingBlueprint->m_sDisplayName = a_blueprint.m_sDisplayName;
+    BlueprintResRef = a_blueprint.TemplateResRef;
+    SetPaletteIdFromTemplate(a_blueprint);
+    fraSituatedAdvanced1->eTemplate->setText(TavToQString(a_blueprint.TemplateResRef.GetResRefStr()));
+    fraSituatedAdvanced1->eTemplate->setReadOnly(true);
+    fraSituatedAdvanced1->bUpdateInstancesInArea->hide();
+    SaveToDisk = false;
+    LoadFromDoor(*WorkingBlueprint);
+}
+
 void TdlgDoorEdit::AddDoor(TQDDoor* a_pDoor)
 {
     if (a_pDoor == nullptr) {

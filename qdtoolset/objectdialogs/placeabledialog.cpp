@@ -260,6 +260,25 @@ void TdlgPlaceableEdit::SetPaletteIdFromTemplate(const TQDPlaceableTemplate& a_b
     SetPaletteId(a_blueprint.m_nPaletteID > 255 ? 255 : static_cast<uint8_t>(a_blueprint.m_nPaletteID));
 }
 
+void TdlgPlaceableEdit::ShowBlueprint(const TQDPlaceableTemplate& a_blueprint)
+{
+    if (EditedInstance != nullptr || WorkingBlueprint == nullptr) {
+        return;
+    }
+    // The frames already point at the working blueprint: it takes the data rather than being swapped.
+    WorkingBlueprint->TQDPlaceable::CopyFrom(a_blueprint);
+    WorkingBlueprint->m_nPaletteID = a_blueprint.m_nPaletteID;
+    WorkingBlueprint->m_sDisplayName = a_blueprint.m_sDisplayName;
+    BlueprintResRef = a_blueprint.TemplateResRef;
+    SetPaletteIdFromTemplate(a_blueprint);
+    fraSituatedAdvanced1->eTemplate->setText(TavToQString(a_blueprint.TemplateResRef.GetResRefStr()));
+    fraSituatedAdvanced1->eTemplate->setReadOnly(true);
+    fraSituatedAdvanced1->bUpdateInstancesInArea->hide();
+    SaveToDisk = false;
+    SelectByData(cbTreasurePile, WorkingBlueprint->BodyBag);
+    LoadFromPlaceable(WorkingBlueprint.get());
+}
+
 void TdlgPlaceableEdit::SelectByData(QComboBox* a_pCombo, int32_t a_nData)
 {
     a_pCombo->setCurrentIndex(a_pCombo->findData(a_nData));

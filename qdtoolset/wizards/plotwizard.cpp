@@ -21,11 +21,13 @@
 #include "qdtoolset/creaturewizard.h"
 #include "qdtoolset/dlglocstring.h"
 #include "qdtoolset/dlgresopen.h"
+#include "qdtoolset/doordialog.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/itemdialog.h"
 #include "qdtoolset/itemwizard.h"
 #include "qdtoolset/mainpalette.h"
 #include "qdtoolset/objectwizards.h"
+#include "qdtoolset/placeabledialog.h"
 #include "qdtoolset/plotfile.h"
 #include "qdtoolset/plotmodel.h"
 #include "qdtoolset/plotnodewizard.h"
@@ -836,14 +838,40 @@ std::unique_ptr<TQDTemplate> TdlgPlotWizard::EditBlueprint(TQDTemplate* a_pBluep
     } else if (auto* l_pItem = dynamic_cast<TQDItemTemplate*>(a_pBlueprint)) {
         TdlgItemEdit l_dialog(this, false, nullptr, nullptr);
         // The sheet takes the blueprint it shows; it works on a copy so that Cancel leaves the prop.
+        // A prop may exist only in memory: the copy is made from it, not read from a file.
         auto l_pCopy = std::make_unique<TQDItemTemplate>();
-        l_pCopy->Load(l_pItem->TemplateResRef.GetResRefStr(), kItemType);
+        l_pCopy->TQDItem::CopyFrom(*l_pItem);
+        l_pCopy->m_nPaletteID = l_pItem->m_nPaletteID;
+        l_pCopy->m_sDisplayName = l_pItem->m_sDisplayName;
         l_dialog.SetBlueprint(l_pCopy.release());
         if (l_dialog.ShowModal() == QDialog::Accepted) {
             auto l_pNew = std::make_unique<TQDItemTemplate>();
             if (l_dialog.SaveBlueprint(l_pNew.get(), false)) {
                 l_pResult = std::move(l_pNew);
             }
+        }
+    } else if (auto* l_pDoor = dynamic_cast<TQDDoorTemplate*>(a_pBlueprint)) {
+        // A member may exist only in memory: the sheet shows the plot's own blueprint, not a file.
+        TdlgDoorEdit l_dialog(this, 0, nullptr, CResRef(), TdlgDoorEdit::OpenAreaTilesetName(), nullptr);
+        l_dialog.ShowBlueprint(*l_pDoor);
+        if (l_dialog.ShowModal() == QDialog::Accepted && l_dialog.WorkingBlueprint != nullptr) {
+            auto l_pNew = std::make_unique<TQDDoorTemplate>();
+            l_pNew->TQDDoor::CopyFrom(*l_dialog.WorkingBlueprint);
+            const CTavString l_sName = PlotLocText(l_pNew->LocalizedName);
+            l_pNew->m_sDisplayName = l_sName.IsEmpty() ? l_pDoor->m_sDisplayName : l_sName;
+            l_pNew->m_nPaletteID = l_dialog.PaletteId;
+            l_pResult = std::move(l_pNew);
+        }
+    } else if (auto* l_pPlaceable = dynamic_cast<TQDPlaceableTemplate*>(a_pBlueprint)) {
+        TdlgPlaceableEdit l_dialog(this, 0, 0, nullptr, CResRef(), nullptr);
+        l_dialog.ShowBlueprint(*l_pPlaceable);
+        if (l_dialog.ShowModal() == QDialog::Accepted && l_dialog.WorkingBlueprint != nullptr) {
+            auto l_pNew = std::make_unique<TQDPlaceableTemplate>();
+            l_pNew->TQDPlaceable::CopyFrom(*l_dialog.WorkingBlueprint);
+            const CTavString l_sName = PlotLocText(l_pNew->LocalizedName);
+            l_pNew->m_sDisplayName = l_sName.IsEmpty() ? l_pPlaceable->m_sDisplayName : l_sName;
+            l_pNew->m_nPaletteID = l_dialog.PaletteId;
+            l_pResult = std::move(l_pNew);
         }
     }
     if (frmFrame != nullptr) {

@@ -2,6 +2,7 @@
 // the cast, prop and node lists; and saving: names, replacing, plot numbers, templates, Close.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -9,18 +10,29 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "plotuifixture.h"
 #include "qdtoolset/blueprintwizard.h"
 #include "qdtoolset/dlgresopen.h"
+#include "qdtoolset/doordialog.h"
+#include "qdtoolset/itemdialog.h"
+#include "qdtoolset/palettechooser.h"
+#include "qdtoolset/placeabledialog.h"
 #include "qdtoolset/plotfile.h"
 #include "qdtoolset/plotwizard.h"
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/resourceselection.h"
+#include "qdtoolset/situatedframeadvanced.h"
+#include "qdtoolset/situatedframebasic.h"
+#include "testsupport/palettewriter.h"
 
 namespace plotwizard_test {
 
@@ -259,6 +271,179 @@ TEST_F(PlotWizard, DeletingANodeAsksWithNoAsDefault)
     l_wizard.bPlot_NodeDelete->click();
     EXPECT_EQ(l_wizard.GetPlot()->GetNodeCount(), 0);
     EXPECT_EQ(l_wizard.lbPlotNodes->count(), 0);
+}
+
+// The door and placeable sheets opened by Edit on the extras page. The fixture's gate and chest exist
+// only in the plot, never as files: the sheet must show the plot's own blueprint.
+struct SheetEditCase {
+    const char* m_pName;
+    int m_nRow;
+    const char* m_pPalette;
+    const char* m_pResRef;
+    const char* m_pTag;
+    // Checks what the sheet shows, types the new tag, and on OK picks category 7 through the picker.
+    int (*m_pAnswer)(QDialog* a_pDialog, bool a_bOk, const char* a_pResRef, const char* a_pTag,
+                     qdv::test::ScriptedPrompter& r_prompter);
+};
+
+void PrintTo(const SheetEditCase& a_case, std::ostream* r_pOut)
+{
+    *r_pOut << a_case.m_pName;
+}
+
+template <class Sheet>
+int AnswerSheet(QDialog* a_pDialog, bool a_bOk, const char* a_pResRef, const char* a_pTag,
+                qdv::test::ScriptedPrompter& r_prompter)
+{
+    auto* l_pSheet = dynamic_cast<Sheet*>(a_pDialog);
+    if (l_pSheet == nullptr) {
+        ADD_FAILURE() << "not the sheet of the member's kind: " << a_pDialog->objectName().toStdString();
+        return int(QDialog::Rejected);
+    }
+    EXPECT_EQ(l_pSheet->fraSituatedAdvanced1->eTemplate->text().toStdString(), a_pResRef);
+    EXPECT_EQ(l_pSheet->fraSituatedBasic1->eTag->text().toStdString(), a_pTag);
+    EXPECT_EQ(int(l_pSheet->PaletteId), 2) << "the member's category is shown";
+    EXPECT_FALSE(l_pSheet->bPaletteCategory->isHidden());
+    l_pSheet->fraSituatedBasic1->eTag->selectAll();
+    QTest::keyClicks(l_pSheet->fraSituatedBasic1->eTag, QStringLiteral("Renamed"));
+    if (!a_bOk) {
+        l_pSheet->bCancel->click();
+        return l_pSheet->result();
+    }
+    r_prompter.AnswerDialog([](QDialog* a_pChooser) {
+        auto* l_pChooser = dynamic_cast<TdlgPaletteChooser*>(a_pChooser);
+        if (l_pChooser == nullptr) {
+            ADD_FAILURE() << "no palette picker";
+            return int(QDialog::Rejected);
+        }
+        l_pChooser->SelectCategory(7);
+        l_pChooser->bOK->click();
+        return l_pChooser->result();
+    });
+    l_pSheet->bPaletteCategory->click();
+    l_pSheet->bOK->click();
+    return l_pSheet->result();
+}
+
+class PlotWizardSheetEdit : public PlotWizardFixture, public ::testing::WithParamInterface<SheetEditCase> {
+protected:
+    void SetUp() override
+    {
+        PlotWizardFixture::SetUp();
+        const std::string l_sPalette =
+            qdv::test::BuildPalette({qdv::test::PaletteCategory(2, "Old"), qdv::test::PaletteCategory(7, "New")});
+        ASSERT_TRUE(WriteWorkFile(GetParam().m_pPalette, l_sPalette));
+        RescanWorkFolder();
+    }
+};
+
+TEST_P(PlotWizardSheetEdit, CancelLeavesTheMemberAndOkReplacesItWithTheChangeAndTheChosenCategory)
+{
+    const SheetEditCase& r_case = GetParam();
+    TPlotSummary* l_pPlot = NewQuestPlot();
+    const int32_t l_nExtra = r_case.m_nRow - 1;
+    l_pPlot->GetExtraBlueprint(l_nExtra)->m_nPaletteID = 2;
+    TdlgPlotWizard l_wizard(nullptr, true);
+    l_wizard.SetPlot(l_pPlot, false, nullptr, true);
+    while (l_wizard.CurrentPage() != TdlgPlotWizard::kExtras) {
+        l_wizard.bNextClick();
+    }
+    const bool l_bModified = l_wizard.IsModified();
+    const std::set<std::string> l_files = WorkFiles();
+    l_wizard.sgCast_Extras->setCurrentCell(r_case.m_nRow, 0);
+
+    TQDTemplate* l_pBefore = l_pPlot->GetExtraBlueprint(l_nExtra);
+    m_prompter.AnswerDialog([this, &r_case](QDialog* a_pDialog) {
+        return r_case.m_pAnswer(a_pDialog, false, r_case.m_pResRef, r_case.m_pTag, m_prompter);
+    });
+    l_wizard.bCast_ExtrasEdit->click();
+    EXPECT_EQ(m_prompter.PendingAnswers(), 0u) << "the sheet was shown";
+    ASSERT_EQ(l_pPlot->GetExtraBlueprint(l_nExtra), l_pBefore);
+    auto* l_pSituated = dynamic_cast<TQDSituated*>(l_pBefore);
+    ASSERT_NE(l_pSituated, nullptr);
+    EXPECT_EQ(std::string(l_pSituated->Tag.CStr()), r_case.m_pTag);
+    EXPECT_EQ(l_pBefore->m_nPaletteID, 2u);
+    EXPECT_EQ(l_wizard.IsModified(), l_bModified);
+
+    m_prompter.Clear();
+    m_prompter.AnswerDialog([this, &r_case](QDialog* a_pDialog) {
+        return r_case.m_pAnswer(a_pDialog, true, r_case.m_pResRef, r_case.m_pTag, m_prompter);
+    });
+    l_wizard.bCast_ExtrasEdit->click();
+    EXPECT_EQ(m_prompter.PendingAnswers(), 0u) << m_prompter.Texts().join(' ').toStdString();
+    TPlotCastMember* l_pMember = l_pPlot->GetExtra(r_case.m_nRow);
+    ASSERT_NE(l_pMember, nullptr);
+    TQDTemplate* l_pAfter = l_pMember->GetBlueprint();
+    ASSERT_NE(l_pAfter, nullptr);
+    auto* l_pChanged = dynamic_cast<TQDSituated*>(l_pAfter);
+    ASSERT_NE(l_pChanged, nullptr);
+    EXPECT_EQ(r_case.m_nRow == 1, dynamic_cast<TQDDoorTemplate*>(l_pAfter) != nullptr) << "the same kind";
+    EXPECT_EQ(std::string(l_pChanged->Tag.CStr()), "Renamed");
+    EXPECT_EQ(std::string(l_pChanged->TemplateResRef.GetResRefStr().CStr()), r_case.m_pResRef);
+    EXPECT_EQ(l_pAfter->m_nPaletteID, 7u);
+    EXPECT_FALSE(l_pMember->NewBlueprint) << "the new-blueprint flag stays as it was";
+    EXPECT_TRUE(l_wizard.IsModified());
+    EXPECT_EQ(WorkFiles(), l_files) << "a member is kept in memory until the plot is saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PlotWizardSheetEdit,
+    ::testing::Values(SheetEditCase{"Door", 1, "doorpalcus.itp", "gate", "Gate", &AnswerSheet<TdlgDoorEdit>},
+                      SheetEditCase{"Placeable", 2, "placeablepalcus.itp", "chest", "Chest",
+                                    &AnswerSheet<TdlgPlaceableEdit>}),
+    [](const ::testing::TestParamInfo<SheetEditCase>& a_info) { return std::string(a_info.param.m_pName); });
+
+// The item sheet runs its own modal loop: the step runs once it is the modal window.
+void WhenItemSheetShown(std::function<void(TdlgItemEdit&)> a_step, bool& r_bSeen)
+{
+    auto* l_pTimer = new QTimer();
+    l_pTimer->setInterval(5);
+    auto l_pTries = std::make_shared<int>(0);
+    QObject::connect(l_pTimer, &QTimer::timeout, [l_pTimer, l_pTries, a_step, &r_bSeen] {
+        auto* l_pSheet = dynamic_cast<TdlgItemEdit*>(QApplication::activeModalWidget());
+        if (l_pSheet == nullptr) {
+            if (++*l_pTries > 2000) {
+                ADD_FAILURE() << "no item sheet was shown";
+                l_pTimer->deleteLater();
+            }
+            return;
+        }
+        l_pTimer->stop();
+        l_pTimer->deleteLater();
+        r_bSeen = true;
+        a_step(*l_pSheet);
+        if (l_pSheet->isVisible()) {
+            l_pSheet->reject();
+        }
+    });
+    l_pTimer->start();
+}
+
+TEST_F(PlotWizard, AnItemPropHeldOnlyInMemoryIsShownAsItIsAndCancelLeavesIt)
+{
+    TPlotSummary* l_pPlot = NewQuestPlot();
+    TdlgPlotWizard l_wizard(nullptr, true);
+    l_wizard.SetPlot(l_pPlot, false, nullptr, true);
+    while (l_wizard.CurrentPage() != TdlgPlotWizard::kProps) {
+        l_wizard.bNextClick();
+    }
+    l_wizard.sgProps->setCurrentCell(1, 0);
+    TQDItemTemplate* l_pBefore = l_pPlot->GetPropItem(0);
+    bool l_bSeen = false;
+    std::string l_sShownTag;
+    WhenItemSheetShown(
+        [&l_sShownTag](TdlgItemEdit& r_sheet) {
+            l_sShownTag = r_sheet.eTag->text().toStdString();
+            r_sheet.eTag->selectAll();
+            QTest::keyClicks(r_sheet.eTag, QStringLiteral("Changed"));
+            r_sheet.bCancel->click();
+        },
+        l_bSeen);
+    l_wizard.bProps_Edit->click();
+    ASSERT_TRUE(l_bSeen);
+    EXPECT_EQ(l_sShownTag, "Amulet") << "the prop itself, not a file of its name";
+    EXPECT_EQ(l_pPlot->GetPropItem(0), l_pBefore);
+    EXPECT_EQ(std::string(l_pBefore->Tag.CStr()), "Amulet");
 }
 
 class PlotSave : public PlotWizardFixture {};

@@ -47,6 +47,12 @@ public:
     void WriteToDoors();
     void SetPaletteId(uint8_t a_nId);
     void SetPaletteIdFromTemplate(const TQDDoorTemplate& a_blueprint);
+    // For a sheet made for a new blueprint: shows a blueprint that may exist only in memory (a
+    // plot's member) under its own name and palette category. The sheet edits a copy, so Cancel
+    // leaves the blueprint as it was, and OK writes nothing to the work folder.
+    void ShowBlueprint(const TQDDoorTemplate& a_blueprint);
+    // The area open in the main window: its tileset's name, empty without one.
+    static CTavString OpenAreaTilesetName();
     bool InstancesUpdated() const { return m_bInstancesUpdated; }
     void AddDoor(TQDDoor* a_pDoor);
     int32_t GetAppearance() const;
@@ -116,8 +122,6 @@ private:
     void LocalizeCaptions();
     void SelectByData(QComboBox* a_pCombo, int32_t a_nData);
     void CheckLinkKind(uint8_t a_nKind);
-    // The area open in the main window: its tileset's name, empty without one.
-    static CTavString OpenAreaTilesetName();
 
     std::unique_ptr<TdlgPaletteChooser> m_pPaletteChooser;
     bool m_bInstancesUpdated = false;

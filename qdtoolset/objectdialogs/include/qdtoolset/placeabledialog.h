@@ -53,6 +53,10 @@ public:
     void WriteToPlaceable(TQDPlaceable* a_pPlaceable) const;
     void SetPaletteId(uint8_t a_nId);
     void SetPaletteIdFromTemplate(const TQDPlaceableTemplate& a_blueprint);
+    // For a sheet made for a new blueprint: shows a blueprint that may exist only in memory (a
+    // plot's member) under its own name and palette category. The sheet edits a copy, inventory
+    // included, so Cancel leaves the blueprint as it was, and OK writes nothing to the work folder.
+    void ShowBlueprint(const TQDPlaceableTemplate& a_blueprint);
     bool InstancesUpdated() const { return m_bInstancesUpdated; }
     void AddPlaceable(TQDPlaceable* a_pPlaceable);
     int32_t GetAppearance() const;
