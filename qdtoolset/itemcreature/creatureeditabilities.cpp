@@ -182,11 +182,6 @@ void TdlgCreatureEdit::LoadSpecialAbilityCatalogue()
                      [](const auto& a_a, const auto& a_b) { return CompareSpecialAbilitiesByName(*a_a, *a_b) < 0; });
 }
 
-void TdlgCreatureEdit::FillSpecialAbilityRows()
-{
-    LoadSpecialAbilityCatalogue();
-}
-
 void TdlgCreatureEdit::FillSpecialAbilityFilter()
 {
     ++m_nFilling;
@@ -389,12 +384,6 @@ void TdlgCreatureEdit::LoadFeatCatalogue()
     }
     std::stable_sort(FeatRows.begin(), FeatRows.end(),
                      [](const auto& a_a, const auto& a_b) { return CompareFeatsByName(*a_a, *a_b) < 0; });
-}
-
-void TdlgCreatureEdit::FillFeatRows()
-{
-    LoadFeatCatalogue();
-    RefreshFeatPage();
 }
 
 void TdlgCreatureEdit::FillFeatFilter()

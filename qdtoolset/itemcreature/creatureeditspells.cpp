@@ -593,11 +593,6 @@ bool TdlgCreatureEdit::CheckSpellLevelCount(int32_t a_nSlot, int32_t a_nLevel, i
     return l_bGoOn;
 }
 
-bool TdlgCreatureEdit::ValidateClassSpellList(int32_t a_nSlot)
-{
-    return CheckClassSpellCounts(a_nSlot);
-}
-
 // ---- Class spell list files ----
 
 void TdlgCreatureEdit::bLoadSpellSetClick()

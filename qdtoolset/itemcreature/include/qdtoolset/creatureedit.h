@@ -179,8 +179,6 @@ public:
     CTavString GetAppearancePortrait(int32_t a_nRow) const;
     // Sorts lvSpellTable's entries by the column clicked (the sum of counts, the level, the name).
     void SortSpellList(int32_t a_nColumn);
-    void FillFeatRows();
-    void FillSpecialAbilityRows();
 
     // ---- Appearance and body ----
     void BuildColorTable(uint16_t r_table[10]) const;
@@ -235,7 +233,6 @@ public:
     void RefreshFeatPage();
     // A feat row's tick changed (the Feats page's handler): metamagic counts follow their feat.
     void SetFeatSelected(uint16_t a_nFeat, bool a_bSelected);
-    bool ValidateClassSpellList(int32_t a_nSlot);
     bool CheckAppearanceParts();
     int32_t CheckedSpellSlot() const;
 
