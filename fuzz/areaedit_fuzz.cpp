@@ -20,6 +20,7 @@
 #include <string>
 
 #include "fuzzsupport.h"
+#include "qtfontleaks.h"
 #include "platform/prompter.h"
 #include "qdtoolset/area.h"
 #include "qdtoolset/command.h"
@@ -93,14 +94,6 @@ void CheckArea(const TArea& a_area)
 }
 
 }  // namespace
-
-// Qt's font database takes fontconfig's caches, which fontconfig frees at no point before exit
-// (the application object is kept to the end, as libFuzzer leaves through exit); the leak check
-// is for our code, so that library is left out of it.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
 
 extern "C" int LLVMFuzzerInitialize(int* /*a_pArgc*/, char*** /*a_pArgv*/)
 {
@@ -210,6 +203,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
             }
             CheckArea(r_area);
         }
+        // The view outlives the area here (in the editor the view owns it): it lets go first, so
+        // that its instance file does not reach into a freed area on the way out.
+        l_view.Area = nullptr;
         l_pArea.reset();
         Check(l_scene.m_tileModels.empty());
     }

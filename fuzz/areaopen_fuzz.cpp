@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "fuzzsupport.h"
+#include "qtfontleaks.h"
 #include "platform/prompter.h"
 #include "qdtoolset/area.h"
 #include "qdtoolset/dlgareaproperties.h"
@@ -113,14 +114,6 @@ void WriteSeeds(const char* a_pFolder)
 }
 
 }  // namespace
-
-// Qt's font database takes fontconfig's caches, which fontconfig frees at no point before exit
-// (the application object is kept to the end, as libFuzzer leaves through exit); the leak check
-// is for our code, so that library is left out of it.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
 
 extern "C" int LLVMFuzzerInitialize(int* /*a_pArgc*/, char*** /*a_pArgv*/)
 {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "fuzzsupport.h"
+#include "qtfontleaks.h"
 #include "platform/prompter.h"
 #include "qdtoolset/areatransitiondialog.h"
 #include "qdtoolset/gitfile.h"
@@ -69,12 +70,6 @@ struct Editor {
 };
 
 }  // namespace
-
-// Qt's font database takes fontconfig's caches, which fontconfig frees at no point before exit.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
 
 extern "C" int LLVMFuzzerInitialize(int* /*a_pArgc*/, char*** /*a_pArgv*/)
 {

@@ -28,6 +28,7 @@
 #include <string>
 
 #include "fuzzsupport.h"
+#include "qtfontleaks.h"
 #include "gamerules/qdbaseitem.h"
 #include "platform/prompter.h"
 #include "qdtoolset/creatureedit.h"
@@ -143,13 +144,6 @@ struct Editor {
 };
 
 }  // namespace
-
-// Qt's font database takes fontconfig's caches, which fontconfig frees at no point before exit;
-// the leak check is for our code, so that library is left out of it.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
 
 extern "C" int LLVMFuzzerInitialize(int* /*a_pArgc*/, char*** /*a_pArgv*/)
 {

@@ -22,6 +22,7 @@
 
 #include "fuzzsupport.h"
 #include "fuzztoolset.h"
+#include "qtfontleaks.h"
 #include "qdtoolset/colorpicker.h"
 
 namespace {
@@ -33,13 +34,6 @@ struct Picker : qdv::fuzz::ToolsetWork {
 };
 
 }  // namespace
-
-// Qt's font database takes fontconfig's caches, which fontconfig frees at no point before exit;
-// the leak check is for our code, so that library is left out of it.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "fuzzsupport.h"
+#include "qtfontleaks.h"
 #include "qdtoolset/conversationclasses.h"
 #include "qdtoolset/conversationfile.h"
 #include "qdtoolset/conversationtree.h"
@@ -131,13 +132,6 @@ void WriteSeeds(const char* a_pFolder)
 }
 
 }  // namespace
-
-// The tree's window brings up Qt's font database, whose fontconfig caches are freed at no point
-// before exit: not a leak of this target.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {

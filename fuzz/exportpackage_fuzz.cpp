@@ -25,6 +25,7 @@
 #include <string>
 
 #include "fuzzsupport.h"
+#include "qtfontleaks.h"
 #include "platform/prompter.h"
 #include "qdtoolset/importexport.h"
 #include "qdtoolset/moduleexport.h"
@@ -148,13 +149,6 @@ std::string Lists(const TModuleImportExportInfoFile& a_info)
 }
 
 }  // namespace
-
-// The confirmation window brings up Qt's font database, whose fontconfig caches are freed at no
-// point before exit; the leak check is for our code, so that library is left out of it.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "fuzzsupport.h"
+#include "qtfontleaks.h"
 #include "qdtoolset/paletteloader.h"
 #include "qdtoolset/palettenode.h"
 #include "testsupport/palettewriter.h"
@@ -88,14 +89,6 @@ void WriteSeeds(const std::string& a_sFolder)
 }
 
 }  // namespace
-
-// Qt's font database takes fontconfig's caches, which fontconfig frees at no point before exit
-// (the application object is kept to the end, as libFuzzer leaves through exit); the leak check
-// is for our code, so that library is left out of it.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
 
 extern "C" int LLVMFuzzerInitialize(int* /*a_pArgc*/, char*** /*a_pArgv*/)
 {

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "fuzztoolset.h"
+#include "qtfontleaks.h"
 #include "qdtoolset/plotfile.h"
 #include "qdtoolset/plotmodel.h"
 #include "qdtoolset/plotnodewizard.h"
@@ -71,12 +72,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     l_new.SetFirstNode(l_pPlot->GetNodeCount() == 0);
     l_new.bCancelClick();
     return 0;
-}
-
-// Qt's font database takes fontconfig's caches, which fontconfig frees at no point before exit
-// (the application object is kept to the end, as libFuzzer leaves through exit); the leak check
-// is for our code, so that library is left out of it.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "fuzzsupport.h"
+#include "qtfontleaks.h"
 #include "platform/crtrand.h"
 #include "platform/prompter.h"
 #include "qdtoolset/area.h"
@@ -113,11 +114,6 @@ void CheckView(const TfrmViewerArea& a_view, const TArea& a_area, int W, int H)
 }
 
 }  // namespace
-
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
 
 extern "C" int LLVMFuzzerInitialize(int* /*a_pArgc*/, char*** /*a_pArgv*/)
 {
