@@ -27,7 +27,16 @@
 #include "qdtoolset/plotmodel.h"
 #include "qdtoolset/plotwizard.h"
 #include "qdtoolset/qdtclassdef.h"
+#include "qdtoolset/qdtcreature.h"
+#include "qdtoolset/qdtdoor.h"
+#include "qdtoolset/qdtencounter.h"
 #include "qdtoolset/qdtftmod.h"
+#include "qdtoolset/qdtitem.h"
+#include "qdtoolset/qdtplaceable.h"
+#include "qdtoolset/qdtsound.h"
+#include "qdtoolset/qdtstores.h"
+#include "qdtoolset/qdttrigger.h"
+#include "qdtoolset/qdtwaypoint.h"
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/tlkstrings.h"
 #include "tavbase/res.h"
@@ -72,20 +81,27 @@ QToolButton* MakePaintButton(QWidget* a_pParent, const char* a_pName, const char
     return l_pButton;
 }
 
-// A blueprint's name as its file gives it: the first localised name field the kind has.
-CTavString ReadBlueprintName(CResGFF& a_gff, const CResGFFStructRef& a_top)
+// A blueprint's palette category and name, read by its kind's own reader so that the whole
+// blueprint is not loaded for a palette line (stores keep their category under "ID", creatures
+// their name under "FirstName"); false when the blueprint cannot be read.
+bool ReadBlueprintPaletteInfo(int32_t a_nResType, const CResRef& a_cResRef, uint32_t& r_nCategory,
+                              CTavLocString& r_lsName)
 {
-    for (const char* l_pLabel : {"LocalizedName", "LocName", "FirstName"}) {
-        int32_t l_bFound = 0;
-        const CTavLocString l_sName = a_gff.ReadFieldCTavLocString(&a_top, l_pLabel, &l_bFound);
-        if (l_bFound != 0) {
-            const CTavString l_sText = GetLocalizedText(l_sName);
-            if (l_sText.GetLength() > 0) {
-                return l_sText;
-            }
+    using Reader = bool (*)(const CTavString&, uint32_t&, CTavLocString&);
+    static constexpr struct {
+        int32_t m_nResType;
+        Reader m_pRead;
+    } kReaders[] = {
+        {2027, ReadCreaturePaletteInfo}, {2042, ReadDoorPaletteInfo},      {2040, ReadEncounterPaletteInfo},
+        {2025, ReadItemPaletteInfo},     {2044, ReadPlaceablePaletteInfo}, {2035, ReadSoundPaletteInfo},
+        {2051, ReadStorePaletteInfo},    {2032, ReadTriggerPaletteInfo},   {2058, ReadWaypointPaletteInfo},
+    };
+    for (const auto& r_reader : kReaders) {
+        if (r_reader.m_nResType == a_nResType) {
+            return r_reader.m_pRead(CTavString(a_cResRef.GetTextStatic()), r_nCategory, r_lsName);
         }
     }
-    return CTavString();
+    return false;
 }
 
 // One tree node as a palette struct (see paletteloader.h for the layout).
@@ -429,8 +445,6 @@ void TfraMainPalette::AddModuleBlueprints(TPaletteKindPage& a_kind)
         0) {
         return;
     }
-    const CTavString l_sFileType =
-        g_pTavBase->GetResourceExtension(static_cast<uint16_t>(a_kind.m_nResType)).UpperCase() + CTavString(" ");
     for (int32_t i = 0; i < l_files.num; ++i) {
         const CTavString& l_sFile = l_files.element[i];
         const char* l_pDot = strrchr(l_sFile.CStr(), '.');
@@ -439,22 +453,21 @@ void TfraMainPalette::AddModuleBlueprints(TPaletteKindPage& a_kind)
             continue;
         }
         const CResRef l_cResRef(CTavString(l_sFile.CStr(), l_nStem));
-        CResGFF l_gff(a_kind.m_nResType, l_sFileType.CStr(), l_cResRef);
-        CResGFFStructRef l_top;
-        if (l_gff.m_bLoaded == 0 || l_gff.GetTopLevelStruct(&l_top) == 0) {
+        uint32_t l_nCategory = kPaletteNoCategory;
+        CTavLocString l_lsName;
+        if (!mpal::ReadBlueprintPaletteInfo(a_kind.m_nResType, l_cResRef, l_nCategory, l_lsName)) {
             TavResLog("Palette: blueprint %s of type %d could not be read", l_cResRef.GetTextStatic(),
                       a_kind.m_nResType);
             continue;
         }
-        int32_t l_bFound = 0;
-        const uint8_t l_nCategory = l_gff.ReadFieldBYTE(&l_top, "PaletteID", &l_bFound, kPaletteNoCategory);
-        CTavString l_sName = mpal::ReadBlueprintName(l_gff, l_top);
+        const CTavString l_sName = GetLocalizedText(l_lsName);
         QTreeWidgetItem* l_pNode = NewEditorTreeNode();
         l_pNode->setText(
             0, l_sName.GetLength() > 0 ? TavToQString(l_sName) : QString::fromLatin1(l_cResRef.GetTextStatic()));
         SetPaletteBlueprintData(l_pNode, a_kind.m_nResType, l_cResRef);
         // A blueprint whose category the palette lacks stays visible at the top of the tree.
-        QTreeWidgetItem* l_pCategory = a_kind.m_customLoader.FindCategoryNode(l_nCategory);
+        QTreeWidgetItem* l_pCategory =
+            l_nCategory <= 0xFF ? a_kind.m_customLoader.FindCategoryNode(static_cast<uint8_t>(l_nCategory)) : nullptr;
         if (l_pCategory != nullptr) {
             l_pCategory->addChild(l_pNode);
         } else {

@@ -101,7 +101,7 @@ std::string BuildPaletteBlueprint(const std::string& a_sFileType, const std::str
     CTavLocString l_sName;
     l_sName.AddString(0, CTavString(a_sName.c_str()));
     if (l_gff.WriteFieldCTavLocString(&l_root, l_sName, l_pLabel) == 0 ||
-        l_gff.WriteFieldBYTE(&l_root, a_nPaletteId, "PaletteID") == 0) {
+        l_gff.WriteFieldBYTE(&l_root, a_nPaletteId, a_sFileType == "UTM " ? "ID" : "PaletteID") == 0) {
         return std::string();
     }
     return palettewriter_cpp::GffBytes(l_gff);

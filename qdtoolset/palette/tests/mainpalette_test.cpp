@@ -41,6 +41,9 @@ protected:
         ASSERT_TRUE(WriteWorkFile("my_crown.uti", BuildPaletteBlueprint("UTI ", "Crown", 9)));
         ASSERT_TRUE(WriteWorkFile("my_odd.uti", BuildPaletteBlueprint("UTI ", "Odd", 77)));
         ASSERT_TRUE(WriteWorkFile("std_orc.utc", BuildPaletteBlueprint("UTC ", "Module Orc", 4)));
+        // A store keeps its category under "ID", not "PaletteID".
+        ASSERT_TRUE(WriteWorkFile("storepalcus.itp", BuildPalette({PaletteCategory(3, "Merchants")})));
+        ASSERT_TRUE(WriteWorkFile("my_shop.utm", BuildPaletteBlueprint("UTM ", "Corner Shop", 3)));
         m_pFrame = std::make_unique<TfrmFrame>();
         m_pPalette = new TfraMainPalette(m_pFrame.get());
         m_pFrame->fraPalettes = m_pPalette;
@@ -63,6 +66,8 @@ TEST_F(MainPalette, SortsTheModulesBlueprintsIntoTheirCategories)
               "Armour<c2> Odd<b2025:my_odd> Special<g>{Relics<c9>{Crown<b2025:my_crown>}} "
               "Weapons<c1>{Axe of the Module<b2025:my_axe>}");
     EXPECT_EQ(DumpPaletteTree(m_pPalette->tvStandardItems), "Weapons<c1>{Sword<b2025:std_sword>}");
+    EXPECT_EQ(DumpPaletteTree(m_pPalette->tvCustomStores), "Merchants<c3>{Corner Shop<b2051:my_shop>}");
+    EXPECT_EQ(DumpPaletteTree(m_pPalette->tvCustomCreatures), "Module Orc<b2027:std_orc>");
     EXPECT_EQ(m_pPalette->GetCustomTree(2025), m_pPalette->tvCustomItems);
     EXPECT_EQ(m_pPalette->GetStandardTree(2027), m_pPalette->tvStandardCreatures);
     EXPECT_EQ(m_pPalette->GetCustomTree(2012), nullptr);
