@@ -35,7 +35,9 @@ void SetupStep()
         l_launcher.Click(LauncherWindow::kPlay);
         ASSERT_TRUE(QTest::qWaitFor([&] { return l_launcher.Form().IsTerminateRequested(); }, 10000))
             << l_prompter.Texts().join(QStringLiteral(" | ")).toStdString();
-        EXPECT_TRUE(l_prompter.Prompts().empty()) << l_prompter.Texts().join(QStringLiteral(" | ")).toStdString();
+        // The one box on the way: the launcher tells that this is the game's first version.
+        EXPECT_EQ(l_prompter.Texts(),
+                  QStringList{QStringLiteral("This is the first release of the game. Update brings the newest version.")});
     }
     ASSERT_EQ(Starts(1), std::vector<std::string>{"qdsetup -qdv qdclient"});
     std::string l_sValue;
