@@ -39,6 +39,7 @@ void MakeFreshInstallation()
             ASSERT_TRUE(fs::copy_file(r_program.pBuilt, Game(r_program.pName)));
         }
     }
+    fs::create_directories(Game("logs"));
     fs::create_directories(Game("run"));
     ::chmod(Game("run").c_str(), 0700);
     // What the game's set-up records; the launcher completes it on its first start.

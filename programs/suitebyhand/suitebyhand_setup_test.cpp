@@ -91,6 +91,10 @@ void SetupStep()
     l_settings.FileName = Game("qdv.ini");
     l_settings.Load();
     EXPECT_FALSE(l_settings.FirstRun);
+    // Its record of the installation names the version as the launcher's does.
+    std::string l_sVersion;
+    EXPECT_TRUE(qdv::registry::ReadValue(kInstallKey, "Version", l_sVersion));
+    EXPECT_EQ(l_sVersion, "1.00");
 }
 
 const StepRegistration s_setup("configured", "installed", SetupStep);
