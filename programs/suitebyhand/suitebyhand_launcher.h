@@ -42,6 +42,8 @@ public:
     void Click(int a_nButton)
     {
         QLabel* l_pImage = m_pForm->GetImage(a_nButton);
+        // Two moves: the first to a window only places the pointer there.
+        QTest::mouseMove(l_pImage, {8, 8});
         QTest::mouseMove(l_pImage, {10, 10});
         QTest::mousePress(l_pImage, Qt::LeftButton, {}, {10, 10});
         QTest::mouseRelease(l_pImage, Qt::LeftButton, {}, {10, 10});
