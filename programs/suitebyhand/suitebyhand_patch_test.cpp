@@ -58,6 +58,8 @@ public:
             << l_sError;
         EXPECT_TRUE(qdv::test::WriteZip(Suite(std::string("server/patch/") + kArchive),
                                         {{"update.qdpatch", ReadFile(Suite("update.qdpatch"))}}));
+        // The new version's files are in the patch now; a copy of the game program less to keep.
+        fs::remove_all(Suite("newversion"), l_error);
         std::string l_sEngine;
         std::string l_sArchive;
         EXPECT_EQ(qdv::patcher::GetFileDigestText(Game("libqdvpatch.so"), l_sEngine), 1);
