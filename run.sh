@@ -14,7 +14,7 @@ qdv_build
 
 l_install="$QDV_BUILD/demo-install"
 "$QDV_BUILD/tools/qddemobuild/qddemobuild" "$l_install" "$QDV_ROOT/data/demo" "$QDV_ROOT/data/rules" \
-  "$QDV_ROOT/data/host/dialog.txt" "$QDV_ROOT/data/toolset/dialog.txt"
+  "$QDV_ROOT/data/host/dialog.txt" "$QDV_ROOT/data/toolset/dialog.txt" "$QDV_ROOT/data/tools/dialog.txt"
 if [ ! -f "$l_install/qdvplayer.ini" ]; then
   printf '[Server Options]\nServer Name=QDV Demo\n' >"$l_install/qdvplayer.ini"
 fi

@@ -315,12 +315,10 @@ bool GameVersionText(const std::string& a_sFileVersion, std::string& r_sVersion)
     if (l_numbers.size() != 4) {
         return false;
     }
-    int32_t l_nMajor = 0;
-    int32_t l_nMinor = 0;
-    if (!ParseInt(l_numbers[0], l_nMajor) || !ParseInt(l_numbers[1], l_nMinor)) {
-        return false;
-    }
-    r_sVersion = std::to_string(l_nMajor) + "." + std::to_string(l_nMinor);
+    // The numbers' digits run together, cut after the first: 1, 68, 0, 2 gives 1.68 and 1.0.0.1
+    // gives 1.00, the form the launcher records and the updater's patch names carry.
+    const std::string l_sJoined = l_numbers[0] + l_numbers[1] + l_numbers[2] + l_numbers[3];
+    r_sVersion = l_sJoined.substr(0, 1) + "." + l_sJoined.substr(1, 2);
     return true;
 }
 

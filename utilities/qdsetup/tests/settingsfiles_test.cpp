@@ -259,7 +259,8 @@ TEST_F(InstallRecord, RaisesTheRegistryErrorBeforeTheFileIsWritten)
 TEST(InstallRecordVersion, TakesTheFourNumbersWhateverSeparatesThem)
 {
     const std::pair<const char*, const char*> l_aCases[] = {
-        {"1, 68, 0, 2", "1.68"}, {"1.68.0.2", "1.68"}, {"2.0.1.9", "2.0"}, {"10, 5, 0, 0", "10.5"}};
+        {"1, 68, 0, 2", "1.68"}, {"1.68.0.2", "1.68"}, {"1.0.0.1", "1.00"}, {"1.6.9.0", "1.69"},
+        {"2.0.1.9", "2.01"},     {"10, 5, 0, 0", "1.05"}};
     for (const auto& l_case : l_aCases) {
         std::string l_sVersion;
         ASSERT_TRUE(qdv::launcher::GameVersionText(l_case.first, l_sVersion)) << l_case.first;

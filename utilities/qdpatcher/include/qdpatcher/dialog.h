@@ -97,7 +97,7 @@ public:
     CThinProgressBar* UpperBar() { return m_pUpper; }
     CThinProgressBar* LowerBar() { return m_pLower; }
 
-public slots:
+public Q_SLOTS:
     void accept() override;  // Enter: nothing
     void reject() override;  // Escape
     void done(int a_nResult) override;

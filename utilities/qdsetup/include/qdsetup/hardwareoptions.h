@@ -85,8 +85,9 @@ double NowDateTime();
 // The registry key of the installation record.
 constexpr const char* kInstallRecordKey = "SOFTWARE\\Ambervale\\QDV\\Quarrydeep";
 
-// The game version text from the four numbers of a file version, whatever separates them
-// ("1, 68, 0, 2" and "1.68.0.2" both give "1.68"); false for a text without four numbers.
+// The game version text from the four numbers of a file version, whatever separates them: the
+// first digit, a point and the next two digits ("1, 68, 0, 2" and "1.68.0.2" both give "1.68",
+// "1.0.0.1" gives "1.00"); false for a text without four numbers.
 bool GameVersionText(const std::string& a_sFileVersion, std::string& r_sVersion);
 
 // Raised when a value of the installation record cannot be written; the message names the key and
