@@ -17,16 +17,21 @@
 //
 // Each iteration draws one frame of the scene and one frame of the minimal loop, timed apart;
 // counters: "scene_fps", "minimal_fps" and "ratio" (scene fps / minimal fps), and "gl_calls", the GL
-// calls of one frame of the scene (counted by a table in front of the driver's). The minimal loop of
+// calls of one frame of the scene (counted by a table in front of the driver's), and
+// "scene_thread_ms" and "minimal_thread_ms", the processor time of the thread sending the GL calls
+// per frame of each (the rasterizer's own threads not counted). The minimal loop of
 // the animated scene draws the models at rest. Before timing, the two pictures of the textured
 // scene and those of the demo yard are compared: "differing_pixels" counts the pixels that differ
 // by more than 8 in a channel (edges of two rasterizations of the same triangles may differ; the
-// count stays small). With SCENE_BENCH_PICTURES=<folder> in the environment both pictures are
-// written there as TGA (and one frame of each animated run beside the minimal loop's). The
-// rasterizer runs on threads of its own, so the figures move with the load of the machine:
-// compare ratios of one run.
+// count stays small). SCENE_BENCH_CALLS=1 in the environment prints the counted frame's GL calls
+// by function, most first, on the error stream. With SCENE_BENCH_PICTURES=<folder> in the
+// environment both pictures are written there as TGA (and one frame of each animated run beside
+// the minimal loop's). The rasterizer runs on threads of its own, so the figures move with the
+// load of the machine: compare ratios of one run. SCENE_BENCH_FRAMES=<n> times n frames a run
+// instead of 120.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -34,6 +39,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -540,18 +546,66 @@ private:
     std::string m_sPrepareError;
 };
 
+// SCENE_BENCH_CALLS=1: one frame of a_step's GL calls by function, most first, on the error stream.
+template <typename Step>
+void PrintCallsByEntry(const std::string& a_sName, Step a_step)
+{
+    std::vector<unsigned long long> l_before(qdv::gl::kEntryCount);
+    qdv::gl::CountCalls(true);
+    for (int i = 0; i < qdv::gl::kEntryCount; ++i) {
+        l_before[i] = qdv::gl::CountedCallsOf(i);
+    }
+    a_step();
+    std::vector<std::pair<unsigned long long, int>> l_counts;
+    for (int i = 0; i < qdv::gl::kEntryCount; ++i) {
+        const unsigned long long l_nCalls = qdv::gl::CountedCallsOf(i) - l_before[i];
+        if (l_nCalls > 0) {
+            l_counts.emplace_back(l_nCalls, i);
+        }
+    }
+    qdv::gl::CountCalls(false);
+    std::sort(l_counts.rbegin(), l_counts.rend());
+    std::fprintf(stderr, "GL calls of one frame, %s:\n", a_sName.c_str());
+    for (const auto& [l_nCalls, l_nEntry] : l_counts) {
+        std::fprintf(stderr, "  %8llu %s\n", l_nCalls, qdv::gl::EntryName(l_nEntry));
+    }
+}
+
+// Processor time of the calling thread, which sends the GL calls (the rasterizer's threads draw).
+double ThreadSeconds()
+{
+    timespec l_time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &l_time);
+    return static_cast<double>(l_time.tv_sec) + static_cast<double>(l_time.tv_nsec) * 1e-9;
+}
+
+// Frames timed per run: 120, or SCENE_BENCH_FRAMES=<n> from the environment (a short run under a
+// profiler).
+int64_t FrameCount()
+{
+    const char* l_pText = std::getenv("SCENE_BENCH_FRAMES");
+    const long long l_nFrames = l_pText != nullptr ? std::atoll(l_pText) : 0;
+    return l_nFrames > 0 ? static_cast<int64_t>(l_nFrames) : 120;
+}
+
 // Times the two frames side by side in every iteration.
 template <typename SceneStep>
 void TimeSideBySide(benchmark::State& a_state, World& a_world, SceneStep a_sceneFrame)
 {
     double l_fScene = 0.0;
     double l_fMinimal = 0.0;
+    double l_fSceneThread = 0.0;
+    double l_fMinimalThread = 0.0;
     for (auto _ : a_state) {
+        const double l_fThreadStart = ThreadSeconds();
         const Clock::time_point l_start = Clock::now();
         a_sceneFrame();
         const Clock::time_point l_middle = Clock::now();
+        const double l_fThreadMiddle = ThreadSeconds();
         a_world.MinimalFrame();
         const Clock::time_point l_end = Clock::now();
+        l_fSceneThread += l_fThreadMiddle - l_fThreadStart;
+        l_fMinimalThread += ThreadSeconds() - l_fThreadMiddle;
         l_fScene += std::chrono::duration<double>(l_middle - l_start).count();
         l_fMinimal += std::chrono::duration<double>(l_end - l_middle).count();
     }
@@ -561,7 +615,12 @@ void TimeSideBySide(benchmark::State& a_state, World& a_world, SceneStep a_scene
     a_state.counters["scene_fps"] = l_fSceneFps;
     a_state.counters["minimal_fps"] = l_fMinimalFps;
     a_state.counters["ratio"] = l_fMinimalFps > 0.0 ? l_fSceneFps / l_fMinimalFps : 0.0;
+    a_state.counters["scene_thread_ms"] = l_fFrames > 0.0 ? l_fSceneThread * 1000.0 / l_fFrames : 0.0;
+    a_state.counters["minimal_thread_ms"] = l_fFrames > 0.0 ? l_fMinimalThread * 1000.0 / l_fFrames : 0.0;
     a_state.counters["gl_calls"] = static_cast<double>(CallCounter::Count(a_sceneFrame));
+    if (std::getenv("SCENE_BENCH_CALLS") != nullptr) {
+        PrintCallsByEntry(std::to_string(a_world.Objects()) + " objects", a_sceneFrame);
+    }
     a_state.counters["objects"] = static_cast<double>(a_world.Objects());
     a_state.counters["triangles"] = static_cast<double>(a_world.Triangles());
 }
@@ -607,7 +666,7 @@ void BM_TexturedScene(benchmark::State& a_state)
     TimeSideBySide(a_state, l_world, [&] { l_world.SceneFrame(false); });
     a_state.counters["differing_pixels"] = static_cast<double>(l_nDiffering);
 }
-BENCHMARK(BM_TexturedScene)->Unit(benchmark::kMillisecond)->Iterations(120);
+BENCHMARK(BM_TexturedScene)->Unit(benchmark::kMillisecond)->Iterations(FrameCount());
 
 void BM_AnimatedScene(benchmark::State& a_state)
 {
@@ -692,7 +751,7 @@ void BM_AnimatedScene(benchmark::State& a_state)
     }
     TimeSideBySide(a_state, l_world, [&] { l_world.SceneFrame(true); });
 }
-BENCHMARK(BM_AnimatedScene)->Arg(0)->Arg(1)->ArgName("program")->Unit(benchmark::kMillisecond)->Iterations(120);
+BENCHMARK(BM_AnimatedScene)->Arg(0)->Arg(1)->ArgName("program")->Unit(benchmark::kMillisecond)->Iterations(FrameCount());
 
 void BM_DemoYard(benchmark::State& a_state)
 {
@@ -728,6 +787,6 @@ void BM_DemoYard(benchmark::State& a_state)
     // The yard's scene goes before the world, so the camera lets go of it.
     l_world.View(nullptr);
 }
-BENCHMARK(BM_DemoYard)->Unit(benchmark::kMillisecond)->Iterations(120);
+BENCHMARK(BM_DemoYard)->Unit(benchmark::kMillisecond)->Iterations(FrameCount());
 
 }  // namespace

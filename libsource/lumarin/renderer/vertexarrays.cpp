@@ -136,10 +136,13 @@ void PointArray(ClientArray a_eArray, GLsizei a_nStride, const void* a_pData, bo
     }
 }
 
-void PointAttribute(GLuint a_nIndex, GLint a_nComponents, GLenum a_nType, const void* a_pData)
+// Points the attribute at client memory (or, a_bInBuffer, at the start of the bound buffer).
+void PointAttribute(GLuint a_nIndex, GLint a_nComponents, GLenum a_nType, const void* a_pData, bool a_bInBuffer = false)
 {
-    UnbindArrayBuffer();
-    Block().m_bClientArrays = 1;
+    if (!a_bInBuffer) {
+        UnbindArrayBuffer();
+        Block().m_bClientArrays = 1;
+    }
     qdv::gl::Dispatch& l_gl = qdv::gl::GL();
     if (l_gl.glVertexAttribPointerNV != nullptr) {
         l_gl.glVertexAttribPointerNV(a_nIndex, a_nComponents, a_nType, 0, a_pData);
@@ -1100,12 +1103,26 @@ int SetSkinWeightAttribs(RequestHandle a_nWeights, RequestHandle a_nSlots, int32
         !vad::SourceData(a_nSlots, 0, a_nVertices, 8, l_pOperation, l_pSlots)) {
         return 0;
     }
-    if (vad::BlockInUse() && vad::BlockHasRoom(int64_t{a_nVertices} * 24, l_pOperation)) {
-        l_pWeights = vad::CopyIntoBlock(l_pWeights, 16, a_nVertices, 16);
-        l_pSlots = vad::CopyIntoBlock(l_pSlots, 8, a_nVertices, 8);
+    if (vad::BlockInUse()) {
+        if (vad::BlockHasRoom(int64_t{a_nVertices} * 24, l_pOperation)) {
+            l_pWeights = vad::CopyIntoBlock(l_pWeights, 16, a_nVertices, 16);
+            l_pSlots = vad::CopyIntoBlock(l_pSlots, 8, a_nVertices, 8);
+        }
+        vad::PointAttribute(1, 4, GL_FLOAT, l_pWeights);
+        vad::PointAttribute(4, 4, GL_SHORT, l_pSlots);
+    } else {
+        // The weights and slots never change with the pose: like the node's other arrays they are
+        // uploaded once and drawn from their buffers, so that the driver copies nothing per frame.
+        const bool l_bBuffers = !RequestPool().IsInVideoMemory(a_nWeights) && !RequestPool().IsInVideoMemory(a_nSlots);
+        const bool l_bWeightsInBuffer =
+            l_bBuffers && vad::BindStaticBuffer(GL_ARRAY_BUFFER_ARB, a_nWeights, l_pWeights) != 0;
+        vad::PointAttribute(1, 4, GL_FLOAT, l_bWeightsInBuffer ? nullptr : l_pWeights, l_bWeightsInBuffer);
+        const bool l_bSlotsInBuffer = l_bBuffers && vad::BindStaticBuffer(GL_ARRAY_BUFFER_ARB, a_nSlots, l_pSlots) != 0;
+        vad::PointAttribute(4, 4, GL_SHORT, l_bSlotsInBuffer ? nullptr : l_pSlots, l_bSlotsInBuffer);
+        if (l_bWeightsInBuffer || l_bSlotsInBuffer) {
+            VertexMemory().DisableVertexArrayRange();
+        }
     }
-    vad::PointAttribute(1, 4, GL_FLOAT, l_pWeights);
-    vad::PointAttribute(4, 4, GL_SHORT, l_pSlots);
     RequestPool().Flush(a_nWeights);
     RequestPool().Flush(a_nSlots);
     return 1;

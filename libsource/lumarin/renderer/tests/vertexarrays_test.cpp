@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lumarin/engineswitches.h"
 #include "lumarin/glcaps.h"
 #include "lumarin/glbackends.h"
 #include "lumarin/lumerrorlog.h"
@@ -389,7 +390,9 @@ TEST_F(VertexArraysTest, AttributeArraysNeedTheirPathAndFillTheBlockAfterTheArra
     PointerCapture l_capture;
     EXPECT_EQ(SetSkinWeightAttribs(l_nWeights, l_nSlots, n), 1);
     EXPECT_EQ(SetTangentSpaceAttribs(l_aRows[0], l_aRows[1], l_aRows[2], n), 1);
-    EXPECT_EQ(m_recorder.Text(), "glVertexAttribPointerNV(1, 4, 5126, 0, ptr)\n"
+    // Whether the skin's arrays may go into buffers is asked once; this driver has none.
+    EXPECT_EQ(m_recorder.Text(), "glGetString(7939)\n"
+                                 "glVertexAttribPointerNV(1, 4, 5126, 0, ptr)\n"
                                  "glVertexAttribPointerNV(4, 4, 5122, 0, ptr)\n"
                                  "glVertexAttribPointerNV(12, 3, 5126, 0, ptr)\n"
                                  "glVertexAttribPointerNV(13, 3, 5126, 0, ptr)\n"
@@ -786,6 +789,93 @@ TEST_F(VertexArraysTest, StaticArraysDrawFromBuffersMadeOnceAndAForgottenRequest
     EXPECT_TRUE(l_drawn.m_bLeft);
     EXPECT_FALSE(l_drawn.m_bRight);
 
+    DisconnectGLBackends();
+    EXPECT_EQ(CountStaticArrayBuffers(), 0);
+}
+
+// The colour at the middle of a 16 x 16 frame filled by a quad whose colour a vertex program takes
+// from the skin weights (attribute 1), drawn with the weights and slots as a skin sets them.
+uint8_t DrawWeightsAsColour(RequestHandle a_nPositions, RequestHandle a_nWeights, RequestHandle a_nSlots)
+{
+    constexpr int kSize = 16;
+    qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+    l_gl.glClear(GL_COLOR_BUFFER_BIT);
+    l_gl.glEnableClientState(GL_VERTEX_ARRAY);
+    l_gl.glEnableClientState(GL_VERTEX_ATTRIB_ARRAY1_NV);
+    l_gl.glEnableClientState(GL_VERTEX_ATTRIB_ARRAY4_NV);
+    EXPECT_EQ(SetSkinWeightAttribs(a_nWeights, a_nSlots, 4), 1);
+    SetVertexPointer(0, a_nPositions, 4);
+    const uint16_t l_aIndices[6] = {0, 1, 2, 0, 2, 3};
+    l_gl.glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, l_aIndices);
+    l_gl.glDisableClientState(GL_VERTEX_ATTRIB_ARRAY1_NV);
+    l_gl.glDisableClientState(GL_VERTEX_ATTRIB_ARRAY4_NV);
+    l_gl.glDisableClientState(GL_VERTEX_ARRAY);
+    EndStaticArrays();
+    l_gl.glFinish();
+    EXPECT_EQ(l_gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    std::vector<uint8_t> l_bytes(static_cast<size_t>(kSize * kSize * 4));
+    l_gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    l_gl.glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, l_bytes.data());
+    return l_bytes[(static_cast<size_t>(kSize / 2) * kSize + kSize / 2) * 4];
+}
+
+void PutWeights(RequestHandle a_nWeights, float a_fFirst)
+{
+    float l_aWeights[16] = {};
+    for (int i = 0; i < 4; ++i) {
+        l_aWeights[4 * i] = a_fFirst;
+        l_aWeights[4 * i + 1] = 1.0f - a_fFirst;
+    }
+    std::memcpy(RequestPool().GetData(a_nWeights), l_aWeights, sizeof(l_aWeights));
+}
+
+TEST_F(VertexArraysTest, SkinWeightsAndSlotsDrawFromBuffersMadeOnceAndAForgottenRequestIsUploadedAnew)
+{
+    qdv::test::OffscreenGL l_context(16, 16);
+    ASSERT_TRUE(l_context.IsReady()) << l_context.Error();
+    ResetGLCapabilities();
+    DetectGLExtensions();
+    ConnectGLBackends();
+    ASSERT_TRUE(HasNVVertexProgram() != 0);
+    qdv::gl::Dispatch& l_gl = qdv::gl::GL();
+    l_gl.glViewport(0, 0, 16, 16);
+    l_gl.glClearColor(0, 0, 0, 1);
+    const std::string l_sProgram = "!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV o[COL0], v[1];\nEND";
+    GLuint l_nProgram = 0;
+    l_gl.glGenProgramsNV(1, &l_nProgram);
+    l_gl.glLoadProgramNV(GL_VERTEX_PROGRAM_NV, l_nProgram, static_cast<GLsizei>(l_sProgram.size()),
+                         reinterpret_cast<const GLubyte*>(l_sProgram.c_str()));
+    l_gl.glBindProgramNV(GL_VERTEX_PROGRAM_NV, l_nProgram);
+    l_gl.glEnable(GL_VERTEX_PROGRAM_NV);
+    const RequestHandle l_nPositions =
+        Floats({-1.0f, -1.0f, 0.0f, 1.0f, -1.0f, 0.0f, 1.0f, 1.0f, 0.0f, -1.0f, 1.0f, 0.0f});
+    const RequestHandle l_nWeights = Request(std::vector<uint8_t>(64));
+    const RequestHandle l_nSlots = Request(std::vector<uint8_t>(32));
+    PutWeights(l_nWeights, 1.0f);
+    const int32_t l_nBefore = CountStaticArrayBuffers();
+    EXPECT_GT(DrawWeightsAsColour(l_nPositions, l_nWeights, l_nSlots), 250);
+    EXPECT_EQ(CountStaticArrayBuffers(), l_nBefore + 2) << "one buffer each for the weights and the slots";
+
+    // Rewritten in place, the weights are not sent again: the buffer of the first draw is drawn.
+    PutWeights(l_nWeights, 0.0f);
+    EXPECT_GT(DrawWeightsAsColour(l_nPositions, l_nWeights, l_nSlots), 250);
+    EXPECT_EQ(CountStaticArrayBuffers(), l_nBefore + 2);
+
+    // Forgotten, they are uploaded anew.
+    ForgetStaticArray(l_nWeights);
+    EXPECT_LT(DrawWeightsAsColour(l_nPositions, l_nWeights, l_nSlots), 5);
+    EXPECT_EQ(CountStaticArrayBuffers(), l_nBefore + 2);
+
+    // Switched off, they are client arrays read at every draw.
+    SetStaticArrayBuffers(0);
+    PutWeights(l_nWeights, 1.0f);
+    const uint8_t l_nClient = DrawWeightsAsColour(l_nPositions, l_nWeights, l_nSlots);
+    SetStaticArrayBuffers(1);
+    EXPECT_GT(l_nClient, 250);
+
+    l_gl.glDisable(GL_VERTEX_PROGRAM_NV);
+    l_gl.glBindProgramNV(GL_VERTEX_PROGRAM_NV, 0);
+    l_gl.glDeleteProgramsNV(1, &l_nProgram);
     DisconnectGLBackends();
     EXPECT_EQ(CountStaticArrayBuffers(), 0);
 }
