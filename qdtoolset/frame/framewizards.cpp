@@ -13,6 +13,7 @@
 #include "math3d/vector.h"
 #include "qdtoolset/area.h"
 #include "qdtoolset/custompalettedata.h"
+#include "qdtoolset/maininventory.h"
 #include "qdtoolset/mainpalette.h"
 #include "qdtoolset/paletteloader.h"
 #include "qdtoolset/areawizard.h"
@@ -135,9 +136,12 @@ void TfrmFrame::actWizardAreaExecute()
     }
     QStringList l_areas;
     ListModuleResourcesInto(2012, l_areas);
+    // The wizard's proposed name avoids the names the contents tree shows.
     QStringList l_names;
-    for (const QString& l_sArea : l_areas) {
-        l_names << TavToQString(ReadAreaName(CResRef(QStringToTav(l_sArea)), GetTextLanguage()));
+    if (fraInventory != nullptr) {
+        for (const CTavString& l_sName : fraInventory->GetAreaNames()) {
+            l_names << TavToQString(l_sName);
+        }
     }
     const bool l_bFirstArea = l_areas.isEmpty();
     TdlgAreaWizard l_wizard(this);
