@@ -350,15 +350,27 @@ TEST_F(ForgeResizeCommand, ShrinkingIsOneUndoAndTheSameSizeOnlyMarksTheArea)
     EXPECT_TRUE(m_pView->Modified);
     EXPECT_FLOAT_EQ(m_pFrame->StartPosition->m_vPosition.x, l_vStart.x);
     EXPECT_FLOAT_EQ(m_pFrame->StartPosition->m_vPosition.y, l_vStart.y);
-    // A row and a column less: what stood there goes, and one Undo brings it all back.
+    // A row and a column less: what stood there goes with a warning, and one Undo brings it all
+    // back; Redo warns again.
+    ASSERT_FALSE(m_pView->GitFile->Waypoints.empty());
+    m_pView->GitFile->Waypoints.front()->SetPosition(5.0f, 10.0f * static_cast<float>(l_nHeight) - 5.0f, 0.0f);
+    m_prompter.Clear();
     l_resize(l_nHeight - 1, l_nWidth - 1);
     EXPECT_EQ(r_area.Width, l_nWidth - 1);
     EXPECT_EQ(r_area.Height, l_nHeight - 1);
-    EXPECT_LE(CountInstances(*m_pView->GitFile), l_nInstances);
+    EXPECT_LT(CountInstances(*m_pView->GitFile), l_nInstances);
+    EXPECT_EQ(Shown(), "#67276");
+    m_prompter.Clear();
     m_pView->Undo();
     EXPECT_EQ(r_area.Width, l_nWidth);
     EXPECT_EQ(r_area.Height, l_nHeight);
     EXPECT_EQ(CountInstances(*m_pView->GitFile), l_nInstances);
+    EXPECT_EQ(Shown(), "");
+    m_pView->Redo();
+    EXPECT_EQ(r_area.Height, l_nHeight - 1);
+    EXPECT_EQ(Shown(), "#67276");
+    m_pView->Undo();
+    EXPECT_EQ(r_area.Height, l_nHeight);
     // Closing after the question: No drops the changes, the file stays as it was.
     const auto l_read = [this] {
         std::ifstream l_in(Work() + "/demo_yard.are", std::ios::binary);
