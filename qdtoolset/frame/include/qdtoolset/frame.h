@@ -445,8 +445,9 @@ public:
     void actPasteExecute(TfrmViewerArea* a_pView = nullptr);
     // Deep copies of the view's selected objects (doors stay) into the clipboard, in selection order.
     void CopySelectionToClipboard(TfrmViewerArea* a_pView = nullptr);
-    // The middle of the copied objects' bounding box; (0, 0, 0) without objects.
-    Vector GetClipboardCentre() const;
+    // The middle of the bounding box of the copied objects' positions; (0, 0, 0) for none. The
+    // area view anchors a paste there, from the main window's clipboard or its own.
+    static Vector GetClipboardCentre(const TMainClipBoard* a_pClipBoard);
 
     // ---- Tool windows ----
     void actEditorScriptExecute();
