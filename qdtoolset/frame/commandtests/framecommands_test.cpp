@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -115,6 +116,7 @@ using ForgeClipboard = FrameCommands;
 using ForgeBlueprintDelete = FrameCommands;
 using ForgeWizardCommands = FrameCommands;
 using ForgeDeleteReferences = FrameCommands;
+using ForgePaletteUpdate = FrameCommands;
 
 std::vector<std::string>* g_pOpened = nullptr;
 bool RecordOpen(const std::string& a_sTarget)
@@ -670,6 +672,44 @@ TEST_F(ForgeBlueprintDelete, AStandardOneIsRefusedAndAShadowingOneTurnsBackIntoT
     EXPECT_EQ(l_pRat->text(0).toStdString(),
               std::string(TfrmFrame::GetBlueprintName(2026, CResRef("demo_rat")).CStr()));
     EXPECT_TRUE(m_pFrame->IsModified());
+}
+
+TEST_F(ForgePaletteUpdate, ThePalettePopupGivesTheOpenAreasInstancesTheirBlueprintsData)
+{
+    ASSERT_NE(OpenArea("demo_yard"), nullptr);
+    // A creature placed from a blueprint the palette lists, changed since.
+    TQDCreatureInstance* l_pPlaced = nullptr;
+    QTreeWidgetItem* l_pNode = nullptr;
+    for (const auto& r_creature : m_pView->GitFile->Creatures) {
+        l_pNode = m_pFrame->fraPalettes->SelectBlueprint(2027, true, r_creature->TemplateResRef);
+        if (l_pNode != nullptr) {
+            l_pPlaced = r_creature.get();
+            break;
+        }
+    }
+    ASSERT_NE(l_pPlaced, nullptr);
+    TQDCreatureTemplate l_blueprint;
+    ASSERT_EQ(l_blueprint.Load(l_pPlaced->TemplateResRef.GetResRefStr(), 2027), 1);
+    ASSERT_NE(l_blueprint.Tag, CTavString("changed_tag"));
+    l_pPlaced->Tag = CTavString("changed_tag");
+    m_pView->Modified = false;
+    // The popup opens on the blueprint's node only; its item runs the update on this area alone,
+    // without a choice of instances.
+    QTreeWidget* l_pTree = l_pNode->treeWidget();
+    auto* l_pMenu = m_pFrame->fraPalettes->findChild<QMenu*>(QStringLiteral("pmPaletteBlueprint"));
+    ASSERT_NE(l_pMenu, nullptr);
+    Q_EMIT l_pTree->customContextMenuRequested(l_pTree->visualItemRect(l_pNode).center());
+    EXPECT_TRUE(l_pMenu->isVisible());
+    l_pMenu->hide();
+    m_prompter.Answer(Answer::kNo);
+    m_prompter.Answer(Answer::kNo);
+    m_prompter.Answer(Answer::kOk);
+    auto* l_pUpdate = l_pMenu->findChild<QAction*>(QStringLiteral("miUpdateInstances"));
+    ASSERT_NE(l_pUpdate, nullptr);
+    l_pUpdate->trigger();
+    EXPECT_EQ(Shown(), "#67189 #67194 #67196");
+    EXPECT_EQ(l_pPlaced->Tag, l_blueprint.Tag);
+    EXPECT_TRUE(m_pView->Modified);
 }
 
 TEST_F(ForgeWizardCommands, CancelledWizardsAndEditorsChangeNothing)

@@ -448,6 +448,9 @@ public:
     // The middle of the bounding box of the copied objects' positions; (0, 0, 0) for none. The
     // area view anchors a paste there, from the main window's clipboard or its own.
     static Vector GetClipboardCentre(const TMainClipBoard* a_pClipBoard);
+    // The palette's Update Instances: the instances placed from the blueprint take its data, in the
+    // open area or in every area as the user answers.
+    void UpdateInstancesFromBlueprint(uint32_t a_nResType, const CResRef& a_cResRef);
 
     // ---- Tool windows ----
     void actEditorScriptExecute();
@@ -540,6 +543,8 @@ private:
     void ConnectLayoutCommands();
     void ConnectModuleCommands();
     void ConnectPaletteCommands();
+    // The blueprint palette's popup menu (Update Instances).
+    void ConnectPalettePopup();
     void ReleaseModuleLock();
     // Shows the chooser until it gives a name that fits (true, the module path becomes it) or is
     // cancelled.
