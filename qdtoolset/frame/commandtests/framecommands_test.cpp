@@ -43,6 +43,7 @@
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/mainpalette.h"
 #include "qdtoolset/palettenode.h"
+#include "qdtoolset/preview.h"
 #include "qdtoolset/qdtarearesize.h"
 #include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/qdtftifo.h"
@@ -116,7 +117,7 @@ using ForgeClipboard = FrameCommands;
 using ForgeBlueprintDelete = FrameCommands;
 using ForgeWizardCommands = FrameCommands;
 using ForgeDeleteReferences = FrameCommands;
-using ForgePaletteUpdate = FrameCommands;
+using ForgePaletteBlueprints = FrameCommands;
 
 std::vector<std::string>* g_pOpened = nullptr;
 bool RecordOpen(const std::string& a_sTarget)
@@ -674,7 +675,34 @@ TEST_F(ForgeBlueprintDelete, AStandardOneIsRefusedAndAShadowingOneTurnsBackIntoT
     EXPECT_TRUE(m_pFrame->IsModified());
 }
 
-TEST_F(ForgePaletteUpdate, ThePalettePopupGivesTheOpenAreasInstancesTheirBlueprintsData)
+TEST_F(ForgePaletteBlueprints, ChoosingABlueprintPreviewsTheModelItBuildsAndNoneForKindsWithout)
+{
+    ASSERT_NE(OpenArea("demo_yard"), nullptr);
+    // The preview has no meta object of its own: it is found by name and type.
+    TfrmPreview* l_pPreview = nullptr;
+    for (QWidget* l_pWidget : m_pFrame->findChildren<QWidget*>(QStringLiteral("frmPreview"))) {
+        l_pPreview = l_pPreview != nullptr ? l_pPreview : dynamic_cast<TfrmPreview*>(l_pWidget);
+    }
+    ASSERT_NE(l_pPreview, nullptr);
+    const auto l_choose = [this](int32_t a_nType, const char* a_pResRef) {
+        const CResRef l_cResRef(a_pResRef);
+        m_pFrame->SetPlacementBlueprint(a_nType, &l_cResRef);
+    };
+    l_choose(2044, "demo_chest");
+    ASSERT_NE(l_pPreview->GetModelObject(), nullptr);
+    EXPECT_TRUE(l_pPreview->IsPlaceableModel());
+    EXPECT_FALSE(l_pPreview->GetModel().IsEmpty());
+    EXPECT_EQ(l_pPreview->lResRef->text().toStdString(), "demo_chest");
+    l_choose(2027, "demo_guard");
+    EXPECT_NE(l_pPreview->GetModelObject(), nullptr);
+    EXPECT_FALSE(l_pPreview->IsPlaceableModel());
+    // A trigger has no model of its own: the chest's goes and the details are the trigger's.
+    l_choose(2032, "demo_trigger");
+    EXPECT_EQ(l_pPreview->GetModelObject(), nullptr);
+    EXPECT_EQ(l_pPreview->lResRef->text().toStdString(), "demo_trigger");
+}
+
+TEST_F(ForgePaletteBlueprints, ThePalettePopupGivesTheOpenAreasInstancesTheirBlueprintsData)
 {
     ASSERT_NE(OpenArea("demo_yard"), nullptr);
     // A creature placed from a blueprint the palette lists, changed since.
