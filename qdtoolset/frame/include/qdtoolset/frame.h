@@ -343,6 +343,8 @@ public:
     bool SaveModule();
     TMessageQueue* MessageQueue() const { return m_pMessageQueue.get(); }
     TMainClipBoard* ClipBoard() const { return m_pClipBoard.get(); }
+    // The floating preview window (none before the window made it).
+    TfrmPreview* Preview() const;
     // "Goto Start Location": the start area opened (unless it is open) and the camera over the
     // start location.
     void GotoStartLocation();
