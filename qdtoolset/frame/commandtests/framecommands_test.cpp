@@ -51,6 +51,7 @@
 #include "qdtoolset/qdtftoptions.h"
 #include "qdtoolset/qdtobjectdependencies.h"
 #include "qdtoolset/qdtplaceable.h"
+#include "qdtoolset/qdttwodimarrays.h"
 #include "qdtoolset/qdtwaypoint.h"
 #include "qdtoolset/startposition.h"
 #include "qdtoolset/tiles.h"
@@ -118,6 +119,7 @@ using ForgeBlueprintDelete = FrameCommands;
 using ForgeWizardCommands = FrameCommands;
 using ForgeDeleteReferences = FrameCommands;
 using ForgePaletteBlueprints = FrameCommands;
+using ForgeModuleResources = FrameCommands;
 
 std::vector<std::string>* g_pOpened = nullptr;
 bool RecordOpen(const std::string& a_sTarget)
@@ -673,6 +675,18 @@ TEST_F(ForgeBlueprintDelete, AStandardOneIsRefusedAndAShadowingOneTurnsBackIntoT
     EXPECT_EQ(l_pRat->text(0).toStdString(),
               std::string(TfrmFrame::GetBlueprintName(2026, CResRef("demo_rat")).CStr()));
     EXPECT_TRUE(m_pFrame->IsModified());
+}
+
+TEST_F(ForgeModuleResources, LoadingTheModulesResourcesBuildsTheRuleTablesAgainWithTheSkillCount)
+{
+    // The demo installation's skills table has rows of its own.
+    ASSERT_NE(TwoDimArrays, nullptr);
+    const int32_t l_nRows = CachedTable(TTwoDimArrays::Skills).m_nNumRows;
+    ASSERT_GT(l_nRows, 0);
+    SkillCount = l_nRows + 23;
+    m_pFrame->LoadModuleHaks();
+    ASSERT_NE(TwoDimArrays, nullptr);
+    EXPECT_EQ(SkillCount, l_nRows);
 }
 
 TEST_F(ForgePaletteBlueprints, ChoosingABlueprintPreviewsTheModelItBuildsAndNoneForKindsWithout)
