@@ -108,8 +108,8 @@ void RunItemWizard(TfrmFrame* a_pFrame)
     }
     CTavLocString l_name;
     l_name.AddString(GetTextLanguage(), l_wizard.Name, 0);
-    AddToCustomPalette(a_pFrame, l_wizard.ResRef, l_wizard.PaletteID, TQDPaletteLoader::kFirstCustomPalette, 2025,
-                       l_name, l_wizard.GetLaunchItemEditor());
+    AddToCustomPalette(a_pFrame, l_wizard.ResRef, l_wizard.PaletteID, TQDPaletteLoader::GetCustomPaletteOfType(2025),
+                       2025, l_name, l_wizard.GetLaunchItemEditor());
 }
 
 // The creature wizard writes its blueprint itself; after OK it joins the custom palette and, when
@@ -123,7 +123,7 @@ void RunCreatureWizard(TfrmFrame* a_pFrame)
         return;
     }
     AddToCustomPalette(a_pFrame, l_wizard.GetTemplateResRef(), l_wizard.PaletteID,
-                       TQDPaletteLoader::kFirstCustomPalette + 1, 2027, l_wizard.Blueprint().FirstName,
+                       TQDPaletteLoader::GetCustomPaletteOfType(2027), 2027, l_wizard.Blueprint().FirstName,
                        l_wizard.LaunchEditor);
 }
 
