@@ -28,6 +28,7 @@
 #include "platform/gldispatch.h"
 #include "qdtoolset/area.h"
 #include "qdtoolset/frame.h"
+#include "qdtoolset/preview.h"
 #include "qdtoolset/gitfile.h"
 #include "qdtoolset/mainclipboard.h"
 #include "qdtoolset/mainpalette.h"
@@ -638,6 +639,11 @@ void TfrmViewerArea::ViewKeyDown(QObject*, int a_nKey, Qt::KeyboardModifiers)
             Frame->SetStatusHint(1);
         }
         LeftDown = MiddleDown = RightDown = false;
+        // Leaving a painting or placing tool leaves nothing chosen to preview.
+        if ((EditMode == Paint || EditMode == RaiseLower || EditMode == Eraser || EditMode == PlaceObject) &&
+            Frame != nullptr && Frame->Preview() != nullptr) {
+            Frame->Preview()->Clear();
+        }
         switch (EditMode) {
         case Paint:
         case RaiseLower:
@@ -651,6 +657,8 @@ void TfrmViewerArea::ViewKeyDown(QObject*, int a_nKey, Qt::KeyboardModifiers)
                 AbandonPolygon();
             }
             SetEditMode(SelectObjects);
+            // The ghost of the blueprint that was about to be placed goes with the tool.
+            ClearMovingModels();
             if (Frame != nullptr) {
                 Frame->PlacementBlueprint = CTavString();
             }
@@ -662,6 +670,8 @@ void TfrmViewerArea::ViewKeyDown(QObject*, int a_nKey, Qt::KeyboardModifiers)
             }
             break;
         case PasteObjects:
+            // The pasted objects' ghosts leave the scene with the list.
+            ClearPasteList();
             SetEditMode(SelectObjects);
             break;
         case PasteTiles:

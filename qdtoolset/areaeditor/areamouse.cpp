@@ -353,8 +353,9 @@ void TfrmViewerArea::GLPanelMouseUp(QObject* /*a_pSender*/, Qt::MouseButton a_bu
         Area != nullptr) {
         const TQDBase* l_pMarker = Frame->StartPosition;
         if (std::find(Selection.begin(), Selection.end(), l_pMarker) != Selection.end()) {
-            Frame->SetStartLocation(Area->ResRef, Frame->StartPosition->m_qOrientation,
-                                    Frame->StartPosition->m_vPosition);
+            // Where the drag left the marker's model is what the module records.
+            Frame->SetStartLocation(Area->ResRef, Frame->StartPosition->GetModelOrientation(),
+                                    Frame->StartPosition->GetModelPosition());
         }
     }
     // 6.

@@ -243,7 +243,7 @@ void TfrmViewerArea::TurnStartMarker(float a_fAngle, int a_nSteps)
     l_pMarker->SetOrientation(l_q.w, l_q.x, l_q.y, l_q.z);
     SetModified(true);
     if ((EditMode == SelectObjects || EditMode == MoveObjects) && Area != nullptr) {
-        Frame->SetStartLocation(Area->ResRef, l_pMarker->m_qOrientation, l_pMarker->m_vPosition);
+        Frame->SetStartLocation(Area->ResRef, l_pMarker->GetModelOrientation(), l_pMarker->GetModelPosition());
     }
 }
 

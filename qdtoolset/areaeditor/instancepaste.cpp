@@ -135,14 +135,7 @@ void TfrmViewerArea::PasteClipboardObjects(TMainClipBoard* a_pClipBoard)
     }
     Selection.clear();
     ClearPasteList();
-    // The paste anchor is the middle of the copied objects' positions.
-    Vector l_vLow = a_pClipBoard->Instances.front()->m_vPosition;
-    Vector l_vHigh = l_vLow;
-    for (const TQDBase* l_pInstance : a_pClipBoard->Instances) {
-        l_vLow = VectorMin(l_vLow, l_pInstance->m_vPosition);
-        l_vHigh = VectorMax(l_vHigh, l_pInstance->m_vPosition);
-    }
-    const Vector l_vCentre = (l_vLow + l_vHigh) * 0.5f;
+    const Vector l_vCentre = TfrmFrame::GetClipboardCentre(a_pClipBoard);
     for (TQDBase* l_pInstance : a_pClipBoard->Instances) {
         PasteStruct l_entry;
         l_entry.Instance = l_pInstance;

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cctype>
@@ -27,6 +28,8 @@
 #include "qdtoolset/addpopuptext.h"
 #include "qdtoolset/area.h"
 #include "qdtoolset/command.h"
+#include "qdtoolset/conversationclasses.h"
+#include "qdtoolset/conversationfile.h"
 #include "qdtoolset/creatureedit.h"
 #include "qdtoolset/dlgvartable.h"
 #include "qdtoolset/qdtftvar.h"
@@ -48,7 +51,9 @@
 #include "qdtoolset/qdtstores.h"
 #include "qdtoolset/qdttrigger.h"
 #include "qdtoolset/qdttwodimarrays.h"
+#include "qdtoolset/qdtutil.h"
 #include "qdtoolset/qdtwaypoint.h"
+#include "qdtoolset/qtext.h"
 #include "qdtoolset/tiledialog.h"
 #include "qdtoolset/tiles.h"
 #include "qdtoolset/tlkstrings.h"
@@ -776,6 +781,22 @@ void TfrmViewerArea::actAddPopupTextExecute()
         return;
     }
     const std::string l_sName = instancepopup_cpp::ValidResRef(l_dialog.GetFileName().CStr());
+    // The typed text is what the placeables say: it becomes their conversation's one line, unless
+    // the module has a conversation of that name already, which stays as it is.
+    const CTavString l_sText = l_dialog.GetPopupText();
+    if (!l_sName.empty() && !l_sText.IsEmpty()) {
+        QStringList l_conversations;
+        ListModuleResourcesInto(2029, l_conversations);
+        if (!l_conversations.contains(QString::fromStdString(l_sName), Qt::CaseInsensitive)) {
+            TDataFile l_data;
+            auto l_pLine = std::make_unique<TDialogue>();
+            l_pLine->Text.AddString(GetTextLanguage(), l_sText);
+            std::unique_ptr<SyncStruct> l_pNode =
+                std::make_unique<SyncStruct>(std::move(l_pLine), -1, -1, uint8_t{0});
+            l_data.AddNode(l_pNode, true);
+            TDialogueFile().SaveConversationFile(&l_data, CTavString(l_sName.c_str()));
+        }
+    }
     bool l_bChanged = false;
     for (TQDBase* l_pInstance : Selection) {
         auto* l_pPlaceable = dynamic_cast<TQDPlaceableInstance*>(l_pInstance);

@@ -143,10 +143,10 @@ void TArea::RemoveGroupsInStrip(uint8_t a_nDirection)
     }
 }
 
-void TArea::ShrinkByOne(uint8_t a_nDirection, bool a_bNewAction)
+int32_t TArea::ShrinkByOne(uint8_t a_nDirection, bool a_bNewAction)
 {
     if ((a_nDirection == 0 ? Height : Width) <= kMinCells) {
-        return;
+        return 0;
     }
     TUserAction* l_pAction = nullptr;
     if (a_bNewAction) {
@@ -157,18 +157,20 @@ void TArea::ShrinkByOne(uint8_t a_nDirection, bool a_bNewAction)
     }
     // The view takes the grouped tiles and the instances off the strip first, into the same
     // action, so that one undo brings the strip back whole.
+    int32_t l_nDeleted = 0;
     if (View != nullptr) {
         bool l_bRecord = false;
         if (a_nDirection == 0) {
             View->EraseGroupedTilesInLastRow(false);
-            View->DeleteInstancesInLastRow(l_bRecord);
+            l_nDeleted = View->DeleteInstancesInLastRow(l_bRecord);
         } else {
             View->EraseGroupedTilesInLastColumn(false);
-            View->DeleteInstancesInLastColumn(l_bRecord);
+            l_nDeleted = View->DeleteInstancesInLastColumn(l_bRecord);
         }
         l_pAction = CurrentAction();
     }
     Shrink(a_nDirection, 0, l_pAction);
+    return l_nDeleted;
 }
 
 void TArea::GrowByOne(uint8_t a_nDirection, bool a_bNewAction)

@@ -596,3 +596,8 @@ void TfrmFrame::UpdateFromModuleScriptEditor(bool a_bModified)
 {
     SetModified(a_bModified);
 }
+
+TfrmPreview* TfrmFrame::Preview() const
+{
+    return m_pPreview;
+}

@@ -75,25 +75,37 @@ void TfrmFrame::actAreaResizeExecute()
     const int l_nRows = l_form.GetRows();
     const int l_nColumns = l_form.GetColumns();
     bool l_bNewAction = true;
-    // Rows are the north edge (direction 0), columns the east edge (1); each step joins the first
-    // step's action. A step that cannot change the size ends the walk.
+    int32_t l_nDeleted = 0;
+    // Rows are the north edge (direction 0), columns the east edge (1): both shrink before either
+    // grows, so no instance is taken off a strip that growing made. Each step joins the first
+    // step's action; a step that cannot change the size ends its walk.
     const struct {
         uint8_t m_nDirection;
         int m_nTarget;
-    } l_edges[] = {{0, l_nRows}, {1, l_nColumns}};
+        bool m_bGrow;
+    } l_edges[] = {{0, l_nRows, false}, {1, l_nColumns, false}, {0, l_nRows, true}, {1, l_nColumns, true}};
     for (const auto& r_edge : l_edges) {
         for (int l_nGuard = 0; l_nGuard < TArea::kMaxCells; ++l_nGuard) {
             const int l_nNow = r_edge.m_nDirection == 0 ? r_area.Height : r_area.Width;
-            if (l_nNow == r_edge.m_nTarget) {
+            if (r_edge.m_bGrow ? l_nNow >= r_edge.m_nTarget : l_nNow <= r_edge.m_nTarget) {
                 break;
             }
-            l_nNow < r_edge.m_nTarget ? r_area.GrowByOne(r_edge.m_nDirection, l_bNewAction)
-                                      : r_area.ShrinkByOne(r_edge.m_nDirection, l_bNewAction);
+            if (r_edge.m_bGrow) {
+                r_area.GrowByOne(r_edge.m_nDirection, l_bNewAction);
+            } else {
+                l_nDeleted += r_area.ShrinkByOne(r_edge.m_nDirection, l_bNewAction);
+            }
             l_bNewAction = false;
             if ((r_edge.m_nDirection == 0 ? r_area.Height : r_area.Width) == l_nNow) {
                 break;
             }
         }
+    }
+    // Instances that stood on a removed strip are gone: the user hears of it now and again when
+    // the resize is redone.
+    if (l_nDeleted > 0) {
+        r_area.ShowResizeWarning(r_area.CurrentAction());
+        AreaView->SelectedTiles.clear();
     }
     // Even a resize to the same size counts as a change of the area (and so of the module).
     AreaView->SetModified(true);

@@ -526,7 +526,9 @@ void TfrmFrame::SetPlacementBlueprint(int32_t a_nResType, const CResRef* a_pResR
     if (l_pBlueprint != nullptr && l_pBlueprint->Load(l_sName, kNoResType) == 1) {
         const int32_t l_nType = CurrentBlueprintType(a_nResType);
         if (m_pPreview != nullptr && l_nType != 2055) {
-            m_pPreview->ClearModels();
+            // Items, creatures, doors, placeables, sounds and waypoints show their own preview
+            // object; triggers, encounters and stores build none and leave the model empty.
+            m_pPreview->ShowBlueprint(*l_pBlueprint, l_nType == 2044);
             const auto* l_pData = dynamic_cast<const TQDObject*>(l_pBlueprint.get());
             m_pPreview->ShowDetails(l_pBlueprint->m_sDisplayName, l_pData != nullptr ? l_pData->Tag : CTavString(),
                                     l_sName, l_pData != nullptr ? l_pData->Comment : CTavString());

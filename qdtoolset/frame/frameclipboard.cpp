@@ -151,14 +151,14 @@ void TfrmFrame::CopySelectionToClipboard(TfrmViewerArea* a_pView)
     }
 }
 
-Vector TfrmFrame::GetClipboardCentre() const
+Vector TfrmFrame::GetClipboardCentre(const TMainClipBoard* a_pClipBoard)
 {
-    if (m_pClipBoard == nullptr || m_pClipBoard->Instances.empty()) {
+    if (a_pClipBoard == nullptr || a_pClipBoard->Instances.empty()) {
         return Vector{0.0f, 0.0f, 0.0f};
     }
-    Vector l_vLow = m_pClipBoard->Instances.front()->m_vPosition;
+    Vector l_vLow = a_pClipBoard->Instances.front()->m_vPosition;
     Vector l_vHigh = l_vLow;
-    for (const TQDBase* l_pInstance : m_pClipBoard->Instances) {
+    for (const TQDBase* l_pInstance : a_pClipBoard->Instances) {
         l_vLow = VectorMin(l_vLow, l_pInstance->m_vPosition);
         l_vHigh = VectorMax(l_vHigh, l_pInstance->m_vPosition);
     }

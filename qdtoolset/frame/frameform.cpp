@@ -649,6 +649,7 @@ void TfrmFrame::CreateForm()
     ConnectLayoutCommands();
     ConnectModuleCommands();
     ConnectPaletteCommands();
+    ConnectPalettePopup();
     ConnectViewCommands();
     ConnectContentsCommands();
 }

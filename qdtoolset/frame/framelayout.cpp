@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QString>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -38,6 +39,7 @@
 #include "qdtoolset/preview.h"
 #include "qdtoolset/qdtftmod.h"
 #include "qdtoolset/qdtftoptions.h"
+#include "qdtoolset/qdtutil.h"
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/tlkstrings.h"
 #include "qdtoolset/toolsetshared.h"
@@ -834,7 +836,7 @@ bool TfrmFrame::CheckWorkFolder()
         return true;
     }
     const auto l_deleteTree = [this, &l_sModules] {
-        if (qdv::folders::RemoveTreeBelow(l_sModules, kWork)) {
+        if (DeleteFolderTree(QString::fromStdString(l_sModules + "/" + kWork))) {
             return true;
         }
         MessageBoxHidingPreview(

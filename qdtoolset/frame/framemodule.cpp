@@ -291,31 +291,33 @@ void TfrmFrame::LoadModuleHaks()
     l_progress.SetTaskRange(0, 1);
     l_progress.SetTaskPosition(0);
     l_progress.show();
-    if (g_pTavResMan != nullptr) {
-        g_pTavResMan->DumpAll();
-    }
-    l_progress.StepTask();
-    if (Module != nullptr && Module->Info != nullptr) {
-        TQDHakPakList& r_haks = GetHakPakList();
-        r_haks.Clear();
+    // No table of the old cache may hold a resource of a hak about to go: the cache goes first,
+    // and comes back over the new search order with the item editor's skill count.
+    RebuildTwoDimArrays([this, &l_progress] {
         if (g_pTavResMan != nullptr) {
-            g_pTavResMan->UpdateResourceDirectory(CTavString(kWorkFolderDirectory));
-            const std::vector<CTavString>& r_names = Module->Info->HakPaks;
-            for (auto l_it = r_names.rbegin(); l_it != r_names.rend(); ++l_it) {
-                if (IsAcceptedHakName(*l_it)) {
-                    g_pTavResMan->UpdateEncapsulatedResourceFile(CTavString("HAK:") + *l_it);
+            g_pTavResMan->DumpAll();
+        }
+        l_progress.StepTask();
+        if (Module != nullptr && Module->Info != nullptr) {
+            TQDHakPakList& r_haks = GetHakPakList();
+            r_haks.Clear();
+            if (g_pTavResMan != nullptr) {
+                g_pTavResMan->UpdateResourceDirectory(CTavString(kWorkFolderDirectory));
+                const std::vector<CTavString>& r_names = Module->Info->HakPaks;
+                for (auto l_it = r_names.rbegin(); l_it != r_names.rend(); ++l_it) {
+                    if (IsAcceptedHakName(*l_it)) {
+                        g_pTavResMan->UpdateEncapsulatedResourceFile(CTavString("HAK:") + *l_it);
+                    }
                 }
             }
+            l_progress.SetTitle(GetTlkString(kStrRefHakLoading));
+            r_haks.LoadHaks(Module->Info->HakPaks, &l_progress);
         }
-        l_progress.SetTitle(GetTlkString(kStrRefHakLoading));
-        r_haks.LoadHaks(Module->Info->HakPaks, &l_progress);
-    }
-    l_progress.SetTitle(CTavString());
-    if (m_pBaseItems != nullptr) {
-        m_pBaseItems->Load();
-    }
-    // The rule tables again (the haks may replace them); the item editor's skill count with them.
-    CreateTwoDimArrays();
+        l_progress.SetTitle(CTavString());
+        if (m_pBaseItems != nullptr) {
+            m_pBaseItems->Load();
+        }
+    });
     l_progress.StepTask();
     l_progress.hide();
 }

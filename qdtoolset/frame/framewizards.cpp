@@ -13,6 +13,7 @@
 #include "math3d/vector.h"
 #include "qdtoolset/area.h"
 #include "qdtoolset/custompalettedata.h"
+#include "qdtoolset/maininventory.h"
 #include "qdtoolset/mainpalette.h"
 #include "qdtoolset/paletteloader.h"
 #include "qdtoolset/areawizard.h"
@@ -107,8 +108,8 @@ void RunItemWizard(TfrmFrame* a_pFrame)
     }
     CTavLocString l_name;
     l_name.AddString(GetTextLanguage(), l_wizard.Name, 0);
-    AddToCustomPalette(a_pFrame, l_wizard.ResRef, l_wizard.PaletteID, TQDPaletteLoader::kFirstCustomPalette, 2025,
-                       l_name, l_wizard.GetLaunchItemEditor());
+    AddToCustomPalette(a_pFrame, l_wizard.ResRef, l_wizard.PaletteID, TQDPaletteLoader::GetCustomPaletteOfType(2025),
+                       2025, l_name, l_wizard.GetLaunchItemEditor());
 }
 
 // The creature wizard writes its blueprint itself; after OK it joins the custom palette and, when
@@ -122,7 +123,7 @@ void RunCreatureWizard(TfrmFrame* a_pFrame)
         return;
     }
     AddToCustomPalette(a_pFrame, l_wizard.GetTemplateResRef(), l_wizard.PaletteID,
-                       TQDPaletteLoader::kFirstCustomPalette + 1, 2027, l_wizard.Blueprint().FirstName,
+                       TQDPaletteLoader::GetCustomPaletteOfType(2027), 2027, l_wizard.Blueprint().FirstName,
                        l_wizard.LaunchEditor);
 }
 
@@ -135,9 +136,12 @@ void TfrmFrame::actWizardAreaExecute()
     }
     QStringList l_areas;
     ListModuleResourcesInto(2012, l_areas);
+    // The wizard's proposed name avoids the names the contents tree shows.
     QStringList l_names;
-    for (const QString& l_sArea : l_areas) {
-        l_names << TavToQString(ReadAreaName(CResRef(QStringToTav(l_sArea)), GetTextLanguage()));
+    if (fraInventory != nullptr) {
+        for (const CTavString& l_sName : fraInventory->GetAreaNames()) {
+            l_names << TavToQString(l_sName);
+        }
     }
     const bool l_bFirstArea = l_areas.isEmpty();
     TdlgAreaWizard l_wizard(this);

@@ -29,6 +29,7 @@
 #include "qdtoolset/portraitdialog.h"
 #include "qdtoolset/portraits.h"
 #include "qdtoolset/qdtcontainer.h"
+#include "qdtoolset/qdtftexp.h"
 #include "qdtoolset/qdtftoptions.h"
 #include "qdtoolset/qdtitem.h"
 #include "qdtoolset/qdtiteminstance.h"
@@ -507,7 +508,8 @@ void TdlgCreatureEdit::CreateModel(bool a_bResetCamera)
                 const TQDItem* l_pArmour = SlotItem(kCsArmourSlot, l_pLoadedArmour);
                 uint8_t l_aHidden[kCreatureBodyParts] = {};
                 const C2DA& l_parts = CachedTable(TTwoDimArrays::CAPart);
-                if (l_pArmour != nullptr && l_pArmour->m_pParts != nullptr && l_pArmour->m_nPartCount > kCsRobePart &&
+                if (IsRobeAvailable() && l_pArmour != nullptr && l_pArmour->m_pParts != nullptr &&
+                    l_pArmour->m_nPartCount > kCsRobePart &&
                     l_pArmour->m_pParts[kCsRobePart] != 0) {
                     std::unique_ptr<C2DA> l_pRobes = LoadToolset2DA("parts_robe");
                     GetRobeHiddenParts(l_pArmour->m_pParts[kCsRobePart], l_aHidden, &l_parts, l_pRobes.get());

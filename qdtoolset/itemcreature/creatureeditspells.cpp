@@ -407,7 +407,7 @@ void TdlgCreatureEdit::WriteMemorizedSpells(TQDSpellList (&r_lists)[kSpellLevelL
     for (const auto& l_pEntry : a_catalogue) {
         l_add(*l_pEntry, l_pEntry->Level, 0, 1, l_pEntry->Counts[0]);
         for (int32_t m = 1; m < 7; ++m) {
-            l_add(*l_pEntry, l_pEntry->Level + l_rows.aAdjust[m], static_cast<uint8_t>(kCspMetamagicValues[m]), 0,
+            l_add(*l_pEntry, l_pEntry->Level + l_rows.aAdjust[m], static_cast<uint8_t>(MetamagicValueOfRow(m)), 0,
                   l_pEntry->Counts[static_cast<size_t>(m)]);
         }
     }

@@ -26,6 +26,7 @@
 #include "qdtoolset/itemsheetparts.h"
 #include "qdtoolset/lumarinpanel.h"
 #include "qdtoolset/pictures.h"
+#include "qdtoolset/qdtftexp.h"
 #include "qdtoolset/qdtftoptions.h"
 #include "qdtoolset/qtext.h"
 #include "tavbase/tavreslog.h"
@@ -429,7 +430,7 @@ void TdlgItemEdit::SetArmorPart(int32_t a_nSlot, int32_t a_nPosition)
 void TdlgItemEdit::ComputeHiddenSlots()
 {
     HiddenSlots.fill(0);
-    if (static_cast<size_t>(kRobeSlot) >= Parts.size() || Parts[kRobeSlot] == 0) {
+    if (!IsRobeAvailable() || static_cast<size_t>(kRobeSlot) >= Parts.size() || Parts[kRobeSlot] == 0) {
         return;
     }
     GetRobeHiddenParts(ArmorPartNumber(kRobeSlot), HiddenSlots.data(), m_pPartNameTable.get(), nullptr);

@@ -24,6 +24,7 @@
 #include "qdtoolset/itemdialog.h"
 #include "qdtoolset/itemsheetparts.h"
 #include "qdtoolset/lumarinpanel.h"
+#include "qdtoolset/qdtftexp.h"
 #include "qdtoolset/qdtutil.h"
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/tlkstrings.h"
@@ -477,6 +478,7 @@ QWidget* TdlgItemEdit::BuildAppearancePage()
                    {12, "cbBicepRight", false},   {13, "cbBicepLeft", false},    {14, "cbShoulderRight", true},
                    {15, "cbShoulderLeft", true},  {16, "cbHandRight", false},    {17, "cbHandLeft", false},
                    {18, "cbRobe", false}};
+    constexpr int kRobeSlotOfControls = 18;
     int l_nSlotTag = kTagFirstArmorSlot;
     for (const auto& l_combo : kCombos) {
         QWidget* l_pOwner = l_combo.m_bIconLayer ? pArmorIconControls : pArmorControls;
@@ -488,6 +490,11 @@ QWidget* TdlgItemEdit::BuildAppearancePage()
             l_pArmorIconLayout->addRow(l_pLabel, l_pBox);
         } else {
             l_pArmorLayout->addRow(l_pLabel, l_pBox);
+        }
+        // The robe's row is offered only while the installation has robes.
+        if (l_combo.m_nSlot == kRobeSlotOfControls && !IsRobeAvailable()) {
+            l_pLabel->hide();
+            l_pBox->hide();
         }
     }
     cbArmorSlot[0] = cbArmorSlot[1];

@@ -64,14 +64,6 @@ const TQDItem* EntryItem(const QDInventoryObjectRef& a_entry, bool a_bInstance,
     return r_pLoaded.get();
 }
 
-CTavString EntryName(const QDInventoryObjectRef& a_entry)
-{
-    if (a_entry.m_pInstance != nullptr) {
-        return a_entry.m_pInstance->TemplateResRef.GetResRefStr();
-    }
-    return a_entry.m_pResRef != nullptr ? a_entry.m_pResRef->GetResRefStr() : CTavString();
-}
-
 // Item instances hold containers of their own: a hostile file (or a bag blueprint naming itself)
 // could nest them without end. No real inventory nests deeper than this.
 constexpr int kMaxNesting = 8;

@@ -243,16 +243,7 @@ TQDStoreTemplate::~TQDStoreTemplate() = default;
 
 int TQDStoreTemplate::Load(const CTavString& a_sResName, int32_t a_nResType)
 {
-    // Blueprints of the earlier release carry the file type "BTM ".
-    std::unique_ptr<CResGFF> l_pGFF =
-        OpenBlueprintGFF(*this, a_sResName, a_nResType, "UTM ", "BTM ", qdtstores_cpp::kStoreResType, 2050);
-    int l_nRead = 0;
-    if (l_pGFF != nullptr) {
-        ReadGFF(l_pGFF.get());
-        l_nRead = 1;
-    }
-    TemplateResRef = CResRef(a_sResName);
-    return l_nRead;
+    return LoadBlueprint(*this, *this, a_sResName, a_nResType, GetBlueprintKind(EQDBlueprintKind::kStore));
 }
 
 void TQDStoreTemplate::ReadGFF(CResGFF* a_pGFF)

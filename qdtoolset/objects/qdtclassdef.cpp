@@ -12,15 +12,15 @@
 namespace qdtclassdef_cpp {
 
 const TQDBlueprintKind kKinds[] = {
-    {EQDBlueprintKind::kCreature, 2027, 2026, "UTC ", "UTC ", "creature"},
-    {EQDBlueprintKind::kItem, 2025, 2024, "UTI ", "UTI ", "item"},
-    {EQDBlueprintKind::kDoor, 2042, 2041, "UTD ", "UTD ", "door"},
-    {EQDBlueprintKind::kPlaceable, 2044, 2043, "UTP ", "UTP ", "placeable"},
-    {EQDBlueprintKind::kTrigger, 2032, 2031, "UTT ", "UTT ", "trigger"},
-    {EQDBlueprintKind::kEncounter, 2040, 2039, "UTE ", "UTE ", "encounter"},
+    {EQDBlueprintKind::kCreature, 2027, 2026, "UTC ", "BTC ", "creature"},
+    {EQDBlueprintKind::kItem, 2025, 2024, "UTI ", "BTI ", "item"},
+    {EQDBlueprintKind::kDoor, 2042, 2041, "UTD ", "BTD ", "door"},
+    {EQDBlueprintKind::kPlaceable, 2044, 2043, "UTP ", "BTP ", "placeable"},
+    {EQDBlueprintKind::kTrigger, 2032, 2031, "UTT ", "BTT ", "trigger"},
+    {EQDBlueprintKind::kEncounter, 2040, 2039, "UTE ", "BTE ", "encounter"},
     {EQDBlueprintKind::kWaypoint, 2058, kNoResType, "UTW ", "UTW ", "waypoint"},
-    {EQDBlueprintKind::kSound, 2035, 2034, "UTS ", "UTS ", "sound"},
-    {EQDBlueprintKind::kStore, 2051, 2050, "UTM ", "UTM ", "store"},
+    {EQDBlueprintKind::kSound, 2035, 2034, "UTS ", "BTS ", "sound"},
+    {EQDBlueprintKind::kStore, 2051, 2050, "UTM ", "BTM ", "store"},
 };
 
 bool ResourceExists(const CResRef& a_cResRef, int32_t a_nResType)

@@ -1056,15 +1056,7 @@ TQDCreatureTemplate::~TQDCreatureTemplate() = default;
 
 int TQDCreatureTemplate::Load(const CTavString& a_sResName, int32_t a_nResType)
 {
-    std::unique_ptr<CResGFF> l_pGFF = OpenBlueprintGFF(*this, a_sResName, a_nResType, "UTC ", "BTC ",
-                                                       kCreatureResType, kCreatureOldResType);
-    int l_nRead = 0;
-    if (l_pGFF != nullptr) {
-        ReadGFF(l_pGFF.get());
-        l_nRead = 1;
-    }
-    TemplateResRef = CResRef(a_sResName);
-    return l_nRead;
+    return LoadBlueprint(*this, *this, a_sResName, a_nResType, GetBlueprintKind(EQDBlueprintKind::kCreature));
 }
 
 void TQDCreatureTemplate::ReadGFF(CResGFF* a_pGFF)

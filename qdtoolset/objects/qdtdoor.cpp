@@ -366,15 +366,7 @@ TQDDoorTemplate::~TQDDoorTemplate() = default;
 
 int TQDDoorTemplate::Load(const CTavString& a_sResName, int32_t a_nResType)
 {
-    std::unique_ptr<CResGFF> l_pGFF =
-        OpenBlueprintGFF(*this, a_sResName, a_nResType, "UTD ", "BTD ", kDoorResType, kDoorOldResType);
-    int l_nRead = 0;
-    if (l_pGFF != nullptr) {
-        ReadGFF(l_pGFF.get());
-        l_nRead = 1;
-    }
-    TemplateResRef = CResRef(a_sResName);
-    return l_nRead;
+    return LoadBlueprint(*this, *this, a_sResName, a_nResType, GetBlueprintKind(EQDBlueprintKind::kDoor));
 }
 
 void TQDDoorTemplate::ReadGFF(CResGFF* a_pGFF)

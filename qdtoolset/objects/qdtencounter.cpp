@@ -286,15 +286,7 @@ TQDEncounterTemplate::~TQDEncounterTemplate() = default;
 
 int TQDEncounterTemplate::Load(const CTavString& a_sResName, int32_t a_nResType)
 {
-    std::unique_ptr<CResGFF> l_pGFF = OpenBlueprintGFF(*this, a_sResName, a_nResType, "UTE ", "BTE ",
-                                                       kEncounterResType, kEncounterOldResType);
-    int l_nRead = 0;
-    if (l_pGFF != nullptr) {
-        ReadGFF(l_pGFF.get());
-        l_nRead = 1;
-    }
-    TemplateResRef = CResRef(a_sResName);
-    return l_nRead;
+    return LoadBlueprint(*this, *this, a_sResName, a_nResType, GetBlueprintKind(EQDBlueprintKind::kEncounter));
 }
 
 void TQDEncounterTemplate::ReadGFF(CResGFF* a_pGFF)

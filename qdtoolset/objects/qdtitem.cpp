@@ -1046,16 +1046,7 @@ TQDItemTemplate::~TQDItemTemplate() = default;
 
 int TQDItemTemplate::Load(const CTavString& a_sResName, int32_t a_nResType)
 {
-    // Blueprints of the earlier release carry the file type "BTI ".
-    std::unique_ptr<CResGFF> l_pGFF =
-        OpenBlueprintGFF(*this, a_sResName, a_nResType, "UTI ", "BTI ", qdtitem_cpp::kItemResType, 2024);
-    int l_nRead = 0;
-    if (l_pGFF != nullptr) {
-        ReadGFF(l_pGFF.get());
-        l_nRead = 1;
-    }
-    TemplateResRef = CResRef(a_sResName);
-    return l_nRead;
+    return LoadBlueprint(*this, *this, a_sResName, a_nResType, GetBlueprintKind(EQDBlueprintKind::kItem));
 }
 
 void TQDItemTemplate::ReadGFF(CResGFF* a_pGFF)

@@ -137,15 +137,7 @@ TQDPlaceableTemplate::~TQDPlaceableTemplate() = default;
 
 int TQDPlaceableTemplate::Load(const CTavString& a_sResName, int32_t a_nResType)
 {
-    std::unique_ptr<CResGFF> l_pGFF = OpenBlueprintGFF(*this, a_sResName, a_nResType, "UTP ", "BTP ",
-                                                       kPlaceableResType, kPlaceableOldResType);
-    int l_nRead = 0;
-    if (l_pGFF != nullptr) {
-        ReadGFF(l_pGFF.get());
-        l_nRead = 1;
-    }
-    TemplateResRef = CResRef(a_sResName);
-    return l_nRead;
+    return LoadBlueprint(*this, *this, a_sResName, a_nResType, GetBlueprintKind(EQDBlueprintKind::kPlaceable));
 }
 
 void TQDPlaceableTemplate::ReadGFF(CResGFF* a_pGFF)

@@ -195,15 +195,7 @@ TQDSoundTemplate::~TQDSoundTemplate() = default;
 
 int TQDSoundTemplate::Load(const CTavString& a_sResName, int32_t a_nResType)
 {
-    std::unique_ptr<CResGFF> l_pGFF =
-        OpenBlueprintGFF(*this, a_sResName, a_nResType, "UTS ", "BTS ", kSoundResType, kSoundOldResType);
-    int l_nRead = 0;
-    if (l_pGFF != nullptr) {
-        ReadGFF(l_pGFF.get());
-        l_nRead = 1;
-    }
-    TemplateResRef = CResRef(a_sResName);
-    return l_nRead;
+    return LoadBlueprint(*this, *this, a_sResName, a_nResType, GetBlueprintKind(EQDBlueprintKind::kSound));
 }
 
 void TQDSoundTemplate::ReadGFF(CResGFF* a_pGFF)

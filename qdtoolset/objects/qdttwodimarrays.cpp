@@ -165,7 +165,12 @@ void RebuildTwoDimArrays(const std::function<void()>& a_rebuildSearchOrder)
     }
     TwoDimArrays = new TTwoDimArrays();
     TwoDimArrays->Load();
-    SkillCount = TwoDimArrays->Get(TTwoDimArrays::Skills).m_nNumRows;
+    // Without a skills table the count stays: a count of 0 would make every creature the editor
+    // saves lose its skills.
+    const int32_t l_nSkills = TwoDimArrays->Get(TTwoDimArrays::Skills).m_nNumRows;
+    if (l_nSkills > 0) {
+        SkillCount = l_nSkills;
+    }
 }
 
 void DestroyTwoDimArrays()

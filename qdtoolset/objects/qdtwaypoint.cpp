@@ -87,15 +87,7 @@ TQDWaypointTemplate::~TQDWaypointTemplate() = default;
 
 int TQDWaypointTemplate::Load(const CTavString& a_sResName, int32_t a_nResType)
 {
-    std::unique_ptr<CResGFF> l_pGFF =
-        OpenBlueprintGFF(*this, a_sResName, a_nResType, "UTW ", "UTW ", kWaypointResType, kNoResType);
-    int l_nRead = 0;
-    if (l_pGFF != nullptr) {
-        ReadGFF(l_pGFF.get());
-        l_nRead = 1;
-    }
-    TemplateResRef = CResRef(a_sResName);
-    return l_nRead;
+    return LoadBlueprint(*this, *this, a_sResName, a_nResType, GetBlueprintKind(EQDBlueprintKind::kWaypoint));
 }
 
 void TQDWaypointTemplate::ReadGFF(CResGFF* a_pGFF)

@@ -577,15 +577,7 @@ QTreeWidgetItem* TfraMainPalette::SelectBlueprint(int32_t a_nResType, bool a_bSe
         l_pNode = FindBlueprintNode(l_pTree, a_cResRef);
     }
     if (l_pNode != nullptr && a_bSelect) {
-        pcMain->setCurrentWidget(l_pTree == l_pKind->m_pCustom ? tsCustom : tsStandard);
-        l_pKind->m_pButton->click();
-        if (l_pTree->currentItem() == l_pNode) {
-            // Selecting it again would not tell the tree's change handler: tell it here.
-            Q_EMIT l_pTree->currentItemChanged(l_pNode, l_pNode);
-        } else {
-            l_pTree->setCurrentItem(l_pNode);
-        }
-        l_pTree->scrollToItem(l_pNode);
+        SelectBlueprintForPainting(l_pNode);
     }
     return l_pNode;
 }
@@ -601,7 +593,12 @@ void TfraMainPalette::SelectBlueprintForPainting(QTreeWidgetItem* a_pNode)
     }
     pcMain->setCurrentWidget(a_pNode->treeWidget() == l_pKind->m_pCustom ? tsCustom : tsStandard);
     l_pKind->m_pButton->click();
-    a_pNode->treeWidget()->setCurrentItem(a_pNode);
+    if (a_pNode->treeWidget()->currentItem() == a_pNode) {
+        // Selecting it again would not tell the tree's change handler: tell it here.
+        Q_EMIT a_pNode->treeWidget()->currentItemChanged(a_pNode, a_pNode);
+    } else {
+        a_pNode->treeWidget()->setCurrentItem(a_pNode);
+    }
     a_pNode->treeWidget()->scrollToItem(a_pNode);
 }
 

@@ -49,13 +49,6 @@ bool TOpenGLPanel::MakeCurrent()
     return m_pContext != nullptr && m_pLumarin->MakeCurrent(m_pWindow.get(), m_pContext) != 0;
 }
 
-void TOpenGLPanel::MakeNotCurrent()
-{
-    if (m_pContext != nullptr && qdv::window::GetCurrentContext() == m_pContext) {
-        qdv::window::ReleaseCurrentContext();
-    }
-}
-
 void TOpenGLPanel::SwapBuffers()
 {
     if (MakeCurrent()) {

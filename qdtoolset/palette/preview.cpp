@@ -12,6 +12,7 @@
 #include "lumarin/lumerrorlog.h"
 #include "qdtoolset/lumarinpanel.h"
 #include "qdtoolset/panelhandlers.h"
+#include "qdtoolset/qdtclassdef.h"
 #include "qdtoolset/qtext.h"
 
 namespace preview_cpp {
@@ -136,7 +137,28 @@ void TfrmPreview::ShowModel(const CResRef& a_cModel, bool a_bPlaceable)
         apPreview->update();
         return;
     }
-    m_pModelObject = l_pObject;
+    ShowModelObject(l_pObject);
+}
+
+void TfrmPreview::ShowBlueprint(TQDTemplate& r_blueprint, bool a_bPlaceable)
+{
+    DeleteModelObject();
+    m_cModel = CResRef();
+    m_bPlaceable = a_bPlaceable;
+    // The blueprint loads its models into the current context: the panel's.
+    CLumObject* l_pObject = apPreview->MakeCurrent() && apPreview->GetScene() != nullptr ? r_blueprint.BuildModel()
+                                                                                       : nullptr;
+    if (l_pObject == nullptr) {
+        apPreview->update();
+        return;
+    }
+    m_cModel = CResRef(l_pObject->GetModelName());
+    ShowModelObject(l_pObject);
+}
+
+void TfrmPreview::ShowModelObject(CLumObject* a_pObject)
+{
+    m_pModelObject = a_pObject;
     m_pModelObject->SetPosition(0.0f, 0.0f, 0.0f);
     m_pModelObject->SetScene(apPreview->GetScene());
     m_pPanelHandler->SetModel(m_pModelObject);

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
@@ -26,6 +27,7 @@
 #include "qdtoolset/gitfile.h"
 #include "qdtoolset/mainclipboard.h"
 #include "qdtoolset/openglpanel.h"
+#include "qdtoolset/preview.h"
 #include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/qdtdoor.h"
 #include "qdtoolset/qdtftifo.h"
@@ -371,6 +373,34 @@ TEST_F(PasteInstances, AClickOffTheGroundPlacesNothing)
     m_pView->PlacePastedInstances(l_click.x(), l_click.y());
     EXPECT_EQ(InstanceCount(), l_nBefore);
     EXPECT_TRUE(m_pView->Selection.empty());
+}
+
+TEST_F(PasteInstances, EscapeEndsAPasteAndAPlacementWithTheirGhostsAndThePreview)
+{
+    m_pView->Selection = {Goblin()};
+    TMainClipBoard* l_pClipBoard = m_pFrame->ClipBoard();
+    m_pView->CopySelectionToClipboard(l_pClipBoard);
+    m_pView->PasteClipboardObjects(l_pClipBoard);
+    ASSERT_EQ(l_pClipBoard->Instances.size(), 1u);
+    ASSERT_NE(l_pClipBoard->Instances.front()->m_pModel, nullptr) << "the paste shows a ghost";
+    m_pView->ViewKeyDown(nullptr, 27, Qt::NoModifier);
+    EXPECT_EQ(m_pView->EditMode, TfrmViewerArea::SelectObjects);
+    EXPECT_TRUE(m_pView->PasteList.empty());
+    EXPECT_EQ(l_pClipBoard->Instances.front()->m_pModel, nullptr) << "no ghost stays in the scene";
+    EXPECT_EQ(l_pClipBoard->Instances.size(), 1u) << "the clipboard keeps its copy";
+    // Placing a chosen blueprint: Escape drops its ghost and empties the preview.
+    const CResRef l_cChest("demo_chest");
+    m_pFrame->SetPlacementBlueprint(2044, &l_cChest);
+    m_pView->SetPlacementObjectType(11);
+    m_pView->SetEditMode(TfrmViewerArea::PlaceObject);
+    m_pView->BeginPlacementGhost(m_pFrame->PlacementTemplate());
+    ASSERT_NE(m_pFrame->Preview(), nullptr);
+    ASSERT_FALSE(m_pFrame->Preview()->lResRef->text().isEmpty());
+    ASSERT_FALSE(m_pView->MovingModels.empty());
+    m_pView->ViewKeyDown(nullptr, 27, Qt::NoModifier);
+    EXPECT_TRUE(m_pView->MovingModels.empty());
+    EXPECT_TRUE(m_pFrame->Preview()->lResRef->text().isEmpty());
+    EXPECT_EQ(m_pFrame->Preview()->GetModelObject(), nullptr);
 }
 
 // ---- Turning ----

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -31,7 +32,9 @@
 #include "qdtoolset/addpopuptext.h"
 #include "qdtoolset/area.h"
 #include "qdtoolset/command.h"
+#include "qdtoolset/conversationclasses.h"
 #include "qdtoolset/conversationeditor.h"
+#include "qdtoolset/conversationfile.h"
 #include "qdtoolset/gitfile.h"
 #include "qdtoolset/itemsheetparts.h"
 #include "qdtoolset/maininventory.h"
@@ -51,6 +54,7 @@
 #include "qdtoolset/qdtplaceable.h"
 #include "qdtoolset/qdttrigger.h"
 #include "qdtoolset/qdtwaypoint.h"
+#include "qdtoolset/qtext.h"
 #include "qdtoolset/startposition.h"
 #include "qdtoolset/tiles.h"
 #include "qdtoolset/toolsetshared.h"
@@ -505,6 +509,45 @@ TEST_F(PopupAction, AddPopupTextMakesEverySelectedPlaceableStartTheConversation)
     }
     EXPECT_STREQ(Goblin()->Conversation.GetTextStatic(), l_cGoblinConversation.GetTextStatic());
     EXPECT_EQ(m_pView->IsModified(), 1);
+}
+
+TEST_F(PopupAction, AddPopupTextWritesTheTextAsANewConversationAndLeavesAnExistingOne)
+{
+    m_pView->Selection = {Chest()};
+    const auto l_add = [this](const char* a_pName, const char* a_pText) {
+        m_prompter.AnswerDialog([a_pName, a_pText](QDialog* a_pDialog) {
+            auto* l_pDialog = dynamic_cast<TdlgAddPopupText*>(a_pDialog);
+            if (l_pDialog == nullptr) {
+                return int(QDialog::Rejected);
+            }
+            l_pDialog->eFileName->setText(QString::fromLatin1(a_pName));
+            l_pDialog->mePopupText->setPlainText(QString::fromLatin1(a_pText));
+            return int(QDialog::Accepted);
+        });
+        m_pView->actAddPopupTextExecute();
+    };
+    // The texts of a conversation's entries as the game's file holds them.
+    const auto l_lines = [](const char* a_pName) {
+        TDataFile l_data;
+        std::vector<std::string> l_texts;
+        if (TDialogueFile().LoadConversationFile(&l_data, CTavString(a_pName)) == 0) {
+            return l_texts;
+        }
+        for (int32_t i = 0; i < l_data.Entries->GetCount(); ++i) {
+            CTavString l_sText;
+            l_data.GetEntry(i)->Dialogue->Text.GetString(GetTextLanguage(), l_sText);
+            l_texts.emplace_back(l_sText.CStr());
+        }
+        return l_texts;
+    };
+    const std::vector<std::string> l_elder = l_lines("demo_elder");
+    ASSERT_FALSE(l_elder.empty());
+    l_add("demo_elder", "Hello there");
+    EXPECT_EQ(l_lines("demo_elder"), l_elder);
+    EXPECT_TRUE(l_lines("chest_talk").empty());
+    l_add("chest_talk", "A chest of old coins.");
+    EXPECT_EQ(l_lines("chest_talk"), (std::vector<std::string>{"A chest of old coins."}));
+    EXPECT_STREQ(Chest()->Conversation.GetTextStatic(), "chest_talk");
 }
 
 // ---- Inventory and conversation ----

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -42,6 +43,7 @@
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/mainpalette.h"
 #include "qdtoolset/palettenode.h"
+#include "qdtoolset/preview.h"
 #include "qdtoolset/qdtarearesize.h"
 #include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/qdtftifo.h"
@@ -49,6 +51,7 @@
 #include "qdtoolset/qdtftoptions.h"
 #include "qdtoolset/qdtobjectdependencies.h"
 #include "qdtoolset/qdtplaceable.h"
+#include "qdtoolset/qdttwodimarrays.h"
 #include "qdtoolset/qdtwaypoint.h"
 #include "qdtoolset/startposition.h"
 #include "qdtoolset/tiles.h"
@@ -115,6 +118,8 @@ using ForgeClipboard = FrameCommands;
 using ForgeBlueprintDelete = FrameCommands;
 using ForgeWizardCommands = FrameCommands;
 using ForgeDeleteReferences = FrameCommands;
+using ForgePaletteBlueprints = FrameCommands;
+using ForgeModuleResources = FrameCommands;
 
 std::vector<std::string>* g_pOpened = nullptr;
 bool RecordOpen(const std::string& a_sTarget)
@@ -350,15 +355,27 @@ TEST_F(ForgeResizeCommand, ShrinkingIsOneUndoAndTheSameSizeOnlyMarksTheArea)
     EXPECT_TRUE(m_pView->Modified);
     EXPECT_FLOAT_EQ(m_pFrame->StartPosition->m_vPosition.x, l_vStart.x);
     EXPECT_FLOAT_EQ(m_pFrame->StartPosition->m_vPosition.y, l_vStart.y);
-    // A row and a column less: what stood there goes, and one Undo brings it all back.
+    // A row and a column less: what stood there goes with a warning, and one Undo brings it all
+    // back; Redo warns again.
+    ASSERT_FALSE(m_pView->GitFile->Waypoints.empty());
+    m_pView->GitFile->Waypoints.front()->SetPosition(5.0f, 10.0f * static_cast<float>(l_nHeight) - 5.0f, 0.0f);
+    m_prompter.Clear();
     l_resize(l_nHeight - 1, l_nWidth - 1);
     EXPECT_EQ(r_area.Width, l_nWidth - 1);
     EXPECT_EQ(r_area.Height, l_nHeight - 1);
-    EXPECT_LE(CountInstances(*m_pView->GitFile), l_nInstances);
+    EXPECT_LT(CountInstances(*m_pView->GitFile), l_nInstances);
+    EXPECT_EQ(Shown(), "#67276");
+    m_prompter.Clear();
     m_pView->Undo();
     EXPECT_EQ(r_area.Width, l_nWidth);
     EXPECT_EQ(r_area.Height, l_nHeight);
     EXPECT_EQ(CountInstances(*m_pView->GitFile), l_nInstances);
+    EXPECT_EQ(Shown(), "");
+    m_pView->Redo();
+    EXPECT_EQ(r_area.Height, l_nHeight - 1);
+    EXPECT_EQ(Shown(), "#67276");
+    m_pView->Undo();
+    EXPECT_EQ(r_area.Height, l_nHeight);
     // Closing after the question: No drops the changes, the file stays as it was.
     const auto l_read = [this] {
         std::ifstream l_in(Work() + "/demo_yard.are", std::ios::binary);
@@ -658,6 +675,83 @@ TEST_F(ForgeBlueprintDelete, AStandardOneIsRefusedAndAShadowingOneTurnsBackIntoT
     EXPECT_EQ(l_pRat->text(0).toStdString(),
               std::string(TfrmFrame::GetBlueprintName(2026, CResRef("demo_rat")).CStr()));
     EXPECT_TRUE(m_pFrame->IsModified());
+}
+
+TEST_F(ForgeModuleResources, LoadingTheModulesResourcesBuildsTheRuleTablesAgainWithTheSkillCount)
+{
+    // The demo installation's skills table has rows of its own.
+    ASSERT_NE(TwoDimArrays, nullptr);
+    const int32_t l_nRows = CachedTable(TTwoDimArrays::Skills).m_nNumRows;
+    ASSERT_GT(l_nRows, 0);
+    SkillCount = l_nRows + 23;
+    m_pFrame->LoadModuleHaks();
+    ASSERT_NE(TwoDimArrays, nullptr);
+    EXPECT_EQ(SkillCount, l_nRows);
+}
+
+TEST_F(ForgePaletteBlueprints, ChoosingABlueprintPreviewsTheModelItBuildsAndNoneForKindsWithout)
+{
+    ASSERT_NE(OpenArea("demo_yard"), nullptr);
+    // The preview has no meta object of its own: it is found by name and type.
+    TfrmPreview* l_pPreview = nullptr;
+    for (QWidget* l_pWidget : m_pFrame->findChildren<QWidget*>(QStringLiteral("frmPreview"))) {
+        l_pPreview = l_pPreview != nullptr ? l_pPreview : dynamic_cast<TfrmPreview*>(l_pWidget);
+    }
+    ASSERT_NE(l_pPreview, nullptr);
+    const auto l_choose = [this](int32_t a_nType, const char* a_pResRef) {
+        const CResRef l_cResRef(a_pResRef);
+        m_pFrame->SetPlacementBlueprint(a_nType, &l_cResRef);
+    };
+    l_choose(2044, "demo_chest");
+    ASSERT_NE(l_pPreview->GetModelObject(), nullptr);
+    EXPECT_TRUE(l_pPreview->IsPlaceableModel());
+    EXPECT_FALSE(l_pPreview->GetModel().IsEmpty());
+    EXPECT_EQ(l_pPreview->lResRef->text().toStdString(), "demo_chest");
+    l_choose(2027, "demo_guard");
+    EXPECT_NE(l_pPreview->GetModelObject(), nullptr);
+    EXPECT_FALSE(l_pPreview->IsPlaceableModel());
+    // A trigger has no model of its own: the chest's goes and the details are the trigger's.
+    l_choose(2032, "demo_trigger");
+    EXPECT_EQ(l_pPreview->GetModelObject(), nullptr);
+    EXPECT_EQ(l_pPreview->lResRef->text().toStdString(), "demo_trigger");
+}
+
+TEST_F(ForgePaletteBlueprints, ThePalettePopupGivesTheOpenAreasInstancesTheirBlueprintsData)
+{
+    ASSERT_NE(OpenArea("demo_yard"), nullptr);
+    // A creature placed from a blueprint the palette lists, changed since.
+    TQDCreatureInstance* l_pPlaced = nullptr;
+    QTreeWidgetItem* l_pNode = nullptr;
+    for (const auto& r_creature : m_pView->GitFile->Creatures) {
+        l_pNode = m_pFrame->fraPalettes->SelectBlueprint(2027, true, r_creature->TemplateResRef);
+        if (l_pNode != nullptr) {
+            l_pPlaced = r_creature.get();
+            break;
+        }
+    }
+    ASSERT_NE(l_pPlaced, nullptr);
+    TQDCreatureTemplate l_blueprint;
+    ASSERT_EQ(l_blueprint.Load(l_pPlaced->TemplateResRef.GetResRefStr(), 2027), 1);
+    ASSERT_NE(l_blueprint.Tag, CTavString("changed_tag"));
+    l_pPlaced->Tag = CTavString("changed_tag");
+    m_pView->Modified = false;
+    // The popup opens on the blueprint's node only; its item runs the update on this area alone,
+    // without a choice of instances.
+    QTreeWidget* l_pTree = l_pNode->treeWidget();
+    auto* l_pMenu = m_pFrame->fraPalettes->findChild<QMenu*>(QStringLiteral("pmPaletteBlueprint"));
+    ASSERT_NE(l_pMenu, nullptr);
+    Q_EMIT l_pTree->customContextMenuRequested(l_pTree->visualItemRect(l_pNode).center());
+    EXPECT_TRUE(l_pMenu->isVisible());
+    l_pMenu->hide();
+    m_prompter.Answer(Answer::kNo);
+    m_prompter.Answer(Answer::kNo);
+    m_prompter.Answer(Answer::kOk);
+    auto* l_pUpdate = l_pMenu->findChild<QAction*>(QStringLiteral("miUpdateInstances"));
+    ASSERT_NE(l_pUpdate, nullptr);
+    l_pUpdate->trigger();
+    EXPECT_EQ(Shown(), "#67189 #67194 #67196");
+    EXPECT_EQ(l_pPlaced->Tag, l_blueprint.Tag);
+    EXPECT_TRUE(m_pView->Modified);
 }
 
 TEST_F(ForgeWizardCommands, CancelledWizardsAndEditorsChangeNothing)

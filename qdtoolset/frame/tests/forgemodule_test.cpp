@@ -34,6 +34,7 @@
 
 #include "pakwright/commonfiles.h"
 #include "platform/path.h"
+#include "qdtoolset/qdttwodimarrays.h"
 #include "qdtoolset/qdtwaypoint.h"
 #include "qdtoolset/waypointdialog.h"
 #include "qdtoolset/appwindows.h"
@@ -734,7 +735,13 @@ TEST_F(ForgeEditBlueprint, KindsTheirDialogsAndThePalette)
         TQDItemGeneratorTemplate l_loot;
         ASSERT_NE(l_loot.Save(CTavString((WorkFolder() + "/loot.utg").c_str())), 0);
     }
+    // Loading the module's resources builds the rule tables again, the skill count with them; this
+    // installation has no skills table, so the count stays and creatures keep their skills.
+    SkillCount = 31;
     m_pFrame->LoadModuleHaks();
+    ASSERT_NE(TwoDimArrays, nullptr);
+    EXPECT_EQ(SkillCount, 31);
+    SkillCount = 23;
     QTreeWidgetItem l_orcNode;
     SetPaletteBlueprintData(&l_orcNode, 2026, CResRef("orc"));
     QTreeWidgetItem l_lootNode;

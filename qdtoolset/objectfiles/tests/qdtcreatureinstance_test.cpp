@@ -57,6 +57,8 @@ protected:
                                                           l_sAppearances)));
         ASSERT_TRUE(WriteWorkFile("gender.2da", ModelTwoDA("Label GENDER", "0 Male M\n1 Female F\n")));
         RebuildTwoDimArrays(nullptr);
+        // These rules have no skills table (a rebuild keeps the count then): their creatures have no skills.
+        SkillCount = 0;
 
         std::string l_sParts;
         for (size_t i = 0; i < kParts.size(); ++i) {

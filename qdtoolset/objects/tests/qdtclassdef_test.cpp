@@ -86,13 +86,13 @@ CTavString Text(const char* a_pText)
     return CTavString(a_pText);
 }
 
-// The bytes of a blueprint file of the test's kind.
+// The bytes of a blueprint file of the test's kind; files of the old type carry "BTT ".
 std::string BlueprintFile(const char* a_pTemplateResRef, const char* a_pTag, int a_nPaletteId,
-                          const char* a_pComment)
+                          const char* a_pComment, const char* a_pFileType = "UTT ")
 {
     CResGFF l_gff;
     CResGFFStructRef l_top;
-    EXPECT_TRUE(l_gff.CreateGFFFile(&l_top, "UTT ", "V3.2"));
+    EXPECT_TRUE(l_gff.CreateGFFFile(&l_top, a_pFileType, "V3.2"));
     l_gff.WriteFieldCResRef(&l_top, CResRef(a_pTemplateResRef), "TemplateResRef");
     l_gff.WriteFieldCTavString(&l_top, a_pTag, "Tag");
     CTavLocString l_sName;
@@ -114,8 +114,10 @@ class ToolsetObjectBase : public qdv::test::ToolsetFixture {};
 TEST_F(ToolsetObjectBase, LoadPrefersTheCurrentTypeAndKeepsTheNameItWasLoadedUnder)
 {
     ASSERT_TRUE(WriteWorkFile("trap.utt", BlueprintFile("trap", "current", 7, "new file")));
-    ASSERT_TRUE(WriteWorkFile("trap.btt", BlueprintFile("trap", "old", 7, "old file")));
-    ASSERT_TRUE(WriteWorkFile("oldtrap.btt", BlueprintFile("elsewhere", "old", 3, nullptr)));
+    ASSERT_TRUE(WriteWorkFile("trap.btt", BlueprintFile("trap", "old", 7, "old file", "BTT ")));
+    ASSERT_TRUE(WriteWorkFile("oldtrap.btt", BlueprintFile("elsewhere", "old", 3, nullptr, "BTT ")));
+    // An old file that calls itself current is no blueprint of the old type.
+    ASSERT_TRUE(WriteWorkFile("mislabelled.btt", BlueprintFile("mislabelled", "old", 3, nullptr)));
 
     TTestBlueprint l_both;
     EXPECT_EQ(l_both.Load(Text("Trap"), kNoResType), 1);
@@ -145,6 +147,9 @@ TEST_F(ToolsetObjectBase, LoadPrefersTheCurrentTypeAndKeepsTheNameItWasLoadedUnd
     l_bare.m_nPaletteID = 9;
     EXPECT_EQ(l_bare.Load(Text("bare"), kNoResType), 1);
     EXPECT_EQ(l_bare.m_nPaletteID, kNoPaletteID);
+
+    TTestBlueprint l_mislabelled;
+    EXPECT_EQ(l_mislabelled.Load(Text("mislabelled"), kNoResType), 0);
 
     TTestBlueprint l_missing;
     l_missing.Tag = "untouched";

@@ -115,6 +115,11 @@ TEST_F(ToolsetTwoDimArrays, OnlyTheRebuildSetsTheSkillCount)
     EXPECT_TRUE(l_bRebuilt);
     EXPECT_EQ(SkillCount, 3);
     EXPECT_EQ(CachedTable(TTwoDimArrays::Classes).m_nNumRows, 4);
+    // A skills table without rows leaves the count, so that saved creatures keep their skills.
+    ASSERT_TRUE(WriteWorkFile("skills.2da", "2DA V2.0\n\n   Label\n"));
+    RebuildTwoDimArrays([this] { RescanWorkFolder(); });
+    EXPECT_EQ(CachedTable(TTwoDimArrays::Skills).m_nNumRows, 0);
+    EXPECT_EQ(SkillCount, 3);
     DestroyTwoDimArrays();
     EXPECT_EQ(TwoDimArrays, nullptr);
     EXPECT_EQ(CachedTable(TTwoDimArrays::Classes).m_nNumRows, 0);

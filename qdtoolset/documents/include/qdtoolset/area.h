@@ -85,6 +85,9 @@ public:
     void Redo();
     void OnUndoStackChange();
     void ShowResizeWarning(TUserAction* a_pAction);
+    // The newest action of the undo list; an empty one is pushed first when the list is empty.
+    // Edits that amend an action after it was pushed (a resize's warning) add to it.
+    TUserAction* CurrentAction();
     // Ages the kept tiles (and deletes what no action can name any more), then pushes the action.
     void CommitAction(TUserAction* a_pAction);
 
@@ -119,7 +122,8 @@ public:
     void RecreateTile(int a_nRow, int a_nColumn, float a_fX, float a_fY, float a_fZ);
 
     // Resizing at the north edge (direction 0, rows) and the east edge (direction 1, columns).
-    void ShrinkByOne(uint8_t a_nDirection, bool a_bNewAction);
+    // Shrinking answers how many instances the view took off the strip.
+    int32_t ShrinkByOne(uint8_t a_nDirection, bool a_bNewAction);
     void GrowByOne(uint8_t a_nDirection, bool a_bNewAction);
     void Shrink(uint8_t a_nDirection, int a_bSource, TUserAction* a_pAction);
     void Grow(uint8_t a_nDirection, int a_bSource, TUserAction* a_pAction);
@@ -233,8 +237,6 @@ private:
     void BindUndoStack();
     void UnbindUndoStack();
     std::unique_ptr<TCommand<TArea>> m_pOwnUndo;
-    // The newest action of the undo list; an empty one is pushed first when the list is empty.
-    TUserAction* CurrentAction();
     // The cell of a position (-1, -1 outside the area).
     bool CellOf(const Vector& a_vPosition, int& r_nRow, int& r_nColumn) const;
     void SetCell(int a_nRow, int a_nColumn, TAreaTile* a_pTile);

@@ -343,6 +343,8 @@ public:
     bool SaveModule();
     TMessageQueue* MessageQueue() const { return m_pMessageQueue.get(); }
     TMainClipBoard* ClipBoard() const { return m_pClipBoard.get(); }
+    // The floating preview window (none before the window made it).
+    TfrmPreview* Preview() const;
     // "Goto Start Location": the start area opened (unless it is open) and the camera over the
     // start location.
     void GotoStartLocation();
@@ -445,8 +447,12 @@ public:
     void actPasteExecute(TfrmViewerArea* a_pView = nullptr);
     // Deep copies of the view's selected objects (doors stay) into the clipboard, in selection order.
     void CopySelectionToClipboard(TfrmViewerArea* a_pView = nullptr);
-    // The middle of the copied objects' bounding box; (0, 0, 0) without objects.
-    Vector GetClipboardCentre() const;
+    // The middle of the bounding box of the copied objects' positions; (0, 0, 0) for none. The
+    // area view anchors a paste there, from the main window's clipboard or its own.
+    static Vector GetClipboardCentre(const TMainClipBoard* a_pClipBoard);
+    // The palette's Update Instances: the instances placed from the blueprint take its data, in the
+    // open area or in every area as the user answers.
+    void UpdateInstancesFromBlueprint(uint32_t a_nResType, const CResRef& a_cResRef);
 
     // ---- Tool windows ----
     void actEditorScriptExecute();
@@ -539,6 +545,8 @@ private:
     void ConnectLayoutCommands();
     void ConnectModuleCommands();
     void ConnectPaletteCommands();
+    // The blueprint palette's popup menu (Update Instances).
+    void ConnectPalettePopup();
     void ReleaseModuleLock();
     // Shows the chooser until it gives a name that fits (true, the module path becomes it) or is
     // cancelled.

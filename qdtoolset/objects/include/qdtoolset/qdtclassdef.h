@@ -58,7 +58,8 @@ struct TQDBlueprintKind {
     EQDBlueprintKind m_kind;
     int32_t m_nCurrentType;
     int32_t m_nOldType;
-    // Four characters, as the GFF header carries them ("UTC "); old files carry the same.
+    // Four characters, as the GFF header carries them: "UTC " for the current type, "BTC " for the
+    // old one (the waypoint has no old type).
     const char* m_pFileType;
     const char* m_pOldFileType;
     // The kind's word, the default name of its blueprints ("creature", "item" ...).

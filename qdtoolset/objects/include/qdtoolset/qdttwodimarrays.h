@@ -75,7 +75,7 @@ const C2DA& CachedTable(TTwoDimArrays::Table a_eTable);
 void CreateTwoDimArrays();
 // A change of the module's hak list: unloads and deletes the cache (so that no table holds a
 // resource of a hak about to go), lets the caller rebuild the resource search order, creates and
-// loads a new cache and sets SkillCount from its "skills" table.
+// loads a new cache and sets SkillCount from its "skills" table (kept when that has no rows).
 void RebuildTwoDimArrays(const std::function<void()>& a_rebuildSearchOrder);
 // At exit: unloads and deletes the cache.
 void DestroyTwoDimArrays();

@@ -33,7 +33,6 @@ public:
     bool IsReady() const { return m_pContext != nullptr; }
     // Makes the panel's context current on its target; false when the panel has none.
     bool MakeCurrent();
-    void MakeNotCurrent();
     // Reads the frame back into the panel's image and repaints.
     void SwapBuffers();
     // Draws the text at the current raster position with the engine's 2D font (the context is

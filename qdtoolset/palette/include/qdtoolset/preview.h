@@ -21,6 +21,7 @@ class QLabel;
 class QPlainTextEdit;
 class TLumarinPanel;
 class TLumarinPanelEventHandlerForObject;
+class TQDTemplate;
 
 class TfrmPreview : public QWidget {
 public:
@@ -37,6 +38,9 @@ public:
     // The model a blueprint shows with, loaded through the engine and framed whole; placeables are
     // shown from further away. An empty name clears the model.
     void ShowModel(const CResRef& a_cModel, bool a_bPlaceable);
+    // The preview object a blueprint builds for itself (an item's, a creature's whole body and so
+    // on), framed the same way; a blueprint that builds none clears the model.
+    void ShowBlueprint(TQDTemplate& r_blueprint, bool a_bPlaceable);
     // Renders one frame of the panel while the window is visible.
     void FormPaint();
 
@@ -56,6 +60,8 @@ public:
 
 private:
     void DeleteModelObject();
+    // Puts a made model object into the panel's scene and frames it.
+    void ShowModelObject(CLumObject* a_pObject);
     void FrameModel();
 
     std::unique_ptr<TLumarinPanelEventHandlerForObject> m_pPanelHandler;
