@@ -186,7 +186,7 @@ void CResGFF::LogRefused(const char* a_pReason) const
 void CResGFF::FreeOwned()
 {
     for (int k = 0; k < kSectionCount; ++k) {
-        m_apOwned[k].reset();
+        resgff::GiveBuffer(std::move(m_apOwned[k]), m_anCapacity[k] * kRecordSize[k]);
         m_anCapacity[k] = 0;
     }
     if (!m_bMapped) {
