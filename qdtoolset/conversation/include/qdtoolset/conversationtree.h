@@ -264,6 +264,12 @@ public:
 
 private:
     void Notify(int a_nMessage, intptr_t a_nArgument) const;
+    // The caption and picture of a node that is no link, from its record and its place.
+    CTavString LineCaption(const TTreeLink& a_link, bool a_bHasChildren) const;
+    int LineImage(const TTreeLink& a_link, bool a_bLast) const;
+    bool IsLastSibling(const TConversationNode* a_pNode) const;
+    // ShowNodeCaption with the node's place given rather than read from the tree.
+    void ShowNodeCaption(TConversationNode* a_pNode, bool a_bHasChildren, bool a_bLast);
     TConversationNode* AddModelNode(TConversationNode* a_pParent, SyncStruct* a_pModel, const TDataFile& a_data,
                                     const std::vector<std::vector<SyncStruct*>>& a_entryChildren,
                                     const std::vector<std::vector<SyncStruct*>>& a_replyChildren,
