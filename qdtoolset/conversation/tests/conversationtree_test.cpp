@@ -465,7 +465,7 @@ TEST_P(TreeLinkActions, EnabledByTheSelectionAndTheCopiedNode)
     TfraConversationTree* l_pTree = LoadDemo();
     TfraConversationTree* l_pOther = MakeTree();
     ASSERT_TRUE(l_pOther->LoadConversation("demo", nullptr));
-    auto l_find = [this](TfraConversationTree* a_pTree, std::vector<int> a_path) -> TConversationNode* {
+    auto l_find = [](TfraConversationTree* a_pTree, std::vector<int> a_path) -> TConversationNode* {
         if (!a_path.empty() && a_path[0] == -1) {
             return nullptr;
         }
