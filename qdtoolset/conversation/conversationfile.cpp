@@ -219,8 +219,10 @@ uint8_t ReadByte(CResGFF& r_gff, CResGFFStructRef& r_struct, const char* a_pLabe
 
 CTavLocString ReadText(CResGFF& r_gff, CResGFFStructRef& r_struct)
 {
+    // One empty default for every line, rather than one made and freed per line.
+    static const CTavLocString s_none;
     int32_t l_bFound = 0;
-    return r_gff.ReadFieldCTavLocString(&r_struct, "Text", &l_bFound);
+    return r_gff.ReadFieldCTavLocString(&r_struct, "Text", &l_bFound, s_none);
 }
 
 std::unique_ptr<SyncStruct> ReadLine(CResGFF& r_gff, CResGFFStructRef& r_struct, bool a_bEntry)

@@ -709,7 +709,11 @@ TEST_F(ResGffTest, ValuesThatLeaveTheirSectionFailTheirReadOnly)
         } else if (l_sLabel == "Ref") {
             EXPECT_EQ(l_gff.ReadFieldCResRef(&l_root, "Ref", &l_bOk, CResRef("dflt")), CResRef("dflt"));
         } else if (l_sLabel == "Loc") {
-            EXPECT_EQ(l_gff.ReadFieldCTavLocString(&l_root, "Loc", &l_bOk).GetStringCount(), 0);
+            // The whole default, never texts read before the fault under the default's reference.
+            CTavLocString l_sDefault;
+            l_sDefault.m_nStringRef = 5;
+            l_sDefault.AddString(3, "dflt", 1);
+            EXPECT_TRUE(l_gff.ReadFieldCTavLocString(&l_root, "Loc", &l_bOk, l_sDefault) == l_sDefault);
         } else {
             EXPECT_EQ(l_gff.ReadFieldVOID(&l_root, l_aBuffer, 8, "Blob", &l_bOk, nullptr), nullptr);
         }
