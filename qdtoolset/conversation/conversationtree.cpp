@@ -671,11 +671,7 @@ void TfraConversationTree::BuildDataFile(TDataFile& r_data,
         if (l_pLink->TargetNode == nullptr) {
             std::unique_ptr<SyncStruct> l_pCopy;
             if (a_pLent != nullptr) {
-                // Resource names are written in lower case, as a copy would have them.
-                TDialogue& r_line = *l_visit.pNode->Link->Dialogue;
-                r_line.Active.AssignLowerCase(r_line.Active);
-                r_line.Script.AssignLowerCase(r_line.Script);
-                r_line.Sound.AssignLowerCase(r_line.Sound);
+                // Lent as it is: the file writer stores resource names in lower case itself.
                 l_pCopy = std::make_unique<SyncStruct>(std::move(l_visit.pNode->Link->Dialogue), -1, -1, l_pLink->IsReply);
                 a_pLent->emplace_back(l_visit.pNode, l_pCopy.get());
             } else {
