@@ -416,8 +416,6 @@ bool TfraConversationTree::LoadConversation(const CTavString& a_sName, std::vect
         // The tree takes the lines' content over: the words are counted as it is built.
         WordCount = BuildTree(l_data, a_pSearchResults);
         ConversationName = a_sName;
-        ClearSpeakers();
-        CollectSpeakers(Speakers);
         EndConversationScript = l_data.EndConversation.GetResRefStr();
         EndConverAbortScript = l_data.EndConverAbort.GetResRefStr();
         PreventZoomIn = l_data.PreventZoomIn;
@@ -483,6 +481,8 @@ int32_t TfraConversationTree::BuildTree(TDataFile& r_data, std::vector<TSearchRe
             l_stack.push_back({a_pParent, a_bReply, *l_it, a_bEndsLast && l_it + 1 == a_group.rend()});
         }
     };
+    const CTavString* l_pOnlySpeaker = nullptr;
+    bool l_bSeveralSpeakers = false;
     // Top level: entries, then replies; the first entry ends last, or the first reply without
     // entries.
     l_push(l_pRoot, true, l_repliesOf.Group(0), l_entriesOf.Group(0).empty());
@@ -507,6 +507,14 @@ int32_t TfraConversationTree::BuildTree(TDataFile& r_data, std::vector<TSearchRe
         l_pLink->WordCount = CountDialogueWords(r_line);
         if (!l_bLink) {
             l_nWords += l_pLink->WordCount;
+            // A link repeats its target's speaker, so the lines that are no links name them all.
+            if (!r_line.Speaker.IsEmpty()) {
+                if (l_pOnlySpeaker == nullptr) {
+                    l_pOnlySpeaker = &r_line.Speaker;
+                } else if (!l_bSeveralSpeakers && *l_pOnlySpeaker != r_line.Speaker) {
+                    l_bSeveralSpeakers = true;
+                }
+            }
         }
         auto* l_pNode = new TConversationNode(std::move(l_pLink));
         r_nodes[static_cast<size_t>(l_next.nIndex)] = l_pNode;
@@ -578,6 +586,13 @@ int32_t TfraConversationTree::BuildTree(TDataFile& r_data, std::vector<TSearchRe
     tvMain->insertTopLevelItem(l_nRootAt, l_pRoot);
     if (l_bRootSelected) {
         SelectNode(l_pRoot);
+    }
+    // The speakers in the order the tree shows them first; one or none needs no walk for that.
+    ClearSpeakers();
+    if (l_bSeveralSpeakers) {
+        CollectSpeakers(Speakers);
+    } else if (l_pOnlySpeaker != nullptr) {
+        AddSpeaker(*l_pOnlySpeaker);
     }
     return l_nWords;
 }

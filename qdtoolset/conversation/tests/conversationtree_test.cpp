@@ -331,6 +331,31 @@ TEST_F(ConversationTree, ALinkWithoutATargetInTheTreeGoesAndItsParentShowsWhatIs
     EXPECT_EQ(At(l_pTree, {0, 1, 0})->ImageIndex, 1);
 }
 
+// The speakers a loaded tree offers: the empty one, then each tag in the order the tree shows it.
+TEST_F(ConversationTree, LoadingCollectsTheSpeakersInTheOrderTheTreeShowsThem)
+{
+    auto l_tags = [](const TfraConversationTree* a_pTree) {
+        std::vector<std::string> l_tags;
+        for (const TConversationSpeaker& r_speaker : a_pTree->Speakers) {
+            l_tags.push_back(r_speaker.Tag.CStr());
+        }
+        return l_tags;
+    };
+    EXPECT_EQ(l_tags(LoadDemo()), (std::vector<std::string>{"", "elder"}));
+    WriteDemo("several", [](TDataFile& r_data) {
+        Add(r_data, false, -1, "First", "bob");
+        Add(r_data, false, -1, "Second");
+        Add(r_data, false, -1, "Third", "al");
+        Add(r_data, true, 1, "Ask");
+        Add(r_data, false, 0, "Deep", "cy");
+        SyncStruct* l_pAgain = Add(r_data, false, 0, "Again", "bob");
+        r_data.CreateLink(l_pAgain, 0);
+    });
+    TfraConversationTree* l_pTree = MakeTree();
+    ASSERT_TRUE(l_pTree->LoadConversation("several", nullptr));
+    EXPECT_EQ(l_tags(l_pTree), (std::vector<std::string>{"", "bob", "cy", "al"}));
+}
+
 TEST_F(ConversationTree, HighlightsSearchResultsAndFindingTheNextNode)
 {
     WriteJournal("q_main");

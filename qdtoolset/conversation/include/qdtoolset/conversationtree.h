@@ -146,7 +146,8 @@ public:
     bool LoadConversation(const CTavString& a_sName, std::vector<TSearchResult>* a_pSearchResults);
     bool SaveConversation(const CTavString& a_sName, bool a_bAsBackup);
     // The lines of the file become the tree's nodes: each node takes its line's content over, so
-    // the lines are left without content. The words of the lines that are no links.
+    // the lines are left without content; the speakers are those of the new nodes. The words of
+    // the lines that are no links.
     int32_t BuildTree(TDataFile& r_data, std::vector<TSearchResult>* a_pSearchResults);
     // The tree as the lines of a file: copies of the nodes' content. With a_pLent the lines borrow
     // the content instead (the nodes are left without it) and each borrowing line is listed with
