@@ -895,18 +895,24 @@ int32_t TfraConversationTree::GetNodeColor(const TConversationNode* a_pNode) con
 
 void TfraConversationTree::ShowNodeCaption(TConversationNode* a_pNode)
 {
-    if (a_pNode != nullptr) {
-        ShowNodeCaption(a_pNode, a_pNode->childCount() != 0, IsLastSibling(a_pNode));
+    if (a_pNode == nullptr) {
+        return;
     }
+    if (a_pNode->GetLink() != nullptr) {
+        a_pNode->setText(0, TavToQString(GetNodeText(a_pNode)));
+    }
+    ShowNodePicture(a_pNode, GetNodeImage(a_pNode));
 }
 
 void TfraConversationTree::ShowNodeCaption(TConversationNode* a_pNode, bool a_bHasChildren, bool a_bLast)
 {
-    if (a_pNode->GetLink() != nullptr) {
-        a_pNode->setText(0, TavToQString(a_pNode->IsLinkNode() ? GetNodeText(a_pNode)
-                                                               : LineCaption(*a_pNode->Link, a_bHasChildren)));
-    }
-    a_pNode->ImageIndex = a_pNode->GetLink() != nullptr ? LineImage(*a_pNode->Link, a_bLast) : -1;
+    a_pNode->setText(0, TavToQString(LineCaption(*a_pNode->Link, a_bHasChildren)));
+    ShowNodePicture(a_pNode, LineImage(*a_pNode->Link, a_bLast));
+}
+
+void TfraConversationTree::ShowNodePicture(TConversationNode* a_pNode, int a_nImage)
+{
+    a_pNode->ImageIndex = a_nImage;
     a_pNode->setIcon(0, a_pNode->ImageIndex < 0 ? QIcon() : TreeIcon(a_pNode->ImageIndex));
     // The colour when not selected; the view draws selected text white.
     int32_t l_nColor = 0;

@@ -269,8 +269,10 @@ private:
     CTavString LineCaption(const TTreeLink& a_link, bool a_bHasChildren) const;
     int LineImage(const TTreeLink& a_link, bool a_bLast) const;
     bool IsLastSibling(const TConversationNode* a_pNode) const;
-    // ShowNodeCaption with the node's place given rather than read from the tree.
+    // ShowNodeCaption of a node that is no link, its place given rather than read from the tree.
     void ShowNodeCaption(TConversationNode* a_pNode, bool a_bHasChildren, bool a_bLast);
+    // The picture and the colour.
+    void ShowNodePicture(TConversationNode* a_pNode, int a_nImage);
     TConversationNode* AddModelNode(TConversationNode* a_pParent, SyncStruct* a_pModel, const TDataFile& a_data,
                                     const std::vector<std::vector<SyncStruct*>>& a_entryChildren,
                                     const std::vector<std::vector<SyncStruct*>>& a_replyChildren,
