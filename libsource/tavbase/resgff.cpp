@@ -186,7 +186,7 @@ void CResGFF::LogRefused(const char* a_pReason) const
 void CResGFF::FreeOwned()
 {
     for (int k = 0; k < kSectionCount; ++k) {
-        m_apOwned[k].reset();
+        resgff::GiveBuffer(std::move(m_apOwned[k]), m_anCapacity[k] * kRecordSize[k]);
         m_anCapacity[k] = 0;
     }
     if (!m_bMapped) {
@@ -740,65 +740,76 @@ CTavString CResGFF::ReadFieldCTavString(const CResGFFStructRef* a_pStruct, const
             }
         }
     }
-    if (l_pValue == nullptr) {
-        return Answer<CTavString>(r_pSuccess, false, CTavString(), a_sDefault);
+    // Text values are made once, in place: readers of whole files call this for every line.
+    if (r_pSuccess != nullptr) {
+        *r_pSuccess = l_pValue != nullptr ? 1 : 0;
     }
-    return Answer<CTavString>(r_pSuccess, true,
-                              CTavString(reinterpret_cast<const char*>(l_pValue + 4), static_cast<int>(l_nLength)),
-                              a_sDefault);
+    if (l_pValue == nullptr) {
+        return a_sDefault;
+    }
+    return CTavString(reinterpret_cast<const char*>(l_pValue + 4), static_cast<int>(l_nLength));
 }
 
 CTavLocString CResGFF::ReadFieldCTavLocString(const CResGFFStructRef* a_pStruct, const char* a_pLabel,
                                               int32_t* r_pSuccess, const CTavLocString& a_sDefault) const
 {
-    uint32_t l_nOffset = 0;
-    const uint8_t* l_pBlock = nullptr;
-    uint32_t l_nTotal = 0;
-    if (r_pSuccess != nullptr && FindTypedField(a_pStruct, a_pLabel, FIELD_CTAVLOCSTRING, l_nOffset)) {
-        const uint8_t* l_pTotal = GetFieldData(l_nOffset, 4);
-        if (l_pTotal != nullptr) {
-            l_nTotal = LoadU32(l_pTotal);
-            if (l_nTotal >= 8) {
-                l_pBlock = GetFieldData(l_nOffset, 4ull + l_nTotal);
+    // One value, filled in place and returned as it is: a localized string is copied, never
+    // moved, and readers of whole files call this for every line.
+    CTavLocString l_sValue;
+    const auto l_parse = [&]() -> bool {
+        uint32_t l_nOffset = 0;
+        const uint8_t* l_pBlock = nullptr;
+        uint32_t l_nTotal = 0;
+        if (FindTypedField(a_pStruct, a_pLabel, FIELD_CTAVLOCSTRING, l_nOffset)) {
+            const uint8_t* l_pTotal = GetFieldData(l_nOffset, 4);
+            if (l_pTotal != nullptr) {
+                l_nTotal = LoadU32(l_pTotal);
+                if (l_nTotal >= 8) {
+                    l_pBlock = GetFieldData(l_nOffset, 4ull + l_nTotal);
+                }
             }
         }
-    }
-    if (l_pBlock == nullptr) {
-        return Answer<CTavLocString>(r_pSuccess, false, CTavLocString(), a_sDefault);
-    }
-    // Every text must lie inside the block, and together they must fill it exactly.
-    CTavLocString l_sValue;
-    l_sValue.m_nStringRef = static_cast<int32_t>(LoadU32(l_pBlock + 4));
-    const uint32_t l_nTexts = LoadU32(l_pBlock + 8);
-    const uint64_t l_nEnd = 4ull + l_nTotal;
-    uint64_t l_nAt = 12;
-    bool l_bGood = true;
-    for (uint32_t t = 0; t < l_nTexts; ++t) {
-        if (l_nEnd - l_nAt < 8) {
-            l_bGood = false;
-            break;
+        if (l_pBlock == nullptr) {
+            return false;
         }
-        // The key is language * 2 + gender as an unsigned word: a key with its top bit set splits into
-        // a large language and a gender of 0 or 1, which writes back as the same key.
-        const uint32_t l_nKey = LoadU32(l_pBlock + l_nAt);
-        const uint32_t l_nLength = LoadU32(l_pBlock + l_nAt + 4);
-        l_nAt += 8;
-        if (l_nLength > l_nEnd - l_nAt || l_nLength > static_cast<uint32_t>(INT_MAX)) {
-            l_bGood = false;
-            break;
+        // Every text must lie inside the block, and together they must fill it exactly.
+        l_sValue.m_nStringRef = static_cast<int32_t>(LoadU32(l_pBlock + 4));
+        const uint32_t l_nTexts = LoadU32(l_pBlock + 8);
+        const uint64_t l_nEnd = 4ull + l_nTotal;
+        uint64_t l_nAt = 12;
+        bool l_bFills = true;
+        for (uint32_t t = 0; t < l_nTexts; ++t) {
+            if (l_nEnd - l_nAt < 8) {
+                l_bFills = false;
+                break;
+            }
+            // The key is language * 2 + gender as an unsigned word: a key with its top bit set splits into
+            // a large language and a gender of 0 or 1, which writes back as the same key.
+            const uint32_t l_nKey = LoadU32(l_pBlock + l_nAt);
+            const uint32_t l_nLength = LoadU32(l_pBlock + l_nAt + 4);
+            l_nAt += 8;
+            if (l_nLength > l_nEnd - l_nAt || l_nLength > static_cast<uint32_t>(INT_MAX)) {
+                l_bFills = false;
+                break;
+            }
+            l_sValue.AddString(static_cast<int>(l_nKey / 2),
+                               CTavString(reinterpret_cast<const char*>(l_pBlock + l_nAt), static_cast<int>(l_nLength)),
+                               static_cast<uint8_t>(l_nKey % 2));
+            l_nAt += l_nLength;
         }
-        l_sValue.AddString(static_cast<int>(l_nKey / 2),
-                           CTavString(reinterpret_cast<const char*>(l_pBlock + l_nAt), static_cast<int>(l_nLength)),
-                           static_cast<uint8_t>(l_nKey % 2));
-        l_nAt += l_nLength;
-    }
-    if (l_nAt != l_nEnd) {
-        l_bGood = false;
+        if (l_nAt != l_nEnd) {
+            l_bFills = false;
+        }
+        return l_bFills;
+    };
+    const bool l_bGood = r_pSuccess != nullptr && l_parse();
+    if (r_pSuccess != nullptr) {
+        *r_pSuccess = l_bGood ? 1 : 0;
     }
     if (!l_bGood) {
-        return Answer<CTavLocString>(r_pSuccess, false, CTavLocString(), a_sDefault);
+        l_sValue = a_sDefault;
     }
-    return Answer<CTavLocString>(r_pSuccess, true, l_sValue, a_sDefault);
+    return l_sValue;
 }
 
 void* CResGFF::ReadFieldVOID(const CResGFFStructRef* a_pStruct, void* r_pBuffer, uint32_t a_nBufferSize,

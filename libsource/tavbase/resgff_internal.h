@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace resgff {
 
@@ -42,5 +43,14 @@ constexpr uint32_t kRecordSize[6] = {12, 12, 16, 1, 1, 1};
 constexpr uint64_t kInitialIncrement[6] = {110, 646, 98, 1836, 4052, 4052};
 
 constexpr uint8_t kVersion[4] = {'V', '3', '.', '2'};
+
+// A section buffer of at least a_nBytes, not cleared: every byte up to a section's count is
+// written before it can be read or saved. r_nBytes gets the real size, which may be larger (a
+// buffer that an earlier file of this thread gave back). Null when memory is short.
+std::unique_ptr<uint8_t[]> TakeBuffer(uint64_t a_nBytes, uint64_t& r_nBytes);
+// Takes a section buffer of a_nBytes back for the next file this thread builds.
+void GiveBuffer(std::unique_ptr<uint8_t[]> a_pBuffer, uint64_t a_nBytes);
+// Frees the buffers this thread keeps.
+void DropCachedBuffers();
 
 }  // namespace resgff

@@ -5,10 +5,13 @@
 //
 //   56 | structs 12n | fields 12n | labels 16n | field data | field indices | list indices
 //
-// Record arrays grow by an increment that doubles on every growth. A field-index or list block
-// grows in place while it is the last block of its section; otherwise it is copied to the end and
-// its old bytes are counted as abandoned, to be squeezed out before a file is written.
+// Record arrays grow by an increment that doubles on every growth; replaced buffers go to a cache
+// of this thread, from which the next growth or the next file takes them again. A field-index or
+// list block grows in place while it is the last block of its section; otherwise it is copied to
+// the end and its old bytes are counted as abandoned, to be squeezed out before a file is written.
 // No section may outgrow what a 32-bit offset can address.
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <string>
@@ -36,9 +39,93 @@ constexpr uint64_t kMaxSectionBytes = 0xFFFFFFFFull;
 // Increments stop doubling here, so a long-lived writer never asks for absurd blocks.
 constexpr uint64_t kMaxIncrement = 1ull << 26;
 
-std::unique_ptr<uint8_t[]> NewBuffer(uint64_t a_nBytes)
+// Buffers given back are kept per thread for the next file built there. A file saved again and
+// again (the editor's backups, a large conversation) then grows into memory that is already in
+// place instead of faulting fresh pages in on each save. Small buffers come from the heap cheaply
+// and are not kept; the cache keeps its largest buffers within a bound.
+constexpr uint64_t kMinCachedBytes = 64 * 1024;
+constexpr uint64_t kMaxCachedBufferBytes = 16ull << 20;
+constexpr uint64_t kMaxCachedBytes = 32ull << 20;
+constexpr size_t kMaxCachedBuffers = 12;
+
+class BufferCache {
+public:
+    std::unique_ptr<uint8_t[]> Take(uint64_t a_nBytes, uint64_t& r_nBytes)
+    {
+        // The closest fit, and never one so large that a small section would hold it for nothing.
+        size_t l_nBest = m_entries.size();
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            const uint64_t l_nSize = m_entries[i].nBytes;
+            if (l_nSize >= a_nBytes && l_nSize / 8 <= a_nBytes &&
+                (l_nBest == m_entries.size() || l_nSize < m_entries[l_nBest].nBytes)) {
+                l_nBest = i;
+            }
+        }
+        if (l_nBest == m_entries.size()) {
+            return nullptr;
+        }
+        std::unique_ptr<uint8_t[]> l_pBuffer = std::move(m_entries[l_nBest].pBuffer);
+        r_nBytes = m_entries[l_nBest].nBytes;
+        m_nBytes -= r_nBytes;
+        m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(l_nBest));
+        return l_pBuffer;
+    }
+
+    void Give(std::unique_ptr<uint8_t[]> a_pBuffer, uint64_t a_nBytes)
+    {
+        if (!a_pBuffer || a_nBytes < kMinCachedBytes || a_nBytes > kMaxCachedBufferBytes) {
+            return;
+        }
+        m_entries.push_back({std::move(a_pBuffer), a_nBytes});
+        m_nBytes += a_nBytes;
+        while (m_entries.size() > kMaxCachedBuffers || m_nBytes > kMaxCachedBytes) {
+            const auto l_smallest =
+                std::min_element(m_entries.begin(), m_entries.end(),
+                                 [](const Entry& a_a, const Entry& a_b) { return a_a.nBytes < a_b.nBytes; });
+            m_nBytes -= l_smallest->nBytes;
+            m_entries.erase(l_smallest);
+        }
+    }
+
+    void Clear()
+    {
+        m_entries.clear();
+        m_nBytes = 0;
+    }
+
+private:
+    struct Entry {
+        std::unique_ptr<uint8_t[]> pBuffer;
+        uint64_t nBytes = 0;
+    };
+    std::vector<Entry> m_entries;
+    uint64_t m_nBytes = 0;
+};
+
+// Set when this thread's cache is gone (thread or program ending): files destroyed after that
+// free their buffers as usual.
+thread_local bool t_bCacheGone = false;
+
+BufferCache* ThreadCache()
 {
-    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[a_nBytes > 0 ? a_nBytes : 1]());
+    if (t_bCacheGone) {
+        return nullptr;
+    }
+    struct Holder {
+        BufferCache cache;
+        ~Holder() { t_bCacheGone = true; }
+    };
+    thread_local Holder t_holder;
+    return &t_holder.cache;
+}
+
+// Puts a grown or compacted buffer in place of a section's old one, which goes back to the cache.
+void ReplaceOwned(std::unique_ptr<uint8_t[]>& r_pOwned, uint64_t& r_nCapacity, uint32_t a_nRecordSize,
+                  std::unique_ptr<uint8_t[]> a_pBuffer, uint64_t a_nBytes)
+{
+    resgff::GiveBuffer(std::move(r_pOwned), r_nCapacity * a_nRecordSize);
+    r_pOwned = std::move(a_pBuffer);
+    r_nCapacity = a_nBytes / a_nRecordSize;
 }
 
 bool IsSimpleOverwriteRefused(uint32_t a_nType)
@@ -47,6 +134,32 @@ bool IsSimpleOverwriteRefused(uint32_t a_nType)
 }
 
 }  // namespace
+
+std::unique_ptr<uint8_t[]> resgff::TakeBuffer(uint64_t a_nBytes, uint64_t& r_nBytes)
+{
+    if (BufferCache* l_pCache = ThreadCache()) {
+        std::unique_ptr<uint8_t[]> l_pBuffer = l_pCache->Take(a_nBytes, r_nBytes);
+        if (l_pBuffer) {
+            return l_pBuffer;
+        }
+    }
+    r_nBytes = a_nBytes > 0 ? a_nBytes : 1;
+    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[r_nBytes]);
+}
+
+void resgff::GiveBuffer(std::unique_ptr<uint8_t[]> a_pBuffer, uint64_t a_nBytes)
+{
+    if (BufferCache* l_pCache = ThreadCache()) {
+        l_pCache->Give(std::move(a_pBuffer), a_nBytes);
+    }
+}
+
+void resgff::DropCachedBuffers()
+{
+    if (BufferCache* l_pCache = ThreadCache()) {
+        l_pCache->Clear();
+    }
+}
 
 // ---- Owned buffers ----
 
@@ -71,10 +184,15 @@ int CResGFF::MakeWritable()
     }
     std::unique_ptr<uint8_t[]> l_aBuffers[kSectionCount];
     for (int k = 0; k < kSectionCount; ++k) {
-        l_aBuffers[k] = NewBuffer(l_aCapacity[k] * kRecordSize[k]);
+        uint64_t l_nGot = 0;
+        l_aBuffers[k] = resgff::TakeBuffer(l_aCapacity[k] * kRecordSize[k], l_nGot);
         if (!l_aBuffers[k]) {
+            for (int j = 0; j < k; ++j) {
+                resgff::GiveBuffer(std::move(l_aBuffers[j]), l_aCapacity[j] * kRecordSize[j]);
+            }
             return 0;
         }
+        l_aCapacity[k] = l_nGot / kRecordSize[k];
         const uint64_t l_nBytes = SectionSize(k);
         if (l_nBytes > 0) {
             std::memcpy(l_aBuffers[k].get(), SectionBytes(k), l_nBytes);
@@ -97,7 +215,10 @@ int CResGFF::MakeWritable()
         // to be readable; a foreign file may end its index sections anywhere. Blocks that ran
         // past the old end were made invalid above, so the zero padding cannot complete them.
         for (int k : {kFieldIndices, kListIndices}) {
-            m_header->m_aCount[k] = static_cast<uint32_t>((static_cast<uint64_t>(m_header->m_aCount[k]) + 3) & ~3ull);
+            const uint64_t l_nCount = m_header->m_aCount[k];
+            const uint64_t l_nPadded = (l_nCount + 3) & ~3ull;
+            std::memset(OwnedBytes(k) + l_nCount, 0, l_nPadded - l_nCount);
+            m_header->m_aCount[k] = static_cast<uint32_t>(l_nPadded);
         }
     }
     return 1;
@@ -183,15 +304,16 @@ bool CResGFF::GrowRecords(int a_nSection)
     if (l_nCapacity > l_nMaxRecords) {
         l_nCapacity = l_nMaxRecords;
     }
-    std::unique_ptr<uint8_t[]> l_pBuffer = NewBuffer(l_nCapacity * kRecordSize[a_nSection]);
+    uint64_t l_nBufferBytes = 0;
+    std::unique_ptr<uint8_t[]> l_pBuffer = resgff::TakeBuffer(l_nCapacity * kRecordSize[a_nSection], l_nBufferBytes);
     if (!l_pBuffer) {
         return false;
     }
     if (l_nCount > 0) {
         std::memcpy(l_pBuffer.get(), m_apOwned[a_nSection].get(), l_nCount * kRecordSize[a_nSection]);
     }
-    m_apOwned[a_nSection] = std::move(l_pBuffer);
-    m_anCapacity[a_nSection] = l_nCapacity;
+    ReplaceOwned(m_apOwned[a_nSection], m_anCapacity[a_nSection], kRecordSize[a_nSection], std::move(l_pBuffer),
+                 l_nBufferBytes);
     if (m_anIncrement[a_nSection] < kMaxIncrement) {
         m_anIncrement[a_nSection] *= 2;
     }
@@ -212,16 +334,16 @@ uint32_t CResGFF::AllocBytes(int a_nSection, uint32_t a_nOldOffset, uint32_t a_n
         return kInvalid;
     }
     if (l_nNewSection >= m_anCapacity[a_nSection]) {
-        const uint64_t l_nCapacity = l_nNewSection + m_anIncrement[a_nSection];
-        std::unique_ptr<uint8_t[]> l_pBuffer = NewBuffer(l_nCapacity);
+        uint64_t l_nBufferBytes = 0;
+        std::unique_ptr<uint8_t[]> l_pBuffer =
+            resgff::TakeBuffer(l_nNewSection + m_anIncrement[a_nSection], l_nBufferBytes);
         if (!l_pBuffer) {
             return kInvalid;
         }
         if (l_nSize > 0) {
             std::memcpy(l_pBuffer.get(), m_apOwned[a_nSection].get(), l_nSize);
         }
-        m_apOwned[a_nSection] = std::move(l_pBuffer);
-        m_anCapacity[a_nSection] = l_nCapacity;
+        ReplaceOwned(m_apOwned[a_nSection], m_anCapacity[a_nSection], 1, std::move(l_pBuffer), l_nBufferBytes);
         if (m_anIncrement[a_nSection] < kMaxIncrement) {
             m_anIncrement[a_nSection] *= 2;
         }
@@ -687,8 +809,8 @@ bool CResGFF::CompactFieldIndices()
     if (l_nNeeded > kMaxSectionBytes) {
         return false;
     }
-    const uint64_t l_nCapacity = l_nNeeded + m_anIncrement[kFieldIndices];
-    std::unique_ptr<uint8_t[]> l_pBuffer = NewBuffer(l_nCapacity);
+    uint64_t l_nBufferBytes = 0;
+    std::unique_ptr<uint8_t[]> l_pBuffer = resgff::TakeBuffer(l_nNeeded + m_anIncrement[kFieldIndices], l_nBufferBytes);
     if (!l_pBuffer) {
         return false;
     }
@@ -704,8 +826,7 @@ bool CResGFF::CompactFieldIndices()
         StoreU32(l_pRecord + 4, static_cast<uint32_t>(l_nAt));
         l_nAt += 4 * l_nCount;
     }
-    m_apOwned[kFieldIndices] = std::move(l_pBuffer);
-    m_anCapacity[kFieldIndices] = l_nCapacity;
+    ReplaceOwned(m_apOwned[kFieldIndices], m_anCapacity[kFieldIndices], 1, std::move(l_pBuffer), l_nBufferBytes);
     m_header->m_aCount[kFieldIndices] = static_cast<uint32_t>(l_nNeeded);
     m_nAbandonedFieldIndices = 0;
     return true;
@@ -734,8 +855,8 @@ bool CResGFF::CompactListIndices()
     if (l_nNeeded > kMaxSectionBytes) {
         return false;
     }
-    const uint64_t l_nCapacity = l_nNeeded + m_anIncrement[kListIndices];
-    std::unique_ptr<uint8_t[]> l_pBuffer = NewBuffer(l_nCapacity);
+    uint64_t l_nBufferBytes = 0;
+    std::unique_ptr<uint8_t[]> l_pBuffer = resgff::TakeBuffer(l_nNeeded + m_anIncrement[kListIndices], l_nBufferBytes);
     if (!l_pBuffer) {
         return false;
     }
@@ -751,8 +872,7 @@ bool CResGFF::CompactListIndices()
         StoreU32(l_pRecord + 8, static_cast<uint32_t>(l_nAt));
         l_nAt += l_nBytes;
     }
-    m_apOwned[kListIndices] = std::move(l_pBuffer);
-    m_anCapacity[kListIndices] = l_nCapacity;
+    ReplaceOwned(m_apOwned[kListIndices], m_anCapacity[kListIndices], 1, std::move(l_pBuffer), l_nBufferBytes);
     m_header->m_aCount[kListIndices] = static_cast<uint32_t>(l_nNeeded);
     m_nAbandonedListIndices = 0;
     return true;

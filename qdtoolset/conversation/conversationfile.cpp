@@ -163,8 +163,10 @@ NodeList StartNodes(CResGFF& r_gff, const CResGFFStructRef& a_top, const TDataFi
     return l_nodes;
 }
 
-void WriteNodes(CResGFF& r_gff, const NodeList& a_nodes, const TDataFile& a_data, bool a_bEntries)
+// The words of the lines written, counted while each line is at hand.
+int32_t WriteNodes(CResGFF& r_gff, const NodeList& a_nodes, const TDataFile& a_data, bool a_bEntries)
 {
+    int32_t l_nWords = 0;
     const TDialogueList& r_own = a_bEntries ? *a_data.Entries : *a_data.Replies;
     const TDialogueList& r_children = a_bEntries ? *a_data.Replies : *a_data.Entries;
     const std::vector<int32_t> l_childLinks = LinksUpTo(r_children);
@@ -174,6 +176,7 @@ void WriteNodes(CResGFF& r_gff, const NodeList& a_nodes, const TDataFile& a_data
     for (const NodeList::Element& r_element : a_nodes.elements) {
         const CResGFFStructRef& r_struct = r_element.gffStruct;
         WriteLine(r_gff, r_struct, *r_element.pNode->Dialogue, a_bEntries);
+        l_nWords += CountDialogueWords(*r_element.pNode->Dialogue);
         CResGFFListRef l_links;
         r_gff.AddList(&l_links, &r_struct, a_bEntries ? "RepliesList" : "EntriesList");
         const std::span<const int32_t> l_sorted = l_groups.Group(static_cast<size_t>(r_element.nIndex) + 1);
@@ -191,6 +194,7 @@ void WriteNodes(CResGFF& r_gff, const NodeList& a_nodes, const TDataFile& a_data
             }
         }
     }
+    return l_nWords;
 }
 
 CTavString ReadString(CResGFF& r_gff, CResGFFStructRef& r_struct, const char* a_pLabel)
@@ -219,8 +223,10 @@ uint8_t ReadByte(CResGFF& r_gff, CResGFFStructRef& r_struct, const char* a_pLabe
 
 CTavLocString ReadText(CResGFF& r_gff, CResGFFStructRef& r_struct)
 {
+    // One empty default for every line, rather than one made and freed per line.
+    static const CTavLocString s_none;
     int32_t l_bFound = 0;
-    return r_gff.ReadFieldCTavLocString(&r_struct, "Text", &l_bFound);
+    return r_gff.ReadFieldCTavLocString(&r_struct, "Text", &l_bFound, s_none);
 }
 
 std::unique_ptr<SyncStruct> ReadLine(CResGFF& r_gff, CResGFFStructRef& r_struct, bool a_bEntry)
@@ -494,14 +500,19 @@ bool TDialogueFile::WriteConversation(const TDataFile& a_data, CResGFF& r_gff)
     }
     r_gff.WriteFieldDWORD(&l_top, static_cast<uint32_t>(a_data.DelayEntry), "DelayEntry");
     r_gff.WriteFieldDWORD(&l_top, static_cast<uint32_t>(a_data.DelayReply), "DelayReply");
-    r_gff.WriteFieldDWORD(&l_top, static_cast<uint32_t>(a_data.NumWords()), "NumWords");
+    // The count is known once the lines are written; its field keeps its place and gets it then.
+    r_gff.WriteFieldDWORD(&l_top, 0, "NumWords");
     r_gff.WriteFieldCResRef(&l_top, a_data.EndConversation, "EndConversation");
     r_gff.WriteFieldCResRef(&l_top, a_data.EndConverAbort, "EndConverAbort");
     r_gff.WriteFieldBYTE(&l_top, a_data.PreventZoomIn != 0 ? 1 : 0, "PreventZoomIn");
     const conversationfile_cpp::NodeList l_entries = conversationfile_cpp::StartNodes(r_gff, l_top, a_data, true);
     const conversationfile_cpp::NodeList l_replies = conversationfile_cpp::StartNodes(r_gff, l_top, a_data, false);
-    conversationfile_cpp::WriteNodes(r_gff, l_entries, a_data, true);
-    conversationfile_cpp::WriteNodes(r_gff, l_replies, a_data, false);
+    int32_t l_nWords = conversationfile_cpp::WriteNodes(r_gff, l_entries, a_data, true);
+    l_nWords += conversationfile_cpp::WriteNodes(r_gff, l_replies, a_data, false);
+    const int32_t l_bReplace = r_gff.m_bReplaceExisting;
+    r_gff.m_bReplaceExisting = 1;
+    r_gff.WriteFieldDWORD(&l_top, static_cast<uint32_t>(l_nWords), "NumWords");
+    r_gff.m_bReplaceExisting = l_bReplace;
 
     // Only entries start a conversation: a top-level reply has no place in the starting list.
     const std::vector<int32_t> l_entryLinks = conversationfile_cpp::LinksUpTo(*a_data.Entries);

@@ -416,8 +416,6 @@ bool TfraConversationTree::LoadConversation(const CTavString& a_sName, std::vect
         // The tree takes the lines' content over: the words are counted as it is built.
         WordCount = BuildTree(l_data, a_pSearchResults);
         ConversationName = a_sName;
-        ClearSpeakers();
-        CollectSpeakers(Speakers);
         EndConversationScript = l_data.EndConversation.GetResRefStr();
         EndConverAbortScript = l_data.EndConverAbort.GetResRefStr();
         PreventZoomIn = l_data.PreventZoomIn;
@@ -468,20 +466,27 @@ int32_t TfraConversationTree::BuildTree(TDataFile& r_data, std::vector<TSearchRe
         TConversationNode* pParent;
         bool bReply;
         int32_t nIndex;
+        // Whether the node ends as the last of its siblings.
+        bool bLast;
     };
     std::vector<Pending> l_links;
     // Each node inserted as the first child, in Position order, so the highest Position ends on
-    // top. An explicit stack: a file may nest deeper than the call stack allows.
+    // top and the first of a group ends last. An explicit stack: a file may nest deeper than the
+    // call stack allows.
     std::vector<Pending> l_stack;
     l_stack.reserve(static_cast<size_t>(l_entries.GetCount() + l_replies.GetCount()));
-    auto l_push = [&l_stack](TConversationNode* a_pParent, bool a_bReply, std::span<const int32_t> a_group) {
+    auto l_push = [&l_stack](TConversationNode* a_pParent, bool a_bReply, std::span<const int32_t> a_group,
+                             bool a_bEndsLast) {
         for (auto l_it = a_group.rbegin(); l_it != a_group.rend(); ++l_it) {
-            l_stack.push_back({a_pParent, a_bReply, *l_it});
+            l_stack.push_back({a_pParent, a_bReply, *l_it, a_bEndsLast && l_it + 1 == a_group.rend()});
         }
     };
-    // Top level: entries, then replies.
-    l_push(l_pRoot, true, l_repliesOf.Group(0));
-    l_push(l_pRoot, false, l_entriesOf.Group(0));
+    const CTavString* l_pOnlySpeaker = nullptr;
+    bool l_bSeveralSpeakers = false;
+    // Top level: entries, then replies; the first entry ends last, or the first reply without
+    // entries.
+    l_push(l_pRoot, true, l_repliesOf.Group(0), l_entriesOf.Group(0).empty());
+    l_push(l_pRoot, false, l_entriesOf.Group(0), true);
     while (!l_stack.empty()) {
         const Pending l_next = l_stack.back();
         l_stack.pop_back();
@@ -502,6 +507,14 @@ int32_t TfraConversationTree::BuildTree(TDataFile& r_data, std::vector<TSearchRe
         l_pLink->WordCount = CountDialogueWords(r_line);
         if (!l_bLink) {
             l_nWords += l_pLink->WordCount;
+            // A link repeats its target's speaker, so the lines that are no links name them all.
+            if (!r_line.Speaker.IsEmpty()) {
+                if (l_pOnlySpeaker == nullptr) {
+                    l_pOnlySpeaker = &r_line.Speaker;
+                } else if (!l_bSeveralSpeakers && *l_pOnlySpeaker != r_line.Speaker) {
+                    l_bSeveralSpeakers = true;
+                }
+            }
         }
         auto* l_pNode = new TConversationNode(std::move(l_pLink));
         r_nodes[static_cast<size_t>(l_next.nIndex)] = l_pNode;
@@ -516,14 +529,20 @@ int32_t TfraConversationTree::BuildTree(TDataFile& r_data, std::vector<TSearchRe
             }
         }
         if (l_bLink) {
-            l_links.push_back({l_pNode, l_next.bReply, l_next.nIndex});
+            l_links.push_back({l_pNode, l_next.bReply, l_next.nIndex, l_next.bLast});
         } else {
-            l_push(l_pNode, !l_next.bReply,
-                   (l_next.bReply ? l_entriesOf : l_repliesOf).Group(static_cast<size_t>(l_next.nIndex) + 1));
+            const std::span<const int32_t> l_children =
+                (l_next.bReply ? l_entriesOf : l_repliesOf).Group(static_cast<size_t>(l_next.nIndex) + 1);
+            // Shown while its line is at hand, from what the groups say of the node's place; the
+            // few nodes a dropped link changes are shown again below.
+            ShowNodeCaption(l_pNode, !l_children.empty(), l_next.bLast);
+            l_push(l_pNode, !l_next.bReply, l_children, true);
         }
     }
     // Links to the tree nodes of their final targets, followed within the link's own list; a link
     // whose target cannot be found is dropped.
+    std::vector<TConversationNode*> l_resolved;
+    std::vector<TConversationNode*> l_changed;
     for (const Pending& r_link : l_links) {
         TConversationNode* l_pNode = r_link.pParent;
         const TDialogueList& l_list = r_link.bReply ? l_replies : l_entries;
@@ -543,25 +562,37 @@ int32_t TfraConversationTree::BuildTree(TDataFile& r_data, std::vector<TSearchRe
                     }
                 }
             }
+            // Its parent may have lost its last child, or its only one (a reply's end marker).
+            TConversationNode* l_pParent = l_pNode->ParentNode();
             delete l_pNode;
+            l_changed.push_back(l_pParent);
             continue;
         }
         l_pNode->Link->TargetNode = l_pTarget;
+        l_resolved.push_back(l_pNode);
     }
-    // Captions and pictures once every node is in place (a reply's marker depends on its
-    // children), still outside the view.
-    std::vector<TConversationNode*> l_walk{l_pRoot};
-    while (!l_walk.empty()) {
-        TConversationNode* l_pNode = l_walk.back();
-        l_walk.pop_back();
-        ShowNodeCaption(l_pNode);
-        for (int i = 0; i < l_pNode->childCount(); ++i) {
-            l_walk.push_back(l_pNode->ChildNode(i));
+    // Links once their targets are known, and the nodes a dropped link changed, from the tree as
+    // it now stands; still outside the view.
+    ShowNodeCaption(l_pRoot);
+    for (TConversationNode* l_pParent : l_changed) {
+        ShowNodeCaption(l_pParent);
+        if (l_pParent->childCount() > 0) {
+            ShowNodeCaption(l_pParent->ChildNode(l_pParent->childCount() - 1));
         }
+    }
+    for (TConversationNode* l_pLinkNode : l_resolved) {
+        ShowNodeCaption(l_pLinkNode);
     }
     tvMain->insertTopLevelItem(l_nRootAt, l_pRoot);
     if (l_bRootSelected) {
         SelectNode(l_pRoot);
+    }
+    // The speakers in the order the tree shows them first; one or none needs no walk for that.
+    ClearSpeakers();
+    if (l_bSeveralSpeakers) {
+        CollectSpeakers(Speakers);
+    } else if (l_pOnlySpeaker != nullptr) {
+        AddSpeaker(*l_pOnlySpeaker);
     }
     return l_nWords;
 }
@@ -655,11 +686,7 @@ void TfraConversationTree::BuildDataFile(TDataFile& r_data,
         if (l_pLink->TargetNode == nullptr) {
             std::unique_ptr<SyncStruct> l_pCopy;
             if (a_pLent != nullptr) {
-                // Resource names are written in lower case, as a copy would have them.
-                TDialogue& r_line = *l_visit.pNode->Link->Dialogue;
-                r_line.Active.AssignLowerCase(r_line.Active);
-                r_line.Script.AssignLowerCase(r_line.Script);
-                r_line.Sound.AssignLowerCase(r_line.Sound);
+                // Lent as it is: the file writer stores resource names in lower case itself.
                 l_pCopy = std::make_unique<SyncStruct>(std::move(l_visit.pNode->Link->Dialogue), -1, -1, l_pLink->IsReply);
                 a_pLent->emplace_back(l_visit.pNode, l_pCopy.get());
             } else {
@@ -784,7 +811,11 @@ CTavString TfraConversationTree::GetNodeText(const TConversationNode* a_pNode) c
     if (a_pNode->IsLinkNode()) {
         return GetNodeText(a_pNode->Link->TargetNode);
     }
-    const TTreeLink& r_link = *a_pNode->Link;
+    return LineCaption(*a_pNode->Link, a_pNode->childCount() != 0);
+}
+
+CTavString TfraConversationTree::LineCaption(const TTreeLink& r_link, bool a_bHasChildren) const
+{
     CTavString l_sCaption;
     if (r_link.IsReply == 0 && TreePrefs().ShowNames != 0) {
         l_sCaption.Format("[%s] - ",
@@ -795,7 +826,7 @@ CTavString TfraConversationTree::GetNodeText(const TConversationNode* a_pNode) c
     l_sCaption = l_sCaption + l_sText;
     if (r_link.IsReply != 0) {
         CTavString l_sMarker;
-        if (a_pNode->childCount() == 0) {
+        if (!a_bHasChildren) {
             l_sMarker.Format("[%s]", GetTlkString(8319).CStr());
         } else if (l_sCaption.IsEmpty()) {
             l_sMarker.Format("[%s]", GetTlkString(8318).CStr());
@@ -823,14 +854,21 @@ int TfraConversationTree::GetNodeImage(const TConversationNode* a_pNode) const
     if (a_pNode == nullptr || a_pNode->GetLink() == nullptr) {
         return -1;
     }
-    const TTreeLink& r_link = *a_pNode->Link;
-    // The last of its siblings, found without a scan of them.
+    return LineImage(*a_pNode->Link, IsLastSibling(a_pNode));
+}
+
+bool TfraConversationTree::IsLastSibling(const TConversationNode* a_pNode) const
+{
+    // Found without a scan of the siblings.
     const QTreeWidgetItem* l_pParent = a_pNode->parent();
-    const bool l_bLast = l_pParent != nullptr
-                             ? l_pParent->child(l_pParent->childCount() - 1) == a_pNode
-                             : tvMain->topLevelItem(tvMain->topLevelItemCount() - 1) == a_pNode;
+    return l_pParent != nullptr ? l_pParent->child(l_pParent->childCount() - 1) == a_pNode
+                                : tvMain->topLevelItem(tvMain->topLevelItemCount() - 1) == a_pNode;
+}
+
+int TfraConversationTree::LineImage(const TTreeLink& r_link, bool a_bLast) const
+{
     int l_nImage = 0;
-    if (r_link.IsReply == 0 && l_bLast) {
+    if (r_link.IsReply == 0 && a_bLast) {
         l_nImage = 1;
     } else {
         l_nImage = r_link.Dialogue->Active.IsEmpty() ? 2 : 3;
@@ -863,7 +901,18 @@ void TfraConversationTree::ShowNodeCaption(TConversationNode* a_pNode)
     if (a_pNode->GetLink() != nullptr) {
         a_pNode->setText(0, TavToQString(GetNodeText(a_pNode)));
     }
-    a_pNode->ImageIndex = GetNodeImage(a_pNode);
+    ShowNodePicture(a_pNode, GetNodeImage(a_pNode));
+}
+
+void TfraConversationTree::ShowNodeCaption(TConversationNode* a_pNode, bool a_bHasChildren, bool a_bLast)
+{
+    a_pNode->setText(0, TavToQString(LineCaption(*a_pNode->Link, a_bHasChildren)));
+    ShowNodePicture(a_pNode, LineImage(*a_pNode->Link, a_bLast));
+}
+
+void TfraConversationTree::ShowNodePicture(TConversationNode* a_pNode, int a_nImage)
+{
+    a_pNode->ImageIndex = a_nImage;
     a_pNode->setIcon(0, a_pNode->ImageIndex < 0 ? QIcon() : TreeIcon(a_pNode->ImageIndex));
     // The colour when not selected; the view draws selected text white.
     int32_t l_nColor = 0;

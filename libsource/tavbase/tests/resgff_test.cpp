@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../resgff_internal.h"
 #include "platform/os.h"
 #include "platform/safewrite.h"
 #include "tavbase/tavalias.h"
@@ -708,7 +709,11 @@ TEST_F(ResGffTest, ValuesThatLeaveTheirSectionFailTheirReadOnly)
         } else if (l_sLabel == "Ref") {
             EXPECT_EQ(l_gff.ReadFieldCResRef(&l_root, "Ref", &l_bOk, CResRef("dflt")), CResRef("dflt"));
         } else if (l_sLabel == "Loc") {
-            EXPECT_EQ(l_gff.ReadFieldCTavLocString(&l_root, "Loc", &l_bOk).GetStringCount(), 0);
+            // The whole default, never texts read before the fault under the default's reference.
+            CTavLocString l_sDefault;
+            l_sDefault.m_nStringRef = 5;
+            l_sDefault.AddString(3, "dflt", 1);
+            EXPECT_TRUE(l_gff.ReadFieldCTavLocString(&l_root, "Loc", &l_bOk, l_sDefault) == l_sDefault);
         } else {
             EXPECT_EQ(l_gff.ReadFieldVOID(&l_root, l_aBuffer, 8, "Blob", &l_bOk, nullptr), nullptr);
         }
@@ -907,6 +912,109 @@ TEST_F(ResGffTest, SavesIntoMemoryWhatItWouldWriteToAFile)
     std::vector<uint8_t> l_twice;
     ASSERT_EQ(l_again.SaveToBuffer(l_twice), 1);
     EXPECT_EQ(l_twice, l_bytes);
+}
+
+// ---- Memory reused from earlier files ----
+
+// The thread keeps the buffers of files that are gone for the next one; none of their old bytes
+// may reach a file. Poison() hands the cache buffers full of 0xA5 in the sizes the files below
+// ask for, after dropping whatever earlier tests left there.
+void Poison()
+{
+    resgff::DropCachedBuffers();
+    for (const uint64_t l_nSize : {64u << 10, 128u << 10, 256u << 10, 512u << 10}) {
+        for (int i = 0; i < 3; ++i) {
+            auto l_pBuffer = std::make_unique<uint8_t[]>(l_nSize);
+            std::memset(l_pBuffer.get(), 0xA5, l_nSize);
+            resgff::GiveBuffer(std::move(l_pBuffer), l_nSize);
+        }
+    }
+}
+
+// Large enough for every section to grow past the buffers the cache keeps; the lines' list moves
+// whenever a line's own list is added after it, so blocks are copied within a buffer as well.
+std::vector<uint8_t> BuildManyLines()
+{
+    CResGFF l_gff;
+    CResGFFStructRef l_root;
+    l_gff.CreateGFFFile(&l_root, "DLG ", "V3.2");
+    CResGFFListRef l_lines;
+    l_gff.AddList(&l_lines, &l_root, "Lines");
+    for (uint32_t i = 0; i < 3000; ++i) {
+        CResGFFStructRef l_line;
+        l_gff.AddListElement(&l_line, &l_lines, i);
+        l_gff.WriteFieldDWORD(&l_line, i, "Index");
+        l_gff.WriteFieldCTavString(&l_line, ("line " + std::to_string(i)).c_str(), "Text");
+        l_gff.WriteFieldCResRef(&l_line, CResRef("script"), "Script");
+        CResGFFListRef l_links;
+        l_gff.AddList(&l_links, &l_line, "Links");
+        for (uint32_t j = 0; j < 2; ++j) {
+            CResGFFStructRef l_link;
+            l_gff.AddListElement(&l_link, &l_links, j);
+            l_gff.WriteFieldDWORD(&l_link, i + j, "Index");
+            l_gff.WriteFieldBYTE(&l_link, 1, "IsChild");
+        }
+    }
+    std::vector<uint8_t> l_bytes;
+    EXPECT_EQ(l_gff.SaveToBuffer(l_bytes), 1);
+    return l_bytes;
+}
+
+TEST_F(ResGffTest, FilesBuiltInReusedMemoryAreTheFilesBuiltInFreshMemory)
+{
+    resgff::DropCachedBuffers();
+    const std::vector<uint8_t> l_fresh = BuildManyLines();
+    CResGFF l_everyType;
+    BuildEveryType(l_everyType);
+    const std::string l_sEveryType = Written(l_everyType);
+
+    Poison();
+    EXPECT_EQ(BuildManyLines(), l_fresh);
+    Poison();
+    CResGFF l_again;
+    BuildEveryType(l_again);
+    EXPECT_EQ(Written(l_again), l_sEveryType);
+    // And after the buffers the files above gave back.
+    EXPECT_EQ(BuildManyLines(), l_fresh);
+}
+
+// A foreign file may end its list indices anywhere; the bytes that bring the section to the
+// 4-byte boundary new blocks need are zero, whatever the memory held before.
+TEST_F(ResGffTest, TheBoundaryPaddingOfAnEditedForeignFileIsZero)
+{
+    CResGFF l_source;
+    CResGFFStructRef l_root;
+    l_source.CreateGFFFile(&l_root, "UTC ", "V3.2");
+    CResGFFListRef l_list;
+    l_source.AddList(&l_list, &l_root, "Long");
+    for (uint32_t i = 0; i < 4000; ++i) {
+        CResGFFStructRef l_element;
+        l_source.AddListElement(&l_element, &l_list, i);
+    }
+    std::string l_sFile = Written(l_source);
+    // Two stray bytes end the list indices, the file's last section, off the boundary.
+    const uint32_t l_nListIndices = GetU32(l_sFile, 48);
+    const uint32_t l_nListBytes = GetU32(l_sFile, 52);
+    ASSERT_EQ(l_nListIndices + l_nListBytes, l_sFile.size());
+    l_sFile += "\x11\x22";
+    PutU32(l_sFile, 52, l_nListBytes + 2);
+
+    Poison();
+    CResGFF l_gff;
+    ASSERT_EQ(l_gff.LoadFromMemory(l_sFile.data(), static_cast<uint32_t>(l_sFile.size())), 1);
+    CResGFFListRef l_added;
+    ASSERT_EQ(l_gff.AddList(&l_added, &l_root, "Added"), 1);
+    const std::string l_sEdited = Written(l_gff);
+    const uint32_t l_nAt = GetU32(l_sEdited, 48) + l_nListBytes;
+    ASSERT_EQ(GetU32(l_sEdited, 52), l_nListBytes + 8);
+    EXPECT_EQ(l_sEdited.substr(l_nAt, 8), std::string("\x11\x22\0\0\0\0\0\0", 8));
+
+    CResGFF l_read;
+    ASSERT_EQ(l_read.LoadFromMemory(l_sEdited.data(), static_cast<uint32_t>(l_sEdited.size())), 1);
+    ASSERT_EQ(l_read.GetList(&l_list, &l_root, "Long"), 1);
+    EXPECT_EQ(l_read.GetListCount(&l_list), 4000u);
+    ASSERT_EQ(l_read.GetList(&l_added, &l_root, "Added"), 1);
+    EXPECT_EQ(l_read.GetListCount(&l_added), 0u);
 }
 
 }  // namespace

@@ -289,6 +289,25 @@ TEST_F(DialogueFileTest, MissingFieldsTakeTheirDefaults)
     EXPECT_EQ(std::string(l_pLink->Dialogue->Comment.CStr()), "no flag");
 }
 
+// The count is set once the lines are written: it covers entries and replies but no link, and
+// the top-level struct still holds its one field in its place.
+TEST_F(DialogueFileTest, TheWordCountCoversEveryLineButLinksInItsOneField)
+{
+    TDataFile l_data;
+    SyncStruct* l_pGreeting = Add(l_data, false, -1, "one two");
+    Add(l_data, true, 0, "three four five");
+    Add(l_data, false, 0, "six");
+    l_data.CreateLink(l_pGreeting, 0);
+    ASSERT_EQ(l_data.NumWords(), 6);
+    ASSERT_TRUE(m_file.SaveConversationFile(&l_data, "counted"));
+    CResGFF l_gff;
+    CResGFFStructRef l_top;
+    ASSERT_TRUE(Parse("counted", l_gff, l_top));
+    EXPECT_EQ(Dword(l_gff, l_top, "NumWords"), 6u);
+    EXPECT_EQ(l_gff.GetFieldCount(&l_top), 9u);
+    EXPECT_STREQ(l_gff.GetFieldLabel(&l_top, 2), "NumWords");
+}
+
 TEST_F(DialogueFileTest, LinkIndicesOutsideTheListAreDropped)
 {
     // Two link structs name reply 1 of a one-reply list (the count itself) and reply 4294967295.

@@ -25,6 +25,7 @@
 #include "qdtoolset/journalfile.h"
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/spellcheck.h"
+#include "tavbase/resgff.h"
 #include "tavbase/tlktable.h"
 #include "testsupport/scriptedprompter.h"
 #include "testsupport/tlkwriter.h"
@@ -275,6 +276,86 @@ TEST_F(ConversationTree, SavedConversationKeepsTheOrderAndTheLinkAndHasNoDelays)
     EXPECT_EQ(ReadWorkFile("again.dlg"), ReadWorkFile("saved.dlg"));
 }
 
+// A link into lines that no starting entry reaches (an entry and a reply that hold each other)
+// has no node to stand for in the tree and is dropped; its parent and siblings show what is left.
+TEST_F(ConversationTree, ALinkWithoutATargetInTheTreeGoesAndItsParentShowsWhatIsLeft)
+{
+    // E0 "Alpha" starts, with R0 "Ask" (only a link to E2) and R1 "Tell" (E1 "Two", then a link to
+    // E2). E2 "Loop" and R2 "Back" hold each other.
+    CResGFF l_gff;
+    CResGFFStructRef l_top;
+    ASSERT_EQ(l_gff.CreateGFFFile(&l_top, CTavString("DLG "), CTavString("V3.2")), 1);
+    auto l_line = [&l_gff](CResGFFListRef& r_list, const char* a_pText, const char* a_pChildren,
+                           std::initializer_list<std::pair<uint32_t, uint8_t>> a_children) {
+        CResGFFStructRef l_struct;
+        l_gff.AddListElement(&l_struct, &r_list, 0);
+        l_gff.WriteFieldCTavLocString(&l_struct, English(a_pText), "Text");
+        CResGFFListRef l_children;
+        l_gff.AddList(&l_children, &l_struct, a_pChildren);
+        for (const auto& [l_nIndex, l_nIsLink] : a_children) {
+            CResGFFStructRef l_child;
+            l_gff.AddListElement(&l_child, &l_children, 0);
+            l_gff.WriteFieldDWORD(&l_child, l_nIndex, "Index");
+            l_gff.WriteFieldBYTE(&l_child, l_nIsLink, "IsChild");
+        }
+    };
+    CResGFFListRef l_entries;
+    l_gff.AddList(&l_entries, &l_top, "EntryList");
+    l_line(l_entries, "Alpha", "RepliesList", {{0, 0}, {1, 0}});
+    l_line(l_entries, "Two", "RepliesList", {});
+    l_line(l_entries, "Loop", "RepliesList", {{2, 0}});
+    CResGFFListRef l_replies;
+    l_gff.AddList(&l_replies, &l_top, "ReplyList");
+    l_line(l_replies, "Ask", "EntriesList", {{2, 1}});
+    l_line(l_replies, "Tell", "EntriesList", {{1, 0}, {2, 1}});
+    l_line(l_replies, "Back", "EntriesList", {{2, 0}});
+    CResGFFListRef l_starting;
+    l_gff.AddList(&l_starting, &l_top, "StartingList");
+    CResGFFStructRef l_start;
+    l_gff.AddListElement(&l_start, &l_starting, 0);
+    l_gff.WriteFieldDWORD(&l_start, 0, "Index");
+    std::vector<uint8_t> l_bytes;
+    ASSERT_EQ(l_gff.SaveToBuffer(l_bytes), 1);
+    ASSERT_TRUE(
+        WriteWorkFile("looped.dlg", std::string(reinterpret_cast<const char*>(l_bytes.data()), l_bytes.size())));
+
+    TfraConversationTree* l_pTree = MakeTree();
+    ASSERT_TRUE(l_pTree->LoadConversation("looped", nullptr));
+    TConversationNode* l_pAlpha = At(l_pTree, {0});
+    ASSERT_EQ(l_pTree->GetRootNode()->childCount(), 1);
+    EXPECT_EQ(Captions(l_pAlpha), (std::vector<std::string>{"Ask[#8319]", "Tell"}));
+    TConversationNode* l_pTell = At(l_pTree, {0, 1});
+    ASSERT_EQ(Captions(l_pTell), (std::vector<std::string>{"[#8281] - Two"}));
+    // The entry is the last of its siblings now.
+    EXPECT_EQ(l_pTree->GetNodeImage(At(l_pTree, {0, 1, 0})), 1);
+    EXPECT_EQ(At(l_pTree, {0, 1, 0})->ImageIndex, 1);
+}
+
+// The speakers a loaded tree offers: the empty one, then each tag in the order the tree shows it.
+TEST_F(ConversationTree, LoadingCollectsTheSpeakersInTheOrderTheTreeShowsThem)
+{
+    auto l_tags = [](const TfraConversationTree* a_pTree) {
+        std::vector<std::string> l_tags;
+        for (const TConversationSpeaker& r_speaker : a_pTree->Speakers) {
+            l_tags.push_back(r_speaker.Tag.CStr());
+        }
+        return l_tags;
+    };
+    EXPECT_EQ(l_tags(LoadDemo()), (std::vector<std::string>{"", "elder"}));
+    WriteDemo("several", [](TDataFile& r_data) {
+        Add(r_data, false, -1, "First", "bob");
+        Add(r_data, false, -1, "Second");
+        Add(r_data, false, -1, "Third", "al");
+        Add(r_data, true, 1, "Ask");
+        Add(r_data, false, 0, "Deep", "cy");
+        SyncStruct* l_pAgain = Add(r_data, false, 0, "Again", "bob");
+        r_data.CreateLink(l_pAgain, 0);
+    });
+    TfraConversationTree* l_pTree = MakeTree();
+    ASSERT_TRUE(l_pTree->LoadConversation("several", nullptr));
+    EXPECT_EQ(l_tags(l_pTree), (std::vector<std::string>{"", "bob", "cy", "al"}));
+}
+
 TEST_F(ConversationTree, HighlightsSearchResultsAndFindingTheNextNode)
 {
     WriteJournal("q_main");
@@ -409,7 +490,7 @@ TEST_P(TreeLinkActions, EnabledByTheSelectionAndTheCopiedNode)
     TfraConversationTree* l_pTree = LoadDemo();
     TfraConversationTree* l_pOther = MakeTree();
     ASSERT_TRUE(l_pOther->LoadConversation("demo", nullptr));
-    auto l_find = [this](TfraConversationTree* a_pTree, std::vector<int> a_path) -> TConversationNode* {
+    auto l_find = [](TfraConversationTree* a_pTree, std::vector<int> a_path) -> TConversationNode* {
         if (!a_path.empty() && a_path[0] == -1) {
             return nullptr;
         }

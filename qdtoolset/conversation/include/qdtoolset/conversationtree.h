@@ -146,7 +146,8 @@ public:
     bool LoadConversation(const CTavString& a_sName, std::vector<TSearchResult>* a_pSearchResults);
     bool SaveConversation(const CTavString& a_sName, bool a_bAsBackup);
     // The lines of the file become the tree's nodes: each node takes its line's content over, so
-    // the lines are left without content. The words of the lines that are no links.
+    // the lines are left without content; the speakers are those of the new nodes. The words of
+    // the lines that are no links.
     int32_t BuildTree(TDataFile& r_data, std::vector<TSearchResult>* a_pSearchResults);
     // The tree as the lines of a file: copies of the nodes' content. With a_pLent the lines borrow
     // the content instead (the nodes are left without it) and each borrowing line is listed with
@@ -264,6 +265,14 @@ public:
 
 private:
     void Notify(int a_nMessage, intptr_t a_nArgument) const;
+    // The caption and picture of a node that is no link, from its record and its place.
+    CTavString LineCaption(const TTreeLink& a_link, bool a_bHasChildren) const;
+    int LineImage(const TTreeLink& a_link, bool a_bLast) const;
+    bool IsLastSibling(const TConversationNode* a_pNode) const;
+    // ShowNodeCaption of a node that is no link, its place given rather than read from the tree.
+    void ShowNodeCaption(TConversationNode* a_pNode, bool a_bHasChildren, bool a_bLast);
+    // The picture and the colour.
+    void ShowNodePicture(TConversationNode* a_pNode, int a_nImage);
     TConversationNode* AddModelNode(TConversationNode* a_pParent, SyncStruct* a_pModel, const TDataFile& a_data,
                                     const std::vector<std::vector<SyncStruct*>>& a_entryChildren,
                                     const std::vector<std::vector<SyncStruct*>>& a_replyChildren,
