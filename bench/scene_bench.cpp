@@ -898,7 +898,8 @@ void BM_AnimatedScene(benchmark::State& a_state)
                                       "node skin body\n parent worm\n bitmap benchtex5\n selfillumcolor 1 1 1\n" +
                                           MeshLines(l_strip) + l_sWeights + "endnode\n",
                                       "newanim bend worm\n length 2\n transtime 0\n node dummy worm\n  parent NULL\n"
-                                      " endnode\n node dummy lower\n  parent upper\n  orientationkey 3\n"
+                                      " endnode\n node dummy upper\n  parent worm\n endnode\n"
+                                      " node dummy lower\n  parent upper\n  orientationkey 3\n"
                                       "   0 0 1 0 0\n   1 0 1 0 -1.2\n   2 0 1 0 0\n endnode\n"
                                       "doneanim bend worm\n"));
     int l_nIndex = 0;
