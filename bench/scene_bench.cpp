@@ -19,14 +19,18 @@
 // counters: "scene_fps", "minimal_fps" and "ratio" (scene fps / minimal fps), and "gl_calls", the GL
 // calls of one frame of the scene (counted by a table in front of the driver's), and
 // "scene_thread_ms" and "minimal_thread_ms", the processor time of the thread sending the GL calls
-// per frame of each (the rasterizer's own threads not counted). The minimal loop of
-// the animated scene draws the models at rest. Before timing, the two pictures of the textured
-// scene and those of the demo yard are compared: "differing_pixels" counts the pixels that differ
-// by more than 8 in a channel (edges of two rasterizations of the same triangles may differ; the
-// count stays small). SCENE_BENCH_CALLS=1 in the environment prints the counted frame's GL calls
+// per frame of each (the rasterizer's own threads not counted). The minimal loop of the animated
+// scene draws the same posed frame: in its own frame it takes each object's bone transforms from
+// the updated parts, blends the rest vertices by them on the CPU into its arrays and draws one
+// array per texture, unlit in white, which is what the self-illuminated models light to. Before
+// timing, the two pictures of every scene are compared: "scene_drawn_pixels" and
+// "minimal_drawn_pixels" count the pixels of each that are not the clear colour, and
+// "differing_pixels" the pixels that differ between them by more than 8 in a channel (edges of two
+// rasterizations of the same triangles may differ; the count stays small). When more than 2 % of
+// the drawn pixels differ the two do not draw the same picture, their ratio tells nothing: the run
+// is marked failed and ends with exit status 1. SCENE_BENCH_CALLS=1 in the environment prints the counted frame's GL calls
 // by function, most first, on the error stream. With SCENE_BENCH_PICTURES=<folder> in the
-// environment both pictures are written there as TGA (and one frame of each animated run beside
-// the minimal loop's). The rasterizer runs on threads of its own, so the figures move with the
+// environment both pictures of every scene are written there as TGA. The rasterizer runs on threads of its own, so the figures move with the
 // load of the machine: compare ratios of one run. SCENE_BENCH_FRAMES=<n> times n frames a run
 // instead of 120.
 #include <benchmark/benchmark.h>
@@ -240,6 +244,63 @@ struct Batch {
     std::vector<uint32_t> m_indices;
 };
 
+// How an animated object's vertices follow its bones: the rest vertices in the model's space, the
+// one or two bones by part name with their rest places in that space (no bone is turned at rest),
+// and each vertex's weight of the second bone (the first has the rest).
+struct Rig {
+    std::vector<Vector> m_rest;
+    std::vector<float> m_second;
+    const char* m_apBones[2] = {nullptr, nullptr};
+    Vector m_avBind[2] = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+};
+
+// One posed object of the minimal loop: its rig, its bones' parts and its first vertex in its batch.
+struct Posed {
+    size_t m_nRig = 0;
+    size_t m_nBatch = 0;
+    size_t m_nFirst = 0;
+    Part* m_apBones[2] = {nullptr, nullptr};
+};
+
+// What the two pictures of a scene drew: the pixels of each that are not the clear colour, and the
+// pixels where they differ.
+struct PictureCheck {
+    int64_t m_nSceneDrawn = 0;
+    int64_t m_nMinimalDrawn = 0;
+    int64_t m_nDiffering = 0;
+};
+
+// Both pictures must agree on all but this share of the pixels they drew, or the run fails.
+constexpr double kPixelTolerance = 0.02;
+
+// The pixels of a frame that differ from the colour by more than 8 in a channel.
+int64_t CountDrawnPixels(const std::vector<uint8_t>& a_pixels, const uint8_t a_aClear[4])
+{
+    int64_t l_nDrawn = 0;
+    for (size_t i = 0; i + 3 < a_pixels.size(); i += 4) {
+        for (size_t c = 0; c < 3; ++c) {
+            if (std::abs(static_cast<int>(a_pixels[i + c]) - static_cast<int>(a_aClear[c])) > 8) {
+                ++l_nDrawn;
+                break;
+            }
+        }
+    }
+    return l_nDrawn;
+}
+
+// A run whose two pictures differ ends with exit status 1, after the report is out.
+void FailRun()
+{
+    static const bool s_bRegistered = [] {
+        std::atexit([] {
+            std::fflush(nullptr);
+            std::_Exit(1);
+        });
+        return true;
+    }();
+    (void)s_bRegistered;
+}
+
 // The pixels of two frames that differ by more than 8 in a channel.
 int64_t CountDifferingPixels(const std::vector<uint8_t>& a_first, const std::vector<uint8_t>& a_second)
 {
@@ -440,6 +501,34 @@ public:
         m_nTriangles += static_cast<int64_t>(a_geometry.m_indices.size() / 3);
     }
 
+    // The rig's vertices join the batch of the texture at rest (as AddToBatch places them) and are
+    // posed by the object's bones in every minimal frame. False when a bone is not a part of it.
+    bool AddPosed(uint32_t a_nTexture, const Geometry& a_geometry, Gob* a_pObject, const Rig& a_rig)
+    {
+        Posed l_posed;
+        for (int b = 0; b < 2 && a_rig.m_apBones[b] != nullptr; ++b) {
+            l_posed.m_apBones[b] = a_pObject->FindPart(a_rig.m_apBones[b]);
+            if (l_posed.m_apBones[b] == nullptr) {
+                return false;
+            }
+        }
+        if (a_rig.m_rest.size() != a_geometry.m_positions.size() ||
+            (!a_rig.m_second.empty() && (a_rig.m_second.size() != a_rig.m_rest.size() || l_posed.m_apBones[1] == nullptr))) {
+            return false;
+        }
+        AddToBatch(a_nTexture, a_geometry, a_pObject, Vector{0.0f, 0.0f, 0.0f});
+        for (size_t i = 0; i < m_batches.size(); ++i) {
+            if (m_batches[i].m_nTexture == a_nTexture) {
+                l_posed.m_nBatch = i;
+            }
+        }
+        l_posed.m_nFirst = m_batches[l_posed.m_nBatch].m_positions.size() / 3 - a_geometry.m_positions.size();
+        l_posed.m_nRig = m_rigs.size();
+        m_rigs.push_back(a_rig);
+        m_posed.push_back(l_posed);
+        return true;
+    }
+
     // The camera draws that scene from now on; null: the world's own.
     void View(Scene* a_pScene) { m_pCamera->SetScene(a_pScene != nullptr ? a_pScene : m_pScene.get()); }
     Camera& GetCamera() { return *m_pCamera; }
@@ -484,9 +573,51 @@ public:
         r_gl.glGetFloatv(GL_MODELVIEW_MATRIX, m_aView);
     }
 
-    // The minimal loop: its whole state set, then one draw per texture from client arrays.
+    // The posed objects' vertices blended into their batches by the bones' transforms of the
+    // frame: each bone's world transform with its rest place taken off, then each vertex carried
+    // by its one bone or blended between its two.
+    void Pose()
+    {
+        for (const Posed& r_posed : m_posed) {
+            const Rig& r_rig = m_rigs[r_posed.m_nRig];
+            float l_aaBone[2][16];
+            for (int b = 0; b < 2 && r_posed.m_apBones[b] != nullptr; ++b) {
+                Vector l_vAt;
+                Quaternion l_qTurn;
+                r_posed.m_apBones[b]->GetWorldTransform(l_vAt, l_qTurn);
+                float* m = l_aaBone[b];
+                RotationTranslationMatrix(l_vAt, l_qTurn, m);
+                const Vector& r_vBind = r_rig.m_avBind[b];
+                for (int r = 0; r < 3; ++r) {
+                    m[12 + r] -= m[r] * r_vBind.x + m[4 + r] * r_vBind.y + m[8 + r] * r_vBind.z;
+                }
+            }
+            float* l_pOut = m_batches[r_posed.m_nBatch].m_positions.data() + 3 * r_posed.m_nFirst;
+            const size_t l_nCount = r_rig.m_rest.size();
+            for (size_t i = 0; i < l_nCount; ++i, l_pOut += 3) {
+                const float l_fSecond = r_rig.m_second.empty() ? 0.0f : r_rig.m_second[i];
+                if (l_fSecond <= 0.0f) {
+                    Transform(l_aaBone[0], r_rig.m_rest[i], l_pOut);
+                } else if (l_fSecond >= 1.0f) {
+                    Transform(l_aaBone[1], r_rig.m_rest[i], l_pOut);
+                } else {
+                    float l_aFirst[3];
+                    float l_aOther[3];
+                    Transform(l_aaBone[0], r_rig.m_rest[i], l_aFirst);
+                    Transform(l_aaBone[1], r_rig.m_rest[i], l_aOther);
+                    for (int c = 0; c < 3; ++c) {
+                        l_pOut[c] = l_aFirst[c] + (l_aOther[c] - l_aFirst[c]) * l_fSecond;
+                    }
+                }
+            }
+        }
+    }
+
+    // The minimal loop: the posed objects blended, its whole state set, then one draw per texture
+    // from client arrays.
     void MinimalFrame()
     {
+        Pose();
         qdv::gl::Dispatch& r_gl = qdv::gl::GL();
         r_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         r_gl.glMatrixMode(GL_PROJECTION);
@@ -529,6 +660,34 @@ public:
     }
 
     std::vector<uint8_t> Pixels() const { return m_context.ReadPixels(); }
+
+    // One frame of the scene (a_sceneFrame) and one of the minimal loop, compared; with
+    // SCENE_BENCH_PICTURES set both are written there as <a_sName>_scene.tga and _minimal.tga.
+    template <typename SceneStep>
+    PictureCheck ComparePictures(const std::string& a_sName, SceneStep a_sceneFrame)
+    {
+        qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+        r_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        r_gl.glFinish();
+        const std::vector<uint8_t> l_cleared = Pixels();
+        uint8_t l_aClear[4] = {0, 0, 0, 0};
+        if (l_cleared.size() >= 4) {
+            std::copy(l_cleared.begin(), l_cleared.begin() + 4, l_aClear);
+        }
+        a_sceneFrame();
+        const std::vector<uint8_t> l_scene = Pixels();
+        MinimalFrame();
+        const std::vector<uint8_t> l_minimal = Pixels();
+        if (const char* l_pFolder = std::getenv("SCENE_BENCH_PICTURES")) {
+            WritePicture(std::string(l_pFolder) + "/" + a_sName + "_scene.tga", l_scene);
+            WritePicture(std::string(l_pFolder) + "/" + a_sName + "_minimal.tga", l_minimal);
+        }
+        PictureCheck l_check;
+        l_check.m_nSceneDrawn = CountDrawnPixels(l_scene, l_aClear);
+        l_check.m_nMinimalDrawn = CountDrawnPixels(l_minimal, l_aClear);
+        l_check.m_nDiffering = CountDifferingPixels(l_scene, l_minimal);
+        return l_check;
+    }
     int64_t Triangles() const { return m_nTriangles; }
     int64_t Objects() const { return static_cast<int64_t>(m_objects.size()); }
 
@@ -540,6 +699,8 @@ private:
     std::unique_ptr<Camera> m_pCamera;
     std::vector<std::unique_ptr<Gob>> m_objects;
     std::vector<Batch> m_batches;
+    std::vector<Rig> m_rigs;
+    std::vector<Posed> m_posed;
     int64_t m_nTriangles = 0;
     float m_aProjection[16] = {};
     float m_aView[16] = {};
@@ -625,6 +786,26 @@ void TimeSideBySide(benchmark::State& a_state, World& a_world, SceneStep a_scene
     a_state.counters["triangles"] = static_cast<double>(a_world.Triangles());
 }
 
+// The pictures' counts as counters; more than kPixelTolerance of the drawn pixels differing fails
+// the run: a ratio of two loops that draw different pictures tells nothing.
+void ReportPictures(benchmark::State& a_state, const PictureCheck& a_check)
+{
+    a_state.counters["scene_drawn_pixels"] = static_cast<double>(a_check.m_nSceneDrawn);
+    a_state.counters["minimal_drawn_pixels"] = static_cast<double>(a_check.m_nMinimalDrawn);
+    a_state.counters["differing_pixels"] = static_cast<double>(a_check.m_nDiffering);
+    const double l_fDrawn = static_cast<double>(std::max(a_check.m_nSceneDrawn, a_check.m_nMinimalDrawn));
+    const double l_fShare = l_fDrawn > 0.0 ? static_cast<double>(a_check.m_nDiffering) / l_fDrawn : 1.0;
+    if (l_fShare > kPixelTolerance) {
+        char l_aText[200];
+        std::snprintf(l_aText, sizeof(l_aText),
+                      "the scene drew %lld pixels and the minimal loop %lld; %lld differ (%.1f %%, more than %.0f %%)",
+                      static_cast<long long>(a_check.m_nSceneDrawn), static_cast<long long>(a_check.m_nMinimalDrawn),
+                      static_cast<long long>(a_check.m_nDiffering), l_fShare * 100.0, kPixelTolerance * 100.0);
+        FailRun();
+        a_state.SkipWithError(l_aText);
+    }
+}
+
 void BM_TexturedScene(benchmark::State& a_state)
 {
     World l_world;
@@ -653,18 +834,9 @@ void BM_TexturedScene(benchmark::State& a_state)
         }
     }
     l_world.TakeCameraMatrices();
-    // The two pictures of the same triangles.
-    l_world.SceneFrame(false);
-    const std::vector<uint8_t> l_scene = l_world.Pixels();
-    l_world.MinimalFrame();
-    const std::vector<uint8_t> l_minimal = l_world.Pixels();
-    const int64_t l_nDiffering = CountDifferingPixels(l_scene, l_minimal);
-    if (const char* l_pFolder = std::getenv("SCENE_BENCH_PICTURES")) {
-        WritePicture(std::string(l_pFolder) + "/textured_scene.tga", l_scene);
-        WritePicture(std::string(l_pFolder) + "/textured_minimal.tga", l_minimal);
-    }
+    const PictureCheck l_check = l_world.ComparePictures("textured", [&] { l_world.SceneFrame(false); });
     TimeSideBySide(a_state, l_world, [&] { l_world.SceneFrame(false); });
-    a_state.counters["differing_pixels"] = static_cast<double>(l_nDiffering);
+    ReportPictures(a_state, l_check);
 }
 BENCHMARK(BM_TexturedScene)->Unit(benchmark::kMillisecond)->Iterations(FrameCount());
 
@@ -696,8 +868,22 @@ void BM_AnimatedScene(benchmark::State& a_state)
     const float l_fCell = 0.15f;
     const Geometry l_strip = MakeStrip(l_nAlong, l_nAcross, l_fCell);
     std::string l_sWeights = " weights " + std::to_string(l_strip.m_positions.size()) + "\n";
+    // The minimal loop's rigs: the paddle follows its part, the strip blends between its bones.
+    Rig l_paddleRig;
+    l_paddleRig.m_apBones[0] = "paddle";
+    l_paddleRig.m_avBind[0] = Vector{0.0f, 0.0f, 0.8f};
+    for (const Vector& r_v : l_paddle.m_positions) {
+        l_paddleRig.m_rest.push_back(r_v + l_paddleRig.m_avBind[0]);
+    }
+    Rig l_stripRig;
+    l_stripRig.m_apBones[0] = "upper";
+    l_stripRig.m_apBones[1] = "lower";
+    l_stripRig.m_avBind[0] = Vector{0.0f, 0.0f, 0.3f};
+    l_stripRig.m_avBind[1] = Vector{1.2f, 0.0f, 0.3f};
+    l_stripRig.m_rest = l_strip.m_positions;
     for (const Vector& r_v : l_strip.m_positions) {
         const float l_fLower = std::fmin(1.0f, std::fmax(0.0f, (r_v.x - 0.9f) / 0.6f));
+        l_stripRig.m_second.push_back(l_fLower);
         if (l_fLower <= 0.0f) {
             l_sWeights += "  upper 1\n";
         } else if (l_fLower >= 1.0f) {
@@ -712,7 +898,8 @@ void BM_AnimatedScene(benchmark::State& a_state)
                                       "node skin body\n parent worm\n bitmap benchtex5\n selfillumcolor 1 1 1\n" +
                                           MeshLines(l_strip) + l_sWeights + "endnode\n",
                                       "newanim bend worm\n length 2\n transtime 0\n node dummy worm\n  parent NULL\n"
-                                      " endnode\n node dummy lower\n  parent upper\n  orientationkey 3\n"
+                                      " endnode\n node dummy upper\n  parent worm\n endnode\n"
+                                      " node dummy lower\n  parent upper\n  orientationkey 3\n"
                                       "   0 0 1 0 0\n   1 0 1 0 -1.2\n   2 0 1 0 0\n endnode\n"
                                       "doneanim bend worm\n"));
     int l_nIndex = 0;
@@ -733,23 +920,19 @@ void BM_AnimatedScene(benchmark::State& a_state)
                 a_state.SkipWithError("animation did not start");
                 return;
             }
-            if (l_bSkin) {
-                l_world.AddToBatch(World::TextureOf(l_pObject, "body"), l_strip, l_pObject, Vector{0.0f, 0.0f, 0.0f});
-            } else {
-                l_world.AddToBatch(World::TextureOf(l_pObject, "paddle"), l_paddle, l_pObject,
-                                   Vector{0.0f, 0.0f, 0.8f});
+            const bool l_bRigged = l_bSkin ? l_world.AddPosed(World::TextureOf(l_pObject, "body"), l_strip, l_pObject, l_stripRig)
+                                           : l_world.AddPosed(World::TextureOf(l_pObject, "paddle"), l_paddle, l_pObject, l_paddleRig);
+            if (!l_bRigged) {
+                a_state.SkipWithError("the minimal loop found no bones to pose");
+                return;
             }
         }
     }
     l_world.TakeCameraMatrices();
-    if (const char* l_pFolder = std::getenv("SCENE_BENCH_PICTURES")) {
-        l_world.SceneFrame(true);
-        WritePicture(std::string(l_pFolder) + "/animated_scene_" + std::to_string(a_state.range(0)) + ".tga",
-                     l_world.Pixels());
-        l_world.MinimalFrame();
-        WritePicture(std::string(l_pFolder) + "/animated_minimal.tga", l_world.Pixels());
-    }
+    const PictureCheck l_check = l_world.ComparePictures("animated_" + std::to_string(a_state.range(0)),
+                                                         [&] { l_world.SceneFrame(true); });
     TimeSideBySide(a_state, l_world, [&] { l_world.SceneFrame(true); });
+    ReportPictures(a_state, l_check);
 }
 BENCHMARK(BM_AnimatedScene)->Arg(0)->Arg(1)->ArgName("program")->Unit(benchmark::kMillisecond)->Iterations(FrameCount());
 
@@ -774,16 +957,9 @@ void BM_DemoYard(benchmark::State& a_state)
     l_world.View(l_yard.GetScene());
     qdv::demoyard::AimAtYard(l_world.GetCamera());
     l_world.TakeCameraMatrices();
-    l_world.SceneFrame(false);
-    const std::vector<uint8_t> l_scene = l_world.Pixels();
-    l_world.MinimalFrame();
-    const std::vector<uint8_t> l_minimal = l_world.Pixels();
-    if (const char* l_pFolder = std::getenv("SCENE_BENCH_PICTURES")) {
-        WritePicture(std::string(l_pFolder) + "/demoyard_scene.tga", l_scene);
-        WritePicture(std::string(l_pFolder) + "/demoyard_minimal.tga", l_minimal);
-    }
+    const PictureCheck l_check = l_world.ComparePictures("demoyard", [&] { l_world.SceneFrame(false); });
     TimeSideBySide(a_state, l_world, [&] { l_world.SceneFrame(false); });
-    a_state.counters["differing_pixels"] = static_cast<double>(CountDifferingPixels(l_scene, l_minimal));
+    ReportPictures(a_state, l_check);
     // The yard's scene goes before the world, so the camera lets go of it.
     l_world.View(nullptr);
 }
