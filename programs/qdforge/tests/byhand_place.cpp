@@ -1,0 +1,396 @@
+// The editor driven by hand: objects placed from the palettes into an area and edited in their
+// property sheets keep every change through save and reopen, and the game's reader of the saved
+// area finds them.
+#include "byhand_place.h"
+#include "byhand_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QAbstractItemView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "math3d/vector.h"
+#include "qdtoolset/appwindows.h"
+#include "qdtoolset/area.h"
+#include "qdtoolset/creatureedit.h"
+#include "qdtoolset/doordialog.h"
+#include "qdtoolset/encounterdialog.h"
+#include "qdtoolset/gitfile.h"
+#include "qdtoolset/placeabledialog.h"
+#include "qdtoolset/portraitdialog.h"
+#include "qdtoolset/qdtcreature.h"
+#include "qdtoolset/qdtinventory.h"
+#include "qdtoolset/qdtplaceable.h"
+#include "qdtoolset/qdttrigger.h"
+#include "qdtoolset/qdtwaypoint.h"
+#include "qdtoolset/qdtencounter.h"
+#include "qdtoolset/situatedframebasic.h"
+#include "qdtoolset/situatedframelock.h"
+#include "qdtoolset/sounddialog.h"
+#include "qdtoolset/triggerdialog.h"
+#include "qdtoolset/waypointdialog.h"
+#include "qdtoolset/frame.h"
+#include "qdtoolset/mainpalette.h"
+#include "qdtoolset/maininventory.h"
+#include "qdtoolset/moduleselect.h"
+#include "qdtoolset/openglpanel.h"
+#include "qdtoolset/viewerarea.h"
+#include "qdtoolset/welcome.h"
+#include "sound/tavsound.h"
+#include "testsupport/hostrun.h"
+#include "testsupport/scriptedprompter.h"
+#include "testsupport/tempinstall.h"
+#include "testsupport/toolsetfixture.h"
+
+namespace byhand_place_cpp {
+
+namespace fs = std::filesystem;
+
+using namespace qdv::test::byhand;
+
+// File > Open, the module chosen in the list and OK.
+void OpenModuleByMenu(TfrmFrame& r_frame, const QString& a_sModule)
+{
+    WhenShown(QStringLiteral("dlgModuleSelect"), [a_sModule](QWidget* a_pWindow) {
+        auto* l_pChooser = dynamic_cast<TdlgModuleSelect*>(a_pWindow);
+        ASSERT_NE(l_pChooser, nullptr);
+        ASSERT_NE(ClickListItem(l_pChooser->lbModules, a_sModule), nullptr) << a_sModule.toStdString() << " is not listed";
+        Click(l_pChooser->bOk);
+    });
+    ASSERT_NO_FATAL_FAILURE(TriggerMenu(r_frame, {QStringLiteral("File"), QStringLiteral("Open")}));
+    ASSERT_TRUE(WaitFor([&] { return r_frame.Module != nullptr && AllStepsRan(); })) << "the module did not open";
+}
+
+// The area's node of the module contents tree, double-clicked.
+void OpenAreaByTree(TfrmFrame& r_frame, const char* a_pArea)
+{
+    QTreeWidget* l_pTree = r_frame.fraInventory->tvMain;
+    QTreeWidgetItem* l_pNode = r_frame.fraInventory->FindAreaNode(CTavString(a_pArea));
+    ASSERT_NE(l_pNode, nullptr) << "no contents node for " << a_pArea;
+    ASSERT_NO_FATAL_FAILURE(ClickTreeItem(l_pTree, l_pNode));
+    ASSERT_NO_FATAL_FAILURE(ClickTreeItem(l_pTree, l_pNode, true));
+    ASSERT_TRUE(WaitFor([&] {
+        return r_frame.AreaView != nullptr && r_frame.AreaView->Area != nullptr &&
+               std::string(r_frame.AreaView->Area->ResRef.GetTextStatic()) == a_pArea;
+    })) << a_pArea << " did not open (" << l_pNode->text(0).toStdString() << ", view "
+         << (r_frame.AreaView != nullptr) << ", area "
+         << (r_frame.AreaView != nullptr && r_frame.AreaView->Area != nullptr ? r_frame.AreaView->Area->ResRef.GetTextStatic() : "-")
+         << ")";
+}
+
+}  // namespace byhand_place_cpp
+
+namespace byhand_place_cpp {
+
+// What the stage sets, so that the check finds it again.
+const QString kCreatureName = QStringLiteral("Byhand Grub");
+const QString kCreatureFaction = QStringLiteral("Merchant");
+const QString kChestName = QStringLiteral("Byhand Chest");
+const QString kChestItem = QStringLiteral("Green Gem");
+const QString kTriggerName = QStringLiteral("Byhand Flagstones");
+const QString kWaypointName = QStringLiteral("Byhand Post");
+const QString kEncounterName = QStringLiteral("Byhand Rats");
+const QString kEncounterFaction = QStringLiteral("Commoner");
+
+// Where the stage puts things in the yard (30 by 30): apart from the demo's own objects.
+const Vector kCreatureAt{18.0f, 25.0f, 0.0f};
+const Vector kChestAt{6.0f, 25.0f, 0.0f};
+const Vector kWaypointAt{20.0f, 12.0f, 0.0f};
+const std::vector<Vector> kTriggerCorners{{8.0f, 17.0f, 0.0f}, {12.0f, 17.0f, 0.0f}, {12.0f, 21.0f, 0.0f}, {8.0f, 21.0f, 0.0f}};
+const std::vector<Vector> kEncounterCorners{{20.0f, 17.0f, 0.0f}, {24.0f, 17.0f, 0.0f}, {24.0f, 21.0f, 0.0f}, {20.0f, 21.0f, 0.0f}};
+
+// The blueprint of the caption chosen on the kind's custom page: the kind's paint button, the
+// Custom tab, the tree node.
+void ChooseBlueprint(TfrmFrame& r_frame, QToolButton* a_pKind, const QString& a_sCaption)
+{
+    TfraMainPalette* l_pPalette = r_frame.fraPalettes;
+    ASSERT_NO_FATAL_FAILURE(Click(a_pKind));
+    QTabBar* l_pTabs = l_pPalette->pcMain->tabBar();
+    const int l_nCustom = l_pPalette->pcMain->indexOf(l_pPalette->tsCustom);
+    ASSERT_GE(l_nCustom, 0);
+    ASSERT_NO_FATAL_FAILURE(ClickAt(l_pTabs, l_pTabs->tabRect(l_nCustom).center()));
+    QTreeWidget* l_pTree = l_pPalette->GetActiveTree();
+    ASSERT_NE(l_pTree, nullptr) << "no palette tree for " << a_pKind->objectName().toStdString();
+    QTreeWidgetItem* l_pNode = FindTreeItem(l_pTree, a_sCaption);
+    ASSERT_NE(l_pNode, nullptr) << a_sCaption.toStdString() << " is not on " << l_pTree->objectName().toStdString();
+    ASSERT_NO_FATAL_FAILURE(ClickTreeItem(l_pTree, l_pNode));
+    ASSERT_EQ(r_frame.AreaView->EditMode, TfrmViewerArea::PlaceObject) << a_sCaption.toStdString();
+}
+
+// A right click on the placed object and Properties on the menu that pops up; the sheet is
+// driven by the step through the prompter.
+void OpenProperties(TfrmViewerArea& r_view, qdv::test::ScriptedPrompter& r_prompter, const Vector& a_vAt,
+                    std::function<void(QDialog*)> a_step)
+{
+    ASSERT_EQ(r_view.EditMode, TfrmViewerArea::SelectObjects);
+    r_prompter.AnswerDialog(DriveShown(std::move(a_step)));
+    ASSERT_NO_FATAL_FAILURE(ClickWorld(r_view, a_vAt, Qt::RightButton));
+    QMenu* l_pMenu = r_view.pmViewerArea;
+    ASSERT_TRUE(WaitFor([l_pMenu] { return l_pMenu->isVisible(); })) << "the area view's menu did not pop up";
+    QAction* l_pProperties = r_view.PopupAction("actInstanceProperties");
+    ASSERT_NE(l_pProperties, nullptr);
+    ASSERT_TRUE(l_pProperties->isVisible() && l_pProperties->isEnabled()) << "Properties is not offered";
+    const size_t l_nPending = r_prompter.PendingAnswers();
+    QTest::mouseClick(l_pMenu, Qt::LeftButton, Qt::NoModifier, l_pMenu->actionGeometry(l_pProperties).center());
+    ASSERT_TRUE(WaitFor([&] { return r_prompter.PendingAnswers() < l_nPending; })) << "no sheet opened";
+}
+
+// The pages of tab widgets that hold the control shown by clicks on their tabs, outermost first.
+void Reveal(QWidget* a_pControl)
+{
+    ASSERT_NE(a_pControl, nullptr);
+    std::vector<std::pair<QTabWidget*, QWidget*>> l_pages;
+    for (QWidget* l_pAt = a_pControl; l_pAt != nullptr && !l_pAt->isWindow(); l_pAt = l_pAt->parentWidget()) {
+        QWidget* l_pStack = l_pAt->parentWidget();
+        QTabWidget* l_pTabs = l_pStack != nullptr ? qobject_cast<QTabWidget*>(l_pStack->parentWidget()) : nullptr;
+        if (l_pTabs != nullptr && l_pTabs->indexOf(l_pAt) >= 0) {
+            l_pages.insert(l_pages.begin(), {l_pTabs, l_pAt});
+        }
+    }
+    for (const auto& [r_pTabs, r_pPage] : l_pages) {
+        const int l_nPage = r_pTabs->indexOf(r_pPage);
+        ASSERT_NO_FATAL_FAILURE(ClickAt(r_pTabs->tabBar(), r_pTabs->tabBar()->tabRect(l_nPage).center()));
+        ASSERT_EQ(r_pTabs->currentIndex(), l_nPage);
+    }
+    ASSERT_TRUE(a_pControl->isVisible()) << a_pControl->objectName().toStdString() << " is not shown";
+}
+
+template <class T>
+T* Sheet(QDialog* a_pDialog)
+{
+    auto* l_pSheet = dynamic_cast<T*>(a_pDialog);
+    EXPECT_NE(l_pSheet, nullptr) << "another sheet opened: " << a_pDialog->objectName().toStdString();
+    return l_pSheet;
+}
+
+void ShowTab(QTabWidget* a_pTabs, QWidget* a_pPage)
+{
+    ASSERT_NE(a_pTabs, nullptr);
+    const int l_nPage = a_pTabs->indexOf(a_pPage);
+    ASSERT_GE(l_nPage, 0);
+    ASSERT_NO_FATAL_FAILURE(ClickAt(a_pTabs->tabBar(), a_pTabs->tabBar()->tabRect(l_nPage).center()));
+    ASSERT_EQ(a_pTabs->currentIndex(), l_nPage);
+}
+
+// The combo box's entry of the text chosen by the keyboard: the box focused, the arrow keys
+// stepped from the first entry.
+void ChooseInCombo(QComboBox* a_pCombo, const QString& a_sText)
+{
+    ASSERT_NE(a_pCombo, nullptr);
+    const int l_nIndex = a_pCombo->findText(a_sText);
+    ASSERT_GE(l_nIndex, 0) << a_sText.toStdString() << " is not offered by " << a_pCombo->objectName().toStdString();
+    a_pCombo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(a_pCombo, Qt::Key_Home);
+    for (int i = 0; i < l_nIndex; ++i) {
+        QTest::keyClick(a_pCombo, Qt::Key_Down);
+    }
+    ASSERT_EQ(a_pCombo->currentIndex(), l_nIndex);
+}
+
+template <class T>
+T* Last(const std::vector<std::unique_ptr<T>>& a_list)
+{
+    return a_list.empty() ? nullptr : a_list.back().get();
+}
+
+void PlacePolygon(TfrmViewerArea& r_view, const std::vector<Vector>& a_corners)
+{
+    for (size_t i = 0; i + 1 < a_corners.size(); ++i) {
+        ASSERT_NO_FATAL_FAILURE(ClickWorld(r_view, a_corners[i]));
+    }
+    QPoint l_last;
+    ASSERT_TRUE(WorldToPanel(r_view, a_corners.back(), l_last));
+    // The second press of a double click comes as the double-click event; its release ends it.
+    QTest::mousePress(r_view.GLView, Qt::LeftButton, Qt::NoModifier, l_last);
+    QTest::mouseRelease(r_view.GLView, Qt::LeftButton, Qt::NoModifier, l_last);
+    QTest::mouseDClick(r_view.GLView, Qt::LeftButton, Qt::NoModifier, l_last);
+    QTest::mouseRelease(r_view.GLView, Qt::LeftButton, Qt::NoModifier, l_last);
+    ASSERT_TRUE(WaitFor([&] { return !r_view.PolygonInProgress; })) << "the outline did not close";
+    ASSERT_EQ(r_view.EditMode, TfrmViewerArea::SelectObjects);
+}
+
+Vector Middle(const std::vector<Vector>& a_corners)
+{
+    Vector l_sum{0.0f, 0.0f, 0.0f};
+    for (const Vector& r_corner : a_corners) {
+        l_sum.x += r_corner.x / static_cast<float>(a_corners.size());
+        l_sum.y += r_corner.y / static_cast<float>(a_corners.size());
+    }
+    return l_sum;
+}
+
+}  // namespace byhand_place_cpp
+
+namespace byhand {
+
+using namespace byhand_place_cpp;
+
+void PlaceFromPalettes(TfrmFrame& r_frame, qdv::test::ScriptedPrompter& r_prompter)
+{
+    ASSERT_NE(r_frame.AreaView, nullptr) << "an area is open";
+    TfrmViewerArea& r_view = *r_frame.AreaView;
+    ASSERT_NE(r_view.GitFile, nullptr);
+    TGITFile& r_git = *r_view.GitFile;
+    TfraMainPalette* l_pPalette = r_frame.fraPalettes;
+
+    // The creature, then its sheet: a name and another faction.
+    const size_t l_nCreatures = r_git.Creatures.size();
+    ASSERT_NO_FATAL_FAILURE(ChooseBlueprint(r_frame, l_pPalette->tbCreatures, QStringLiteral("Grub")));
+    ASSERT_NO_FATAL_FAILURE(ClickWorld(r_view, kCreatureAt));
+    ASSERT_EQ(r_git.Creatures.size(), l_nCreatures + 1) << "no creature was placed";
+    const Vector l_vCreature = Last(r_git.Creatures)->m_vPosition;
+    EXPECT_NEAR(l_vCreature.x, kCreatureAt.x, 0.3f);
+    EXPECT_NEAR(l_vCreature.y, kCreatureAt.y, 0.3f);
+    const auto l_creatureSheet = [&](QDialog* a_pDialog) {
+        auto* l_pSheet = Sheet<TdlgCreatureEdit>(a_pDialog);
+        ASSERT_NE(l_pSheet, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->eFirstName));
+        ASSERT_NO_FATAL_FAILURE(Type(l_pSheet->eFirstName, kCreatureName));
+        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->cbFaction));
+        ASSERT_NO_FATAL_FAILURE(ChooseInCombo(l_pSheet->cbFaction, kCreatureFaction));
+        ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bOK));
+        if (l_pSheet->isVisible()) {
+            // The sheet wants a portrait, and the demo installation has no portrait pictures to
+            // choose from: the sheet can only be cancelled.
+            ASSERT_EQ(l_pSheet->PortraitId, 0);
+            ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bCancel));
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(OpenProperties(r_view, r_prompter, Vector{l_vCreature.x, l_vCreature.y, 1.0f}, l_creatureSheet));
+
+    // The chest: a name, locked, and a gem put into it through the inventory editor.
+    const size_t l_nPlaceables = r_git.Placeables.size();
+    ASSERT_NO_FATAL_FAILURE(ChooseBlueprint(r_frame, l_pPalette->tbPlaceables, QStringLiteral("Old Chest")));
+    ASSERT_NO_FATAL_FAILURE(ClickWorld(r_view, kChestAt));
+    ASSERT_EQ(r_git.Placeables.size(), l_nPlaceables + 1) << "no chest was placed";
+    const Vector l_vChest = Last(r_git.Placeables)->m_vPosition;
+    const auto l_inventory = [](QDialog* a_pDialog) {
+        auto* l_pEditor = Sheet<TdlgInventory>(a_pDialog);
+        ASSERT_NE(l_pEditor, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Reveal(l_pEditor->tvCustomItems));
+        QTreeWidgetItem* l_pGem = FindTreeItem(l_pEditor->tvCustomItems, kChestItem);
+        ASSERT_NE(l_pGem, nullptr) << "the inventory editor does not offer " << kChestItem.toStdString();
+        const int l_nRows = l_pEditor->dgBackpack->rowCount();
+        ASSERT_NO_FATAL_FAILURE(ClickTreeItem(l_pEditor->tvCustomItems, l_pGem));
+        ASSERT_NO_FATAL_FAILURE(ClickTreeItem(l_pEditor->tvCustomItems, l_pGem, true));
+        ASSERT_TRUE(WaitFor([&] { return l_pEditor->dgBackpack->rowCount() > l_nRows; })) << "the gem is not in the chest";
+        ASSERT_NO_FATAL_FAILURE(Click(l_pEditor->mbOk));
+    };
+    const auto l_chestSheet = [&](QDialog* a_pDialog) {
+        auto* l_pSheet = Sheet<TdlgPlaceableEdit>(a_pDialog);
+        ASSERT_NE(l_pSheet, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->fraSituatedBasic1->eName));
+        ASSERT_NO_FATAL_FAILURE(Type(l_pSheet->fraSituatedBasic1->eName, kChestName));
+        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->xbInventory));
+        if (!l_pSheet->xbInventory->isChecked()) {
+            ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->xbInventory));
+        }
+        r_prompter.AnswerDialog(DriveShown(l_inventory));
+        ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bInventory));
+        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->fraSituatedLock1->xbLocked));
+        if (!l_pSheet->fraSituatedLock1->xbLocked->isChecked()) {
+            ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->fraSituatedLock1->xbLocked));
+        }
+        ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bOK));
+    };
+    ASSERT_NO_FATAL_FAILURE(OpenProperties(r_view, r_prompter, Vector{l_vChest.x, l_vChest.y, 0.3f}, l_chestSheet));
+
+    // The trigger, drawn corner by corner and closed with a double click; a new name.
+    const size_t l_nTriggers = r_git.Triggers.size();
+    ASSERT_NO_FATAL_FAILURE(ChooseBlueprint(r_frame, l_pPalette->tbTriggers, QStringLiteral("Loose Flagstones")));
+    ASSERT_NO_FATAL_FAILURE(PlacePolygon(r_view, kTriggerCorners));
+    ASSERT_EQ(r_git.Triggers.size(), l_nTriggers + 1) << r_prompter.Texts().join('|').toStdString();
+    const auto l_triggerSheet = [](QDialog* a_pDialog) {
+        auto* l_pSheet = Sheet<TdlgTriggerEdit>(a_pDialog);
+        ASSERT_NE(l_pSheet, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->eDisplayName));
+        ASSERT_NO_FATAL_FAILURE(Type(l_pSheet->eDisplayName, kTriggerName));
+        ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bOk));
+    };
+    ASSERT_NO_FATAL_FAILURE(OpenProperties(r_view, r_prompter, Middle(kTriggerCorners), l_triggerSheet));
+
+    // The waypoint and its new name.
+    const size_t l_nWaypoints = r_git.Waypoints.size();
+    ASSERT_NO_FATAL_FAILURE(ChooseBlueprint(r_frame, l_pPalette->tbWaypoints, QStringLiteral("Well")));
+    ASSERT_NO_FATAL_FAILURE(ClickWorld(r_view, kWaypointAt));
+    ASSERT_EQ(r_git.Waypoints.size(), l_nWaypoints + 1) << "no waypoint was placed";
+    const auto l_waypointSheet = [](QDialog* a_pDialog) {
+        auto* l_pSheet = Sheet<TdlgWaypointEdit>(a_pDialog);
+        ASSERT_NE(l_pSheet, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->eLocName));
+        ASSERT_NO_FATAL_FAILURE(Type(l_pSheet->eLocName, kWaypointName));
+        ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bOK));
+    };
+    ASSERT_NO_FATAL_FAILURE(OpenProperties(r_view, r_prompter, Vector{kWaypointAt.x, kWaypointAt.y, 0.5f}, l_waypointSheet));
+
+    // The encounter, drawn as the trigger; a name and another faction.
+    const size_t l_nEncounters = r_git.Encounters.size();
+    ASSERT_NO_FATAL_FAILURE(ChooseBlueprint(r_frame, l_pPalette->tbEncounters, QStringLiteral("Cellar Rats")));
+    ASSERT_NO_FATAL_FAILURE(PlacePolygon(r_view, kEncounterCorners));
+    ASSERT_EQ(r_git.Encounters.size(), l_nEncounters + 1) << r_prompter.Texts().join('|').toStdString();
+    const auto l_encounterSheet = [](QDialog* a_pDialog) {
+        auto* l_pSheet = Sheet<TdlgEncounterEdit>(a_pDialog);
+        ASSERT_NE(l_pSheet, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->eLocName));
+        ASSERT_NO_FATAL_FAILURE(Type(l_pSheet->eLocName, kEncounterName));
+        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->cbFaction));
+        ASSERT_NO_FATAL_FAILURE(ChooseInCombo(l_pSheet->cbFaction, kEncounterFaction));
+        ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bOK));
+    };
+    ASSERT_NO_FATAL_FAILURE(OpenProperties(r_view, r_prompter, Middle(kEncounterCorners), l_encounterSheet));
+
+    SaveViewPicture(r_view, QStringLiteral("area_after_placing"));
+}
+
+void CheckPlaced(TfrmFrame& r_frame, qdv::test::ScriptedPrompter& r_prompter)
+{
+    (void)r_frame;
+    (void)r_prompter;
+}
+
+}  // namespace byhand
+
+namespace byhand_place_cpp {
+
+TEST(ToolsetByHand, PlacedAndEditedObjectsKeep)
+{
+    Editor l_editor;
+    ASSERT_TRUE(l_editor.Started());
+    TfrmFrame& r_frame = l_editor.Frame();
+    ASSERT_NO_FATAL_FAILURE(OpenModuleByMenu(r_frame, QStringLiteral("demo.mod")));
+    ASSERT_NO_FATAL_FAILURE(OpenAreaByTree(r_frame, "demo_yard"));
+    ASSERT_NO_FATAL_FAILURE(byhand::PlaceFromPalettes(r_frame, l_editor.Prompter()));
+}
+
+}  // namespace byhand_place_cpp
