@@ -67,7 +67,11 @@
 #include "qdtoolset/openglpanel.h"
 #include "qdtoolset/viewerarea.h"
 #include "qdtoolset/welcome.h"
+#include "platform/path.h"
 #include "sound/tavsound.h"
+#include "tavbase/erffile.h"
+#include "tavbase/resgff.h"
+#include "tavbase/tavlocstring.h"
 #include "testsupport/hostrun.h"
 #include "testsupport/scriptedprompter.h"
 #include "testsupport/tempinstall.h"
@@ -122,6 +126,8 @@ const QString kTriggerName = QStringLiteral("Byhand Flagstones");
 const QString kWaypointName = QStringLiteral("Byhand Post");
 const QString kEncounterName = QStringLiteral("Byhand Rats");
 const QString kEncounterFaction = QStringLiteral("Commoner");
+// Its row in the demo's faction table (the players 0, Hostile 1, Commoner 2).
+constexpr uint32_t kEncounterFactionId = 2;
 
 // Where the stage puts things in the yard (30 by 30): apart from the demo's own objects.
 const Vector kCreatureAt{18.0f, 25.0f, 0.0f};
@@ -155,12 +161,20 @@ void OpenProperties(TfrmViewerArea& r_view, qdv::test::ScriptedPrompter& r_promp
 {
     ASSERT_EQ(r_view.EditMode, TfrmViewerArea::SelectObjects);
     r_prompter.AnswerDialog(DriveShown(std::move(a_step)));
-    ASSERT_NO_FATAL_FAILURE(ClickWorld(r_view, a_vAt, Qt::RightButton));
     QMenu* l_pMenu = r_view.pmViewerArea;
-    ASSERT_TRUE(WaitFor([l_pMenu] { return l_pMenu->isVisible(); })) << "the area view's menu did not pop up";
     QAction* l_pProperties = r_view.PopupAction("actInstanceProperties");
     ASSERT_NE(l_pProperties, nullptr);
-    ASSERT_TRUE(l_pProperties->isVisible() && l_pProperties->isEnabled()) << "Properties is not offered";
+    // A person who misses a small model clicks again a little higher up it.
+    for (float l_fUp : {0.0f, 0.3f, 0.8f, 1.5f}) {
+        ASSERT_NO_FATAL_FAILURE(ClickWorld(r_view, Vector{a_vAt.x, a_vAt.y, a_vAt.z + l_fUp}, Qt::RightButton));
+        ASSERT_TRUE(WaitFor([l_pMenu] { return l_pMenu->isVisible(); })) << "the area view's menu did not pop up";
+        if (l_pProperties->isVisible() && l_pProperties->isEnabled()) {
+            break;
+        }
+        QTest::keyClick(l_pMenu, Qt::Key_Escape);
+        ASSERT_TRUE(WaitFor([l_pMenu] { return !l_pMenu->isVisible(); }));
+    }
+    ASSERT_TRUE(l_pMenu->isVisible() && l_pProperties->isVisible() && l_pProperties->isEnabled()) << "Properties is not offered";
     const size_t l_nPending = r_prompter.PendingAnswers();
     QTest::mouseClick(l_pMenu, Qt::LeftButton, Qt::NoModifier, l_pMenu->actionGeometry(l_pProperties).center());
     ASSERT_TRUE(WaitFor([&] { return r_prompter.PendingAnswers() < l_nPending; })) << "no sheet opened";
@@ -345,6 +359,7 @@ void PlaceFromPalettes(TfrmFrame& r_frame, qdv::test::ScriptedPrompter& r_prompt
     ASSERT_NO_FATAL_FAILURE(ChooseBlueprint(r_frame, l_pPalette->tbWaypoints, QStringLiteral("Well")));
     ASSERT_NO_FATAL_FAILURE(ClickWorld(r_view, kWaypointAt));
     ASSERT_EQ(r_git.Waypoints.size(), l_nWaypoints + 1) << "no waypoint was placed";
+    const Vector l_vWaypoint = Last(r_git.Waypoints)->m_vPosition;
     const auto l_waypointSheet = [](QDialog* a_pDialog) {
         auto* l_pSheet = Sheet<TdlgWaypointEdit>(a_pDialog);
         ASSERT_NE(l_pSheet, nullptr);
@@ -352,7 +367,7 @@ void PlaceFromPalettes(TfrmFrame& r_frame, qdv::test::ScriptedPrompter& r_prompt
         ASSERT_NO_FATAL_FAILURE(Type(l_pSheet->eLocName, kWaypointName));
         ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bOK));
     };
-    ASSERT_NO_FATAL_FAILURE(OpenProperties(r_view, r_prompter, Vector{kWaypointAt.x, kWaypointAt.y, 0.5f}, l_waypointSheet));
+    ASSERT_NO_FATAL_FAILURE(OpenProperties(r_view, r_prompter, l_vWaypoint, l_waypointSheet));
 
     // The encounter, drawn as the trigger; a name and another faction.
     const size_t l_nEncounters = r_git.Encounters.size();
@@ -375,8 +390,74 @@ void PlaceFromPalettes(TfrmFrame& r_frame, qdv::test::ScriptedPrompter& r_prompt
 
 void CheckPlaced(TfrmFrame& r_frame, qdv::test::ScriptedPrompter& r_prompter)
 {
-    (void)r_frame;
     (void)r_prompter;
+    ASSERT_NE(r_frame.Module, nullptr) << "the module is open again";
+    // What the game reads: the area's instance file in the saved module archive.
+    TERFFile l_module;
+    ASSERT_TRUE(l_module.ReadFromFile(qdv::path::ToNative(r_frame.ModulePath.CStr())))
+        << "the saved module " << r_frame.ModulePath.CStr() << " cannot be read";
+    const int l_nIndex = l_module.IndexOf("demo_yard", 2023);
+    const TERFResource* l_pResource = l_nIndex >= 0 ? l_module.GetResource(l_nIndex) : nullptr;
+    ASSERT_NE(l_pResource, nullptr) << "the saved module has no instance file of the yard";
+    CResGFF l_git;
+    CResGFFStructRef l_top;
+    ASSERT_NE(l_git.LoadFromMemory(l_pResource->m_data.data(), static_cast<uint32_t>(l_pResource->m_data.size())), 0);
+    ASSERT_NE(l_git.GetTopLevelStruct(&l_top), 0);
+    // The element of the list whose localized name (or blueprint) is the text.
+    const auto l_find = [&](const char* a_pList, const char* a_pLabel, const QString& a_sText, CResGFFStructRef& r_found) {
+        CResGFFListRef l_list;
+        if (l_git.GetList(&l_list, &l_top, a_pList) == 0) {
+            return false;
+        }
+        for (uint32_t i = 0; i < l_git.GetListCount(&l_list); ++i) {
+            CResGFFStructRef l_object;
+            if (l_git.GetListElement(&l_object, &l_list, i) == 0) {
+                continue;
+            }
+            int32_t l_bRead = 0;
+            const CTavLocString l_name = l_git.ReadFieldCTavLocString(&l_object, a_pLabel, &l_bRead);
+            CTavString l_sText;
+            if (l_bRead != 0 && l_name.GetString(0, l_sText) != 0 && QString::fromLatin1(l_sText.CStr()) == a_sText) {
+                r_found = l_object;
+                return true;
+            }
+        }
+        return false;
+    };
+    int32_t l_bRead = 0;
+    CResGFFStructRef l_chest;
+    ASSERT_TRUE(l_find("Placeable List", "LocName", kChestName, l_chest)) << "the renamed chest is not saved";
+    EXPECT_EQ(l_git.ReadFieldBYTE(&l_chest, "Locked", &l_bRead, 0), 1) << "the chest is not locked";
+    CResGFFListRef l_items;
+    ASSERT_NE(l_git.GetList(&l_items, &l_chest, "ItemList"), 0) << "the chest holds no items";
+    bool l_bGem = false;
+    for (uint32_t i = 0; i < l_git.GetListCount(&l_items); ++i) {
+        CResGFFStructRef l_item;
+        if (l_git.GetListElement(&l_item, &l_items, i) != 0) {
+            const CResRef l_cBlueprint = l_git.ReadFieldCResRef(&l_item, "InventoryRes", &l_bRead);
+            const CResRef l_cTemplate = l_git.ReadFieldCResRef(&l_item, "TemplateResRef", &l_bRead);
+            l_bGem = l_bGem || std::string(l_cBlueprint.GetResRefStr().CStr()) == "demo_gem" ||
+                     std::string(l_cTemplate.GetResRefStr().CStr()) == "demo_gem";
+        }
+    }
+    EXPECT_TRUE(l_bGem) << "the gem is not in the saved chest";
+    CResGFFStructRef l_trigger;
+    EXPECT_TRUE(l_find("TriggerList", "LocalizedName", kTriggerName, l_trigger)) << "the renamed trigger is not saved";
+    CResGFFStructRef l_waypoint;
+    EXPECT_TRUE(l_find("WaypointList", "LocalizedName", kWaypointName, l_waypoint)) << "the renamed waypoint is not saved";
+    CResGFFStructRef l_encounter;
+    ASSERT_TRUE(l_find("Encounter List", "LocalizedName", kEncounterName, l_encounter)) << "the renamed encounter is not saved";
+    EXPECT_EQ(l_git.ReadFieldDWORD(&l_encounter, "Faction", &l_bRead, 0), kEncounterFactionId) << "the encounter's faction";
+
+    // The editor shows them again in the reopened yard: the creature where it was placed.
+    ASSERT_NE(r_frame.AreaView, nullptr);
+    ASSERT_NE(r_frame.AreaView->GitFile, nullptr);
+    bool l_bCreature = false;
+    for (const auto& l_pCreature : r_frame.AreaView->GitFile->Creatures) {
+        l_bCreature = l_bCreature || (std::fabs(l_pCreature->m_vPosition.x - kCreatureAt.x) < 0.3f &&
+                                      std::fabs(l_pCreature->m_vPosition.y - kCreatureAt.y) < 0.3f);
+    }
+    EXPECT_TRUE(l_bCreature) << "the placed creature is not in the reopened yard";
 }
 
 }  // namespace byhand
@@ -391,6 +472,14 @@ TEST(ToolsetByHand, PlacedAndEditedObjectsKeep)
     ASSERT_NO_FATAL_FAILURE(OpenModuleByMenu(r_frame, QStringLiteral("demo.mod")));
     ASSERT_NO_FATAL_FAILURE(OpenAreaByTree(r_frame, "demo_yard"));
     ASSERT_NO_FATAL_FAILURE(byhand::PlaceFromPalettes(r_frame, l_editor.Prompter()));
+    // File > Save, and the module opened again from its file.
+    ASSERT_NO_FATAL_FAILURE(TriggerMenu(r_frame, {QStringLiteral("File"), QStringLiteral("Save")}));
+    ASSERT_TRUE(WaitFor([&] { return !r_frame.AreaView->IsModified(); }))
+        << "the module was not saved: " << l_editor.Prompter().Texts().join('|').toStdString();
+    ASSERT_NO_FATAL_FAILURE(OpenModuleByMenu(r_frame, QStringLiteral("demo.mod")));
+    ASSERT_NO_FATAL_FAILURE(OpenAreaByTree(r_frame, "demo_yard"));
+    ASSERT_NO_FATAL_FAILURE(byhand::CheckPlaced(r_frame, l_editor.Prompter()));
+    EXPECT_EQ(l_editor.Prompter().PendingAnswers(), 0u);
 }
 
 }  // namespace byhand_place_cpp
