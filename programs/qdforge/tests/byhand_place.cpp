@@ -132,6 +132,9 @@ constexpr uint32_t kEncounterFactionId = 2;
 // Where the stage puts things in the yard (30 by 30): apart from the demo's own objects.
 const Vector kCreatureAt{18.0f, 25.0f, 0.0f};
 const Vector kChestAt{6.0f, 25.0f, 0.0f};
+const QString kDoorName = QStringLiteral("Byhand Door");
+// The door slot in the gap of the yard's wall (the wall tile of the south-east corner).
+const Vector kDoorAt{25.5f, 5.0f, 0.0f};
 const Vector kWaypointAt{20.0f, 12.0f, 0.0f};
 const std::vector<Vector> kTriggerCorners{{8.0f, 17.0f, 0.0f}, {12.0f, 17.0f, 0.0f}, {12.0f, 21.0f, 0.0f}, {8.0f, 21.0f, 0.0f}};
 const std::vector<Vector> kEncounterCorners{{20.0f, 17.0f, 0.0f}, {24.0f, 17.0f, 0.0f}, {24.0f, 21.0f, 0.0f}, {20.0f, 21.0f, 0.0f}};
@@ -165,16 +168,24 @@ void OpenProperties(TfrmViewerArea& r_view, qdv::test::ScriptedPrompter& r_promp
     QAction* l_pProperties = r_view.PopupAction("actInstanceProperties");
     ASSERT_NE(l_pProperties, nullptr);
     // A person who misses a small model clicks again a little higher up it.
+    bool l_bOffered = false;
     for (float l_fUp : {0.0f, 0.3f, 0.8f, 1.5f}) {
-        ASSERT_NO_FATAL_FAILURE(ClickWorld(r_view, Vector{a_vAt.x, a_vAt.y, a_vAt.z + l_fUp}, Qt::RightButton));
-        ASSERT_TRUE(WaitFor([l_pMenu] { return l_pMenu->isVisible(); })) << "the area view's menu did not pop up";
+        QPoint l_at;
+        ASSERT_TRUE(WorldToPanel(r_view, Vector{a_vAt.x, a_vAt.y, a_vAt.z + l_fUp}, l_at));
+        QTest::mouseClick(r_view.GLView, Qt::RightButton, Qt::NoModifier, l_at);
+        // A right click beside every object pops nothing up.
+        if (!WaitFor([l_pMenu] { return l_pMenu->isVisible(); }, 2000)) {
+            continue;
+        }
         if (l_pProperties->isVisible() && l_pProperties->isEnabled()) {
+            l_bOffered = true;
             break;
         }
         QTest::keyClick(l_pMenu, Qt::Key_Escape);
         ASSERT_TRUE(WaitFor([l_pMenu] { return !l_pMenu->isVisible(); }));
     }
-    ASSERT_TRUE(l_pMenu->isVisible() && l_pProperties->isVisible() && l_pProperties->isEnabled()) << "Properties is not offered";
+    ASSERT_TRUE(l_bOffered) << "Properties is not offered at (" << a_vAt.x << ", " << a_vAt.y << ", " << a_vAt.z
+                            << "); selected " << r_view.Selection.size() << ", mode " << int(r_view.EditMode);
     const size_t l_nPending = r_prompter.PendingAnswers();
     QTest::mouseClick(l_pMenu, Qt::LeftButton, Qt::NoModifier, l_pMenu->actionGeometry(l_pProperties).center());
     ASSERT_TRUE(WaitFor([&] { return r_prompter.PendingAnswers() < l_nPending; })) << "no sheet opened";
@@ -385,6 +396,32 @@ void PlaceFromPalettes(TfrmFrame& r_frame, qdv::test::ScriptedPrompter& r_prompt
     };
     ASSERT_NO_FATAL_FAILURE(OpenProperties(r_view, r_prompter, Middle(kEncounterCorners), l_encounterSheet));
 
+    // The door, in the slot of the wall's gap; a name and locked.
+    const size_t l_nDoors = r_git.Doors.size();
+    ASSERT_NO_FATAL_FAILURE(ChooseBlueprint(r_frame, l_pPalette->tbDoors, QStringLiteral("Cellar Door")));
+    ASSERT_NO_FATAL_FAILURE(ClickWorld(r_view, kDoorAt));
+    ASSERT_EQ(r_git.Doors.size(), l_nDoors + 1) << "no door was placed in the wall's gap";
+    const Vector l_vDoor = Last(r_git.Doors)->m_vPosition;
+    EXPECT_NEAR(l_vDoor.x, kDoorAt.x, 0.05f);
+    EXPECT_NEAR(l_vDoor.y, kDoorAt.y, 0.05f);
+    if (r_view.EditMode != TfrmViewerArea::SelectObjects) {
+        // Back to selecting, as a right click in the ground does.
+        ASSERT_NO_FATAL_FAILURE(ClickWorld(r_view, Vector{15.0f, 28.0f, 0.0f}, Qt::RightButton));
+    }
+    const auto l_doorSheet = [&](QDialog* a_pDialog) {
+        auto* l_pSheet = Sheet<TdlgDoorEdit>(a_pDialog);
+        ASSERT_NE(l_pSheet, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->fraSituatedBasic1->eName));
+        ASSERT_NO_FATAL_FAILURE(Type(l_pSheet->fraSituatedBasic1->eName, kDoorName));
+        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->fraSituatedLock1->xbLocked));
+        if (!l_pSheet->fraSituatedLock1->xbLocked->isChecked()) {
+            ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->fraSituatedLock1->xbLocked));
+        }
+        ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bOK));
+    };
+    // The leaf hangs east of the slot's point, where it turns.
+    ASSERT_NO_FATAL_FAILURE(OpenProperties(r_view, r_prompter, Vector{l_vDoor.x + 0.5f, l_vDoor.y, 1.0f}, l_doorSheet));
+
     SaveViewPicture(r_view, QStringLiteral("area_after_placing"));
 }
 
@@ -458,6 +495,9 @@ void CheckPlaced(TfrmFrame& r_frame, qdv::test::ScriptedPrompter& r_prompter)
                                       std::fabs(l_pCreature->m_vPosition.y - kCreatureAt.y) < 0.3f);
     }
     EXPECT_TRUE(l_bCreature) << "the placed creature is not in the reopened yard";
+    CResGFFStructRef l_door;
+    ASSERT_TRUE(l_find("Door List", "LocName", kDoorName, l_door)) << "the renamed door is not saved";
+    EXPECT_EQ(l_git.ReadFieldBYTE(&l_door, "Locked", &l_bRead, 0), 1) << "the door is not locked";
 }
 
 }  // namespace byhand
