@@ -43,6 +43,8 @@
 #include "math3d/vector.h"
 #include "qdtoolset/appwindows.h"
 #include "qdtoolset/area.h"
+#include "qdtoolset/areawizard.h"
+#include "qdtoolset/areatransitiondialog.h"
 #include "qdtoolset/creatureedit.h"
 #include "qdtoolset/doordialog.h"
 #include "qdtoolset/encounterdialog.h"
@@ -135,6 +137,8 @@ const Vector kChestAt{6.0f, 25.0f, 0.0f};
 const QString kDoorName = QStringLiteral("Byhand Door");
 // The door slot in the gap of the yard's wall (the wall tile of the south-east corner).
 const Vector kDoorAt{25.5f, 5.0f, 0.0f};
+const QString kSecondAreaName = QStringLiteral("Byhand Cellar");
+const QString kLandingTag = QStringLiteral("BYHAND_LANDING");
 const Vector kWaypointAt{20.0f, 12.0f, 0.0f};
 const std::vector<Vector> kTriggerCorners{{8.0f, 17.0f, 0.0f}, {12.0f, 17.0f, 0.0f}, {12.0f, 21.0f, 0.0f}, {8.0f, 21.0f, 0.0f}};
 const std::vector<Vector> kEncounterCorners{{20.0f, 17.0f, 0.0f}, {24.0f, 17.0f, 0.0f}, {24.0f, 21.0f, 0.0f}, {20.0f, 21.0f, 0.0f}};
@@ -396,17 +400,72 @@ void PlaceFromPalettes(TfrmFrame& r_frame, qdv::test::ScriptedPrompter& r_prompt
     };
     ASSERT_NO_FATAL_FAILURE(OpenProperties(r_view, r_prompter, Middle(kEncounterCorners), l_encounterSheet));
 
-    // The door, in the slot of the wall's gap; a name and locked.
-    const size_t l_nDoors = r_git.Doors.size();
+    // The second area, made by the area wizard and opened; a waypoint there for the door to lead
+    // to. Then the yard again.
+    WhenShown(QStringLiteral("dlgAreaWizard"), [](QWidget* a_pWindow) {
+        auto* l_pWizard = dynamic_cast<TdlgAreaWizard*>(a_pWindow);
+        ASSERT_NE(l_pWizard, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Type(l_pWizard->eName, kSecondAreaName));
+        ASSERT_GT(l_pWizard->lbTileSets->count(), 0) << "no tileset is offered";
+        QListWidget* l_pSets = l_pWizard->lbTileSets;
+        QTest::mouseClick(l_pSets->viewport(), Qt::LeftButton, Qt::NoModifier, l_pSets->visualItemRect(l_pSets->item(0)).center());
+        // Through the steps with Next; the size step takes the first size offered.
+        for (int i = 0; i < 5 && !(l_pWizard->bFinish->isVisible() && l_pWizard->bFinish->isEnabled()); ++i) {
+            QListWidget* l_pSizes = l_pWizard->lbSize;
+            if (l_pSizes->isVisible() && l_pSizes->selectedItems().isEmpty() && l_pSizes->count() > 0) {
+                QTest::mouseClick(l_pSizes->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  l_pSizes->visualItemRect(l_pSizes->item(0)).center());
+            }
+            ASSERT_NO_FATAL_FAILURE(Click(l_pWizard->bNext));
+        }
+        ASSERT_TRUE(l_pWizard->xbOpenNewArea->isChecked());
+        ASSERT_NO_FATAL_FAILURE(Click(l_pWizard->bFinish));
+    });
+    // The yard's changes are saved before the new area opens.
+    r_prompter.Answer(qdv::forms::Answer::kYes);
+    ASSERT_NO_FATAL_FAILURE(TriggerMenu(r_frame, {QStringLiteral("Wizards"), QStringLiteral("Area Wizard")}));
+    ASSERT_TRUE(WaitFor([&] {
+        return AllStepsRan() && r_frame.AreaView != nullptr && r_frame.AreaView->Area != nullptr &&
+               std::string(r_frame.AreaView->Area->ResRef.GetTextStatic()) == byhand::kPlacedSecondArea;
+    })) << "the new area did not open: "
+         << (r_frame.AreaView != nullptr && r_frame.AreaView->Area != nullptr ? r_frame.AreaView->Area->ResRef.GetTextStatic() : "-")
+         << " " << r_prompter.Texts().join('|').toStdString() << " / "
+         << (r_prompter.Prompts().empty() ? std::string() : r_prompter.Prompts().back().sCaption.toStdString() + " buttons " + std::to_string(int(r_prompter.Prompts().back().buttons)));
+    {
+        TfrmViewerArea& r_cellar = *r_frame.AreaView;
+        ASSERT_NO_FATAL_FAILURE(ChooseBlueprint(r_frame, l_pPalette->tbWaypoints, QStringLiteral("Cellar Stairs")));
+        // In the middle of the new area, where its view looks first.
+        const Vector l_vLanding{static_cast<float>(r_cellar.Area->Width) * 5.0f + 2.0f,
+                                static_cast<float>(r_cellar.Area->Height) * 5.0f + 2.0f, 0.0f};
+        ASSERT_NO_FATAL_FAILURE(ClickWorld(r_cellar, l_vLanding));
+        ASSERT_EQ(r_cellar.GitFile->Waypoints.size(), 1u) << "no waypoint was placed in the new area";
+        const auto l_landingSheet = [](QDialog* a_pDialog) {
+            auto* l_pSheet = Sheet<TdlgWaypointEdit>(a_pDialog);
+            ASSERT_NE(l_pSheet, nullptr);
+            ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->eTag));
+            ASSERT_NO_FATAL_FAILURE(Type(l_pSheet->eTag, kLandingTag));
+            ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bOK));
+        };
+        ASSERT_NO_FATAL_FAILURE(OpenProperties(r_cellar, r_prompter, r_cellar.GitFile->Waypoints.front()->m_vPosition, l_landingSheet));
+        SaveViewPicture(r_cellar, QStringLiteral("second_area"));
+    }
+    r_prompter.Answer(qdv::forms::Answer::kYes);
+    ASSERT_NO_FATAL_FAILURE(byhand_place_cpp::OpenAreaByTree(r_frame, "demo_yard"));
+
+    // The door, in the slot of the wall's gap; a name, locked, and a transition to the landing
+    // in the new area.
+    TfrmViewerArea& r_yard = *r_frame.AreaView;
+    TGITFile& r_yardGit = *r_yard.GitFile;
+    const size_t l_nDoors = r_yardGit.Doors.size();
     ASSERT_NO_FATAL_FAILURE(ChooseBlueprint(r_frame, l_pPalette->tbDoors, QStringLiteral("Cellar Door")));
-    ASSERT_NO_FATAL_FAILURE(ClickWorld(r_view, kDoorAt));
-    ASSERT_EQ(r_git.Doors.size(), l_nDoors + 1) << "no door was placed in the wall's gap";
-    const Vector l_vDoor = Last(r_git.Doors)->m_vPosition;
+    ASSERT_NO_FATAL_FAILURE(ClickWorld(r_yard, kDoorAt));
+    ASSERT_EQ(r_yardGit.Doors.size(), l_nDoors + 1) << "no door was placed in the wall's gap";
+    const Vector l_vDoor = Last(r_yardGit.Doors)->m_vPosition;
     EXPECT_NEAR(l_vDoor.x, kDoorAt.x, 0.05f);
     EXPECT_NEAR(l_vDoor.y, kDoorAt.y, 0.05f);
-    if (r_view.EditMode != TfrmViewerArea::SelectObjects) {
+    if (r_yard.EditMode != TfrmViewerArea::SelectObjects) {
         // Back to selecting, as a right click in the ground does.
-        ASSERT_NO_FATAL_FAILURE(ClickWorld(r_view, Vector{15.0f, 28.0f, 0.0f}, Qt::RightButton));
+        ASSERT_NO_FATAL_FAILURE(ClickWorld(r_yard, Vector{15.0f, 28.0f, 0.0f}, Qt::RightButton));
     }
     const auto l_doorSheet = [&](QDialog* a_pDialog) {
         auto* l_pSheet = Sheet<TdlgDoorEdit>(a_pDialog);
@@ -417,12 +476,38 @@ void PlaceFromPalettes(TfrmFrame& r_frame, qdv::test::ScriptedPrompter& r_prompt
         if (!l_pSheet->fraSituatedLock1->xbLocked->isChecked()) {
             ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->fraSituatedLock1->xbLocked));
         }
+        r_prompter.AnswerDialog(DriveShown([&r_prompter](QDialog* a_pDialog) {
+            auto* l_pLink = dynamic_cast<TdlgAreaTransition*>(a_pDialog);
+            ASSERT_NE(l_pLink, nullptr);
+            int l_nArea = -1;
+            for (int i = 0; i < l_pLink->cbAreas->count(); ++i) {
+                if (l_pLink->cbAreas->itemText(i).contains(kSecondAreaName, Qt::CaseInsensitive) ||
+                    l_pLink->cbAreas->itemText(i).contains(QString::fromLatin1(byhand::kPlacedSecondArea), Qt::CaseInsensitive)) {
+                    l_nArea = i;
+                }
+            }
+            ASSERT_GE(l_nArea, 0) << "the new area is not offered: " << l_pLink->AreaNames().join('|').toStdString();
+            ASSERT_NO_FATAL_FAILURE(ChooseInCombo(l_pLink->cbAreas, l_pLink->cbAreas->itemText(l_nArea)));
+            ASSERT_NO_FATAL_FAILURE(Click(l_pLink->rbTargetWaypoint));
+            QListWidget* l_pTargets = l_pLink->lbAreaWaypoints;
+            ASSERT_TRUE(WaitFor([l_pTargets] { return l_pTargets->isVisible() && l_pTargets->count() > 0; }))
+                << "the new area's landing is not listed";
+            QTest::mouseClick(l_pTargets->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              l_pTargets->visualItemRect(l_pTargets->item(0)).center());
+            // The door still carries its blueprint's tag: linked all the same; and both ends.
+            r_prompter.Answer(qdv::forms::Answer::kYes);
+            r_prompter.Answer(qdv::forms::Answer::kYes);
+            ASSERT_NO_FATAL_FAILURE(Click(l_pLink->bOK));
+        }));
+        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->bSetupAreaTransition));
+        ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bSetupAreaTransition));
+        EXPECT_EQ(l_pSheet->eLinkedTo->text(), kLandingTag) << "the door does not lead to the landing";
         ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bOK));
     };
     // The leaf hangs east of the slot's point, where it turns.
-    ASSERT_NO_FATAL_FAILURE(OpenProperties(r_view, r_prompter, Vector{l_vDoor.x + 0.5f, l_vDoor.y, 1.0f}, l_doorSheet));
+    ASSERT_NO_FATAL_FAILURE(OpenProperties(r_yard, r_prompter, Vector{l_vDoor.x + 0.5f, l_vDoor.y, 1.0f}, l_doorSheet));
 
-    SaveViewPicture(r_view, QStringLiteral("area_after_placing"));
+    SaveViewPicture(r_yard, QStringLiteral("area_after_placing"));
 }
 
 void CheckPlaced(TfrmFrame& r_frame, qdv::test::ScriptedPrompter& r_prompter)
@@ -498,6 +583,23 @@ void CheckPlaced(TfrmFrame& r_frame, qdv::test::ScriptedPrompter& r_prompter)
     CResGFFStructRef l_door;
     ASSERT_TRUE(l_find("Door List", "LocName", kDoorName, l_door)) << "the renamed door is not saved";
     EXPECT_EQ(l_git.ReadFieldBYTE(&l_door, "Locked", &l_bRead, 0), 1) << "the door is not locked";
+    EXPECT_EQ(std::string(l_git.ReadFieldCTavString(&l_door, "LinkedTo", &l_bRead).CStr()), kLandingTag.toStdString())
+        << "the door does not lead to the landing";
+    EXPECT_EQ(l_git.ReadFieldBYTE(&l_door, "LinkedToFlags", &l_bRead, 0), 2) << "the door's link is not to a waypoint";
+    // The new area and its landing are in the saved module.
+    const int l_nCellar = l_module.IndexOf(byhand::kPlacedSecondArea, 2023);
+    const TERFResource* l_pCellar = l_nCellar >= 0 ? l_module.GetResource(l_nCellar) : nullptr;
+    ASSERT_NE(l_pCellar, nullptr) << "the saved module has no instance file of the new area";
+    CResGFF l_cellarGit;
+    CResGFFStructRef l_cellarTop;
+    CResGFFListRef l_landings;
+    ASSERT_NE(l_cellarGit.LoadFromMemory(l_pCellar->m_data.data(), static_cast<uint32_t>(l_pCellar->m_data.size())), 0);
+    ASSERT_NE(l_cellarGit.GetTopLevelStruct(&l_cellarTop), 0);
+    ASSERT_NE(l_cellarGit.GetList(&l_landings, &l_cellarTop, "WaypointList"), 0);
+    ASSERT_EQ(l_cellarGit.GetListCount(&l_landings), 1u);
+    CResGFFStructRef l_landing;
+    ASSERT_NE(l_cellarGit.GetListElement(&l_landing, &l_landings, 0), 0);
+    EXPECT_EQ(std::string(l_cellarGit.ReadFieldCTavString(&l_landing, "Tag", &l_bRead).CStr()), kLandingTag.toStdString());
 }
 
 }  // namespace byhand
@@ -520,6 +622,12 @@ TEST(ToolsetByHand, PlacedAndEditedObjectsKeep)
     ASSERT_NO_FATAL_FAILURE(OpenAreaByTree(r_frame, "demo_yard"));
     ASSERT_NO_FATAL_FAILURE(byhand::CheckPlaced(r_frame, l_editor.Prompter()));
     EXPECT_EQ(l_editor.Prompter().PendingAnswers(), 0u);
+    if (::testing::Test::HasFailure()) {
+        for (const qdv::test::PromptRecord& r_prompt : l_editor.Prompter().Prompts()) {
+            ADD_FAILURE() << "asked: \"" << r_prompt.sText.toStdString() << "\" (" << r_prompt.sCaption.toStdString()
+                          << ", buttons " << int(r_prompt.buttons) << ")";
+        }
+    }
 }
 
 }  // namespace byhand_place_cpp

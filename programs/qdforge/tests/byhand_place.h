@@ -18,7 +18,7 @@ class ScriptedPrompter;
 namespace byhand {
 
 // The second area the door leads into, made by the area wizard.
-inline constexpr const char* kPlacedSecondArea = "byhand_cellar";
+inline constexpr const char* kPlacedSecondArea = "byhandcellar";
 
 void PlaceFromPalettes(TfrmFrame& r_frame, qdv::test::ScriptedPrompter& r_prompter);
 void CheckPlaced(TfrmFrame& r_frame, qdv::test::ScriptedPrompter& r_prompter);
