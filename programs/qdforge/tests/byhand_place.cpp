@@ -57,6 +57,7 @@
 #include "qdtoolset/qdttrigger.h"
 #include "qdtoolset/qdtwaypoint.h"
 #include "qdtoolset/qdtencounter.h"
+#include "qdtoolset/qdtsound.h"
 #include "qdtoolset/situatedframebasic.h"
 #include "qdtoolset/situatedframelock.h"
 #include "qdtoolset/sounddialog.h"
@@ -137,6 +138,8 @@ const Vector kChestAt{6.0f, 25.0f, 0.0f};
 const QString kDoorName = QStringLiteral("Byhand Door");
 // The door slot in the gap of the yard's wall (the wall tile of the south-east corner).
 const Vector kDoorAt{25.5f, 5.0f, 0.0f};
+const QString kSoundName = QStringLiteral("Byhand Birds");
+const Vector kSoundAt{14.0f, 12.0f, 0.0f};
 const QString kSecondAreaName = QStringLiteral("Byhand Cellar");
 const QString kLandingTag = QStringLiteral("BYHAND_LANDING");
 const Vector kWaypointAt{20.0f, 12.0f, 0.0f};
@@ -400,6 +403,24 @@ void PlaceFromPalettes(TfrmFrame& r_frame, qdv::test::ScriptedPrompter& r_prompt
     };
     ASSERT_NO_FATAL_FAILURE(OpenProperties(r_view, r_prompter, Middle(kEncounterCorners), l_encounterSheet));
 
+    // The sound, and its new name.
+    const size_t l_nSounds = r_git.Sounds.size();
+    ASSERT_NO_FATAL_FAILURE(ChooseBlueprint(r_frame, l_pPalette->tbSounds, QStringLiteral("Birdsong")));
+    ASSERT_NO_FATAL_FAILURE(ClickWorld(r_view, kSoundAt));
+    ASSERT_EQ(r_git.Sounds.size(), l_nSounds + 1) << "no sound was placed";
+    const Vector l_vSound = Last(r_git.Sounds)->m_vPosition;
+    if (r_view.EditMode != TfrmViewerArea::SelectObjects) {
+        ASSERT_NO_FATAL_FAILURE(ClickWorld(r_view, Vector{15.0f, 28.0f, 0.0f}, Qt::RightButton));
+    }
+    const auto l_soundSheet = [](QDialog* a_pDialog) {
+        auto* l_pSheet = Sheet<TdlgSoundEdit>(a_pDialog);
+        ASSERT_NE(l_pSheet, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->eLocName));
+        ASSERT_NO_FATAL_FAILURE(Type(l_pSheet->eLocName, kSoundName));
+        ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bOK));
+    };
+    ASSERT_NO_FATAL_FAILURE(OpenProperties(r_view, r_prompter, l_vSound, l_soundSheet));
+
     // The second area, made by the area wizard and opened; a waypoint there for the door to lead
     // to. Then the yard again.
     WhenShown(QStringLiteral("dlgAreaWizard"), [](QWidget* a_pWindow) {
@@ -580,6 +601,8 @@ void CheckPlaced(TfrmFrame& r_frame, qdv::test::ScriptedPrompter& r_prompter)
                                       std::fabs(l_pCreature->m_vPosition.y - kCreatureAt.y) < 0.3f);
     }
     EXPECT_TRUE(l_bCreature) << "the placed creature is not in the reopened yard";
+    CResGFFStructRef l_sound;
+    EXPECT_TRUE(l_find("SoundList", "LocName", kSoundName, l_sound)) << "the renamed sound is not saved";
     CResGFFStructRef l_door;
     ASSERT_TRUE(l_find("Door List", "LocName", kDoorName, l_door)) << "the renamed door is not saved";
     EXPECT_EQ(l_git.ReadFieldBYTE(&l_door, "Locked", &l_bRead, 0), 1) << "the door is not locked";
