@@ -123,13 +123,14 @@ namespace byhand_place_cpp {
 // What the stage sets, so that the check finds it again.
 const QString kCreatureName = QStringLiteral("Byhand Grub");
 const QString kCreatureFaction = QStringLiteral("Merchant");
+constexpr uint16_t kCreatureFactionId = 3;
 const QString kChestName = QStringLiteral("Byhand Chest");
 const QString kChestItem = QStringLiteral("Green Gem");
 const QString kTriggerName = QStringLiteral("Byhand Flagstones");
 const QString kWaypointName = QStringLiteral("Byhand Post");
 const QString kEncounterName = QStringLiteral("Byhand Rats");
 const QString kEncounterFaction = QStringLiteral("Commoner");
-// Its row in the demo's faction table (the players 0, Hostile 1, Commoner 2).
+// Rows of the demo's faction table (the players 0, Hostile 1, Commoner 2, Merchant 3).
 constexpr uint32_t kEncounterFactionId = 2;
 
 // Where the stage puts things in the yard (30 by 30): apart from the demo's own objects.
@@ -311,13 +312,28 @@ void PlaceFromPalettes(TfrmFrame& r_frame, qdv::test::ScriptedPrompter& r_prompt
         ASSERT_NO_FATAL_FAILURE(Type(l_pSheet->eFirstName, kCreatureName));
         ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->cbFaction));
         ASSERT_NO_FATAL_FAILURE(ChooseInCombo(l_pSheet->cbFaction, kCreatureFaction));
-        ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bOK));
-        if (l_pSheet->isVisible()) {
-            // The sheet wants a portrait, and the demo installation has no portrait pictures to
-            // choose from: the sheet can only be cancelled.
-            ASSERT_EQ(l_pSheet->PortraitId, 0);
-            ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bCancel));
+        // The demo's blueprint has no portrait, which the sheet asks for: the first one offered.
+        if (l_pSheet->PortraitId == 0) {
+            r_prompter.AnswerDialog(DriveShown([](QDialog* a_pPicker) {
+                auto* l_pPicker = dynamic_cast<TdlgPortrait*>(a_pPicker);
+                ASSERT_NE(l_pPicker, nullptr);
+                QListWidget* l_pList = l_pPicker->lvPortraits;
+                // Every creature portrait: the race and gender filters off.
+                for (QCheckBox* l_pFilter : {l_pPicker->xbRace, l_pPicker->xbGender}) {
+                    if (l_pList->count() == 0 && l_pFilter->isEnabled() && l_pFilter->isChecked()) {
+                        ASSERT_NO_FATAL_FAILURE(Click(l_pFilter));
+                    }
+                }
+                ASSERT_GT(l_pList->count(), 0) << "no portrait is offered";
+                QTest::mouseClick(l_pList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  l_pList->visualItemRect(l_pList->item(0)).center());
+                ASSERT_NO_FATAL_FAILURE(Click(l_pPicker->bOK));
+            }));
+            ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->bPortrait));
+            ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bPortrait));
+            ASSERT_NE(l_pSheet->PortraitId, 0) << "no portrait was taken";
         }
+        ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bOK));
     };
     ASSERT_NO_FATAL_FAILURE(OpenProperties(r_view, r_prompter, Vector{l_vCreature.x, l_vCreature.y, 1.0f}, l_creatureSheet));
 
@@ -601,6 +617,9 @@ void CheckPlaced(TfrmFrame& r_frame, qdv::test::ScriptedPrompter& r_prompter)
                                       std::fabs(l_pCreature->m_vPosition.y - kCreatureAt.y) < 0.3f);
     }
     EXPECT_TRUE(l_bCreature) << "the placed creature is not in the reopened yard";
+    CResGFFStructRef l_creature;
+    ASSERT_TRUE(l_find("Creature List", "FirstName", kCreatureName, l_creature)) << "the renamed creature is not saved";
+    EXPECT_EQ(l_git.ReadFieldWORD(&l_creature, "FactionID", &l_bRead, 0), kCreatureFactionId) << "the creature's faction";
     CResGFFStructRef l_sound;
     EXPECT_TRUE(l_find("SoundList", "LocName", kSoundName, l_sound)) << "the renamed sound is not saved";
     CResGFFStructRef l_door;
