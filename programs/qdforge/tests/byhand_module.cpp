@@ -36,6 +36,7 @@
 #include "qdtoolset/tiles.h"
 #include "qdtoolset/tileset.h"
 #include "qdtoolset/viewerarea.h"
+#include "platform/path.h"
 #include "tavbase/erffile.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tavlocstring.h"
@@ -414,8 +415,19 @@ void BuildSaveReopen(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, const New
     EXPECT_EQ(std::string(r_frame.ModulePath.CStr()), l_sPath);
     EXPECT_FALSE(r_frame.IsModified());
 
-    // The game's own readers of the archive find the area and the tiles the editor showed.
+    // The game's own readers of the archive find the area and the tiles the editor showed, and
+    // the dedicated server loads the module (a module whose area or tiles it cannot load does
+    // not come up).
     ASSERT_NO_FATAL_FAILURE(CheckArchiveInGame(l_sPath, a_names, l_sArea, l_shown));
+    ServerProcess l_server;
+    uint16_t l_nPort = 0;
+    std::string l_sError;
+    EXPECT_TRUE(l_server.StartServing(QDV_QDHOST_PATH, qdv::path::GetInstallFolder(),
+                                      {"-playerpassword", "byhand", "-elc", "0", "-publicserver", "0", "-module",
+                                       a_names.sFile.toStdString()},
+                                      kWaitMs, l_nPort, l_sError))
+        << "qdhost did not run the saved module: " << l_sError << "\n" << l_server.Output();
+    EXPECT_TRUE(l_server.Stop()) << "the server did not stop cleanly";
 }
 
 TEST(ToolsetByHand, NewModulePaintedBuiltAndReopened)
