@@ -290,7 +290,7 @@ void PaintTerrain(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, const Painte
     EXPECT_EQ(r_prompter.PendingAnswers(), 0u);
     EXPECT_TRUE(r_frame.IsModified());
     SaveViewPicture(r_view, QStringLiteral("area_view_painted_frame"));
-    SavePicture(&r_frame, QStringLiteral("area_view_painted"));
+    SavePicture(&r_frame, QStringLiteral("toolset_area_view"));
 }
 
 void CheckPaintedTerrain(TfrmFrame& r_frame, const NewModuleNames& a_names, const PaintedTerrain& a_paint)
