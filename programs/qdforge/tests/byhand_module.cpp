@@ -275,6 +275,11 @@ void PaintTerrain(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, const Painte
     EXPECT_EQ(r_view.EditMode, TfrmViewerArea::RaiseLower);
     ClickWorld(r_view, NearCorner(a_paint.nRaisedRow, a_paint.nRaisedColumn));
     EXPECT_EQ(CornerLevel(r_area, a_paint.nRaisedRow, a_paint.nRaisedColumn), 1);
+    // A corner of the stamped hall stays as the group has it: the raise is refused.
+    l_nUndo = UndoCount(r_view);
+    ClickWorld(r_view, NearCorner(a_paint.nHallRow + 1, a_paint.nHallColumn + 1));
+    EXPECT_EQ(CornerLevel(r_area, a_paint.nHallRow + 1, a_paint.nHallColumn + 1), 0);
+    EXPECT_EQ(UndoCount(r_view), l_nUndo) << "a refused raise leaves no undo step";
     ClickWorld(r_view, NearCorner(a_paint.nLoweredRow, a_paint.nLoweredColumn));
     EXPECT_EQ(CornerLevel(r_area, a_paint.nLoweredRow, a_paint.nLoweredColumn), 1);
     l_nUndo = UndoCount(r_view);
