@@ -30,6 +30,8 @@
 #include <vector>
 
 #include "qdtoolset/appwindows.h"
+#include "qdtoolset/area.h"
+#include "qdtoolset/maininventory.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/openglpanel.h"
 #include "qdtoolset/viewerarea.h"
@@ -430,6 +432,15 @@ QListWidgetItem* ClickListItem(QListWidget* a_pList, const QString& a_sText)
     return l_found.front();
 }
 
+void DoubleClickAt(QWidget* a_pWidget, const QPoint& a_at)
+{
+    ASSERT_NE(a_pWidget, nullptr);
+    // Qt's test double click is the second press alone: the first click comes before it, as a
+    // person's double click begins with one.
+    QTest::mouseClick(a_pWidget, Qt::LeftButton, Qt::NoModifier, a_at);
+    QTest::mouseDClick(a_pWidget, Qt::LeftButton, Qt::NoModifier, a_at);
+}
+
 void ClickTreeItem(QTreeWidget* a_pTree, QTreeWidgetItem* a_pItem, bool a_bDouble)
 {
     ASSERT_NE(a_pTree, nullptr);
@@ -445,10 +456,8 @@ void ClickTreeItem(QTreeWidget* a_pTree, QTreeWidgetItem* a_pItem, bool a_bDoubl
                 if (!l_pBranch->isExpanded()) {
                     a_pTree->scrollToItem(l_pBranch);
                     const QRect l_at = a_pTree->visualItemRect(l_pBranch);
-                    QTest::mouseDClick(a_pTree->viewport(), Qt::LeftButton, Qt::NoModifier, l_at.center());
-                    if (!l_pBranch->isExpanded()) {
-                        l_pBranch->setExpanded(true);
-                    }
+                    DoubleClickAt(a_pTree->viewport(), l_at.center());
+                    EXPECT_TRUE(l_pBranch->isExpanded()) << l_pBranch->text(0).toStdString() << " did not open";
                 }
             }
             break;
@@ -458,7 +467,7 @@ void ClickTreeItem(QTreeWidget* a_pTree, QTreeWidgetItem* a_pItem, bool a_bDoubl
     const QRect l_at = a_pTree->visualItemRect(a_pItem);
     ASSERT_FALSE(l_at.isEmpty()) << a_pItem->text(0).toStdString() << " is not shown in its tree";
     if (a_bDouble) {
-        QTest::mouseDClick(a_pTree->viewport(), Qt::LeftButton, Qt::NoModifier, l_at.center());
+        DoubleClickAt(a_pTree->viewport(), l_at.center());
     } else {
         QTest::mouseClick(a_pTree->viewport(), Qt::LeftButton, Qt::NoModifier, l_at.center());
     }
@@ -514,6 +523,40 @@ void DragWorld(TfrmViewerArea& r_view, const std::vector<Vector>& a_points)
         SendMove(r_view.GLView, l_at, Qt::LeftButton);
     }
     QTest::mouseRelease(r_view.GLView, Qt::LeftButton, Qt::NoModifier, l_at);
+}
+
+TfrmViewerArea* OpenAreaFromContents(TfrmFrame& r_frame, const QString& a_sAreaName)
+{
+    QTreeWidget* l_pTree = r_frame.fraInventory != nullptr ? r_frame.fraInventory->tvMain : nullptr;
+    if (l_pTree == nullptr) {
+        ADD_FAILURE() << "the main window has no module contents";
+        return nullptr;
+    }
+    QTreeWidgetItem* l_pNode = nullptr;
+    for (QTreeWidgetItemIterator l_it(l_pTree); *l_it != nullptr; ++l_it) {
+        if ((*l_it)->text(0) == a_sAreaName && TfraMainInventory::AreaResRefOf(*l_it).GetLength() > 0) {
+            l_pNode = *l_it;
+            break;
+        }
+    }
+    if (l_pNode == nullptr) {
+        ADD_FAILURE() << "the module contents show no area " << a_sAreaName.toStdString();
+        return nullptr;
+    }
+    const CTavString l_sArea = TfraMainInventory::AreaResRefOf(l_pNode);
+    const auto l_isOpen = [&] {
+        return r_frame.AreaView != nullptr && r_frame.AreaView->Area != nullptr &&
+               r_frame.AreaView->Area->ResRef.GetResRefStr().CompareNoCase(l_sArea);
+    };
+    if (l_isOpen()) {
+        return r_frame.AreaView;
+    }
+    ClickTreeItem(l_pTree, l_pNode, true);
+    if (!WaitFor(l_isOpen)) {
+        ADD_FAILURE() << "the area " << a_sAreaName.toStdString() << " did not open";
+        return nullptr;
+    }
+    return r_frame.AreaView;
 }
 
 QString PicturesFolder()

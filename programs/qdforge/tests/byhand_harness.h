@@ -104,6 +104,8 @@ void TriggerMenu(QWidget& r_window, const QStringList& a_path);
 // enabled (else a failure and no click).
 void Click(QAbstractButton* a_pButton);
 void ClickAt(QWidget* a_pWidget, const QPoint& a_at);
+// A double click there, as a person makes it: a click, then the second press.
+void DoubleClickAt(QWidget* a_pWidget, const QPoint& a_at);
 // Clicks into the edit, selects what it holds by the keyboard and types the text over it.
 void Type(QLineEdit* a_pEdit, const QString& a_sText);
 // The list's item of the text clicked (brought into view first); the item, or null.
@@ -122,6 +124,11 @@ void ClickWorld(TfrmViewerArea& r_view, const Vector& a_vPoint, Qt::MouseButton 
 // A press at the first point, moves with the button held through the others, the release at the
 // last.
 void DragWorld(TfrmViewerArea& r_view, const std::vector<Vector>& a_points);
+
+// The area of that name opened as a person opens it: a double click on its node in the module
+// contents (a no-op when it is the area already open); the area view it opened, or null (and a
+// failure).
+TfrmViewerArea* OpenAreaFromContents(TfrmFrame& r_frame, const QString& a_sAreaName);
 
 // The folder TOOLSET_BYHAND_PICTURES names, or empty.
 QString PicturesFolder();
