@@ -346,11 +346,15 @@ void BuildSaveReopen(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, const New
     WhenShown(QStringLiteral("dlgVerifyModule"), [&](QWidget* a_pWindow) {
         auto* l_pBuild = dynamic_cast<TdlgVerifyModule*>(a_pWindow);
         ASSERT_NE(l_pBuild, nullptr);
-        // The filter boxes show with the advanced controls.
-        if (!l_pBuild->xbAdvanced->isChecked()) {
-            Click(l_pBuild->xbAdvanced);
+        // The folded filter box shows the four masters: a checked master runs all its checks.
+        ASSERT_FALSE(l_pBuild->xbAdvanced->isChecked());
+        ASSERT_TRUE(WaitFor([&] { return l_pBuild->xbUnused->isVisible(); }));
+        const QRect l_filters = l_pBuild->gbFilter->rect();
+        for (QCheckBox* l_pMaster : {l_pBuild->xbUnused, l_pBuild->xbMissing, l_pBuild->xbCompile}) {
+            const QRect l_at(l_pMaster->mapTo(l_pBuild->gbFilter, QPoint(0, 0)), l_pMaster->size());
+            EXPECT_TRUE(l_filters.contains(l_at) && l_at.height() >= l_pMaster->sizeHint().height())
+                << l_pMaster->objectName().toStdString() << " is not shown whole in the filter box";
         }
-        ASSERT_TRUE(WaitFor([&] { return l_pBuild->xbUnused->isVisible() && l_pBuild->gbFilter->height() >= 300; }));
         if (!l_pBuild->xbUnused->isChecked()) {
             Click(l_pBuild->xbUnused);
         }
