@@ -6,42 +6,29 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QApplication>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTabWidget>
-#include <QAbstractItemView>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "math3d/vector.h"
-#include "qdtoolset/appwindows.h"
 #include "qdtoolset/area.h"
 #include "qdtoolset/areawizard.h"
 #include "qdtoolset/areatransitiondialog.h"
@@ -69,20 +56,13 @@
 #include "qdtoolset/moduleselect.h"
 #include "qdtoolset/openglpanel.h"
 #include "qdtoolset/viewerarea.h"
-#include "qdtoolset/welcome.h"
 #include "platform/path.h"
-#include "sound/tavsound.h"
 #include "tavbase/erffile.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tavlocstring.h"
-#include "testsupport/hostrun.h"
 #include "testsupport/scriptedprompter.h"
-#include "testsupport/tempinstall.h"
-#include "testsupport/toolsetfixture.h"
 
 namespace byhand_place_cpp {
-
-namespace fs = std::filesystem;
 
 using namespace qdv::test::byhand;
 
@@ -116,9 +96,6 @@ void OpenAreaByTree(TfrmFrame& r_frame, const char* a_pArea)
          << ")";
 }
 
-}  // namespace byhand_place_cpp
-
-namespace byhand_place_cpp {
 
 // What the stage sets, so that the check finds it again.
 const QString kCreatureName = QStringLiteral("Byhand Grub");
@@ -127,6 +104,7 @@ constexpr uint16_t kCreatureFactionId = 3;
 const QString kChestName = QStringLiteral("Byhand Chest");
 const QString kChestItem = QStringLiteral("Green Gem");
 const QString kTriggerName = QStringLiteral("Byhand Flagstones");
+const QString kTriggerScript = QStringLiteral("demo_stepped");
 const QString kWaypointName = QStringLiteral("Byhand Post");
 const QString kEncounterName = QStringLiteral("Byhand Rats");
 const QString kEncounterFaction = QStringLiteral("Commoner");
@@ -236,13 +214,19 @@ void ShowTab(QTabWidget* a_pTabs, QWidget* a_pPage)
     ASSERT_EQ(a_pTabs->currentIndex(), l_nPage);
 }
 
-// The combo box's entry of the text chosen by the keyboard: the box focused, the arrow keys
-// stepped from the first entry.
+// The combo box's entry of the text chosen by the keyboard: typed into a box that takes typing,
+// else the box focused and the arrow keys stepped from the first entry.
 void ChooseInCombo(QComboBox* a_pCombo, const QString& a_sText)
 {
     ASSERT_NE(a_pCombo, nullptr);
     const int l_nIndex = a_pCombo->findText(a_sText);
     ASSERT_GE(l_nIndex, 0) << a_sText.toStdString() << " is not offered by " << a_pCombo->objectName().toStdString();
+    if (a_pCombo->isEditable()) {
+        // A box one may type into takes the name typed.
+        ASSERT_NO_FATAL_FAILURE(Type(a_pCombo->lineEdit(), a_sText));
+        ASSERT_EQ(a_pCombo->currentText(), a_sText);
+        return;
+    }
     a_pCombo->setFocus(Qt::TabFocusReason);
     QTest::keyClick(a_pCombo, Qt::Key_Home);
     for (int i = 0; i < l_nIndex; ++i) {
@@ -384,6 +368,10 @@ void PlaceFromPalettes(TfrmFrame& r_frame, qdv::test::ScriptedPrompter& r_prompt
         ASSERT_NE(l_pSheet, nullptr);
         ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->eDisplayName));
         ASSERT_NO_FATAL_FAILURE(Type(l_pSheet->eDisplayName, kTriggerName));
+        // Leaving runs the module's script as entering does; the demo ships it compiled only.
+        QComboBox* l_pOnExit = l_pSheet->cbScripts[TdlgTriggerEdit::kOnExit];
+        ASSERT_NO_FATAL_FAILURE(Reveal(l_pOnExit));
+        ASSERT_NO_FATAL_FAILURE(ChooseInCombo(l_pOnExit, kTriggerScript));
         ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bOk));
     };
     ASSERT_NO_FATAL_FAILURE(OpenProperties(r_view, r_prompter, Middle(kTriggerCorners), l_triggerSheet));
@@ -601,7 +589,9 @@ void CheckPlaced(TfrmFrame& r_frame, qdv::test::ScriptedPrompter& r_prompter)
     }
     EXPECT_TRUE(l_bGem) << "the gem is not in the saved chest";
     CResGFFStructRef l_trigger;
-    EXPECT_TRUE(l_find("TriggerList", "LocalizedName", kTriggerName, l_trigger)) << "the renamed trigger is not saved";
+    ASSERT_TRUE(l_find("TriggerList", "LocalizedName", kTriggerName, l_trigger)) << "the renamed trigger is not saved";
+    EXPECT_EQ(std::string(l_git.ReadFieldCResRef(&l_trigger, "ScriptOnExit", &l_bRead).GetResRefStr().CStr()),
+              kTriggerScript.toStdString());
     CResGFFStructRef l_waypoint;
     EXPECT_TRUE(l_find("WaypointList", "LocalizedName", kWaypointName, l_waypoint)) << "the renamed waypoint is not saved";
     CResGFFStructRef l_encounter;

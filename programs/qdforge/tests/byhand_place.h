@@ -1,12 +1,14 @@
 // Placing from the palettes and editing in the property sheets, as a module maker does it: on the
-// running editor with a module open and an area of it in the area view, a creature, a chest with an
-// item put in through the inventory editor, a door whose transition leads into a second area made
-// with the area wizard, a trigger drawn corner by corner, a waypoint, an encounter and a sound are
-// placed with the mouse, and each one's sheet changes a field and closes with OK.
+// running editor with the demo module open and its yard ("demo_yard") in the area view, a creature,
+// a chest with a gem put in through the inventory editor, a trigger drawn corner by corner, a
+// waypoint, an encounter, a sound and a door in the slot of the yard's wall are placed with the
+// mouse from the palettes' custom pages (the module's own blueprints), and each one's sheet changes
+// a field (a name, a faction, a lock, a script, the door's transition) and closes with OK. The
+// door leads to a landing waypoint in a second area that the area wizard makes.
 //
-// PlaceFromPalettes leaves the module modified and unsaved; CheckPlaced, on the module as File >
-// Open shows it again after a save, finds every object and field the stage set, also through the
-// game server's own reader of the saved area's instance file.
+// PlaceFromPalettes leaves the yard open and the module modified and unsaved; CheckPlaced, on the
+// module as File > Open shows it again after File > Save (with the yard open), finds every object
+// and field the stage set, reading the saved archive's instance files with the game's GFF reader.
 #pragma once
 
 class TfrmFrame;
