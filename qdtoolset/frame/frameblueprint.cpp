@@ -597,6 +597,61 @@ void PlaceFromPaletteNode(TfrmFrame& r_frame, QTreeWidgetItem* a_pNode)
     AreaView->BeginPlacementGhost(r_frame.PlacementTemplate());
 }
 
+// An entry of the terrain page chooses what the next strokes in the open area paint with: a
+// terrain or crosser of the area's tileset, one of its groups as the brush, or the raise-lower
+// and eraser tools.
+void PaintFromTerrainNode(TfrmFrame& r_frame, QTreeWidgetItem* a_pNode)
+{
+    TfrmViewerArea* l_pView = r_frame.AreaView;
+    const TPaletteTerrainKind l_kind = GetPaletteTerrainKind(a_pNode);
+    if (l_pView == nullptr || l_pView->Area == nullptr || l_pView->Area->TileSet == nullptr ||
+        l_kind == TPaletteTerrainKind::kNone) {
+        return;
+    }
+    if (l_pView->PolygonInProgress) {
+        l_pView->AbandonPolygon();
+    }
+    const int l_nIndex = GetPaletteTerrainIndex(a_pNode);
+    switch (l_kind) {
+    case TPaletteTerrainKind::kTerrain:
+    case TPaletteTerrainKind::kCrosser:
+        l_pView->SetPlacementObjectType(l_kind == TPaletteTerrainKind::kTerrain ? 1 : 2);
+        l_pView->SetTerrainIndex(static_cast<int16_t>(l_nIndex));
+        l_pView->SetEditModeAndParkGhosts(TfrmViewerArea::Paint);
+        break;
+    case TPaletteTerrainKind::kGroup: {
+        const auto& r_groups = l_pView->Area->TileSet->Groups;
+        if (l_nIndex < 0 || static_cast<size_t>(l_nIndex) >= r_groups.size() || r_groups[static_cast<size_t>(l_nIndex)] == nullptr) {
+            return;
+        }
+        // The brush is the group's first tile: the view stamps the whole group from it.
+        const TTileSetTile* l_pFirst = nullptr;
+        for (const TTileSetTile* l_pCell : r_groups[static_cast<size_t>(l_nIndex)]->Cells) {
+            if (l_pCell != nullptr && l_pFirst == nullptr) {
+                l_pFirst = l_pCell;
+            }
+        }
+        if (l_pFirst == nullptr) {
+            return;
+        }
+        const CTavString l_sModel = l_pFirst->GetModel();
+        l_pView->SelectBrush(&l_sModel);
+        l_pView->SetTerrainIndex(-1);
+        l_pView->SetPlacementObjectType(0);
+        l_pView->SetEditModeAndParkGhosts(TfrmViewerArea::Paint);
+        break;
+    }
+    case TPaletteTerrainKind::kRaiseLower:
+        l_pView->SetEditMode(TfrmViewerArea::RaiseLower);
+        break;
+    case TPaletteTerrainKind::kEraser:
+        l_pView->SetEditMode(TfrmViewerArea::Eraser);
+        break;
+    case TPaletteTerrainKind::kNone:
+        break;
+    }
+}
+
 }  // namespace frameblueprint_cpp
 
 void TfrmFrame::ConnectPaletteCommands()
@@ -618,6 +673,13 @@ void TfrmFrame::ConnectPaletteCommands()
         QObject::connect(l_pTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* a_pNode) {
             frameblueprint_cpp::PlaceFromPaletteNode(*this, a_pNode);
         });
+    }
+    for (QTreeWidget* l_pTree : {fraPalettes->tvTerrain, fraPalettes->tvTiles}) {
+        if (l_pTree != nullptr) {
+            QObject::connect(l_pTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* a_pNode) {
+                frameblueprint_cpp::PaintFromTerrainNode(*this, a_pNode);
+            });
+        }
     }
     if (fraPalettes->sbStartLocation != nullptr) {
         QObject::connect(fraPalettes->sbStartLocation, &QToolButton::clicked, this, [this] {

@@ -182,8 +182,16 @@ void TfrmFrame::SetControlBarVisible(bool a_bVisible)
 
 void TfrmFrame::SetPaletteShown(bool a_bShown)
 {
-    if (fraPalettes != nullptr) {
-        fraPalettes->setVisible(a_bShown);
+    if (fraPalettes == nullptr) {
+        return;
+    }
+    const bool l_bWasHidden = fraPalettes->isHidden();
+    fraPalettes->setVisible(a_bShown);
+    // A pane shown again after the window took its size had no share of the splitter: the
+    // splitter laid it out past the window's right edge. It gets its width back from the area.
+    if (a_bShown && l_bWasHidden) {
+        const int l_nWidth = m_pOptions != nullptr && m_pOptions->PaletteWidth >= 0 ? m_pOptions->PaletteWidth : 0;
+        SetPaneWidth("fraPalettes", std::max(l_nWidth, fraPalettes->minimumWidth()));
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include <string>
 
@@ -138,10 +139,12 @@ bool WritePaletteTree(const QTreeWidget* a_pTree, std::vector<uint8_t>& r_bytes)
 // at most kMaxTilesetEntries of a kind; a larger count is the file's error and is cut there.
 constexpr int kMaxTilesetEntries = 4096;
 
-std::vector<QString> ReadTilesetNames(const CResRef& a_cTileset, const CTavString& a_sCountSection,
-                                      const CTavString& a_sSectionPrefix)
+// The captions of a tileset list's entries, each with its index in the list (an entry without a
+// caption is left out, and the others keep their own index).
+std::vector<std::pair<int, QString>> ReadTilesetNames(const CResRef& a_cTileset, const CTavString& a_sCountSection,
+                                                      const CTavString& a_sSectionPrefix)
 {
-    std::vector<QString> l_names;
+    std::vector<std::pair<int, QString>> l_names;
     if (a_cTileset.IsEmpty()) {
         return l_names;
     }
@@ -163,7 +166,7 @@ std::vector<QString> ReadTilesetNames(const CResRef& a_cTileset, const CTavStrin
             l_sCaption = l_aValue;
         }
         if (l_sCaption.GetLength() > 0) {
-            l_names.push_back(TavToQString(l_sCaption));
+            l_names.emplace_back(i, TavToQString(l_sCaption));
         }
     }
     l_tileset.m_pRes->Release();
@@ -595,8 +598,10 @@ void TfraMainPalette::SelectBlueprintForPainting(QTreeWidgetItem* a_pNode)
 void TfraMainPalette::LoadTilesetPages(const CResRef& a_cTileset)
 {
     tvTiles->clear();
-    for (const QString& l_sName : mpal::ReadTilesetNames(a_cTileset, "GROUPS", "GROUP")) {
-        tvTiles->addTopLevelItem(NewEditorTreeNode(l_sName));
+    for (const auto& [l_nIndex, l_sName] : mpal::ReadTilesetNames(a_cTileset, "GROUPS", "GROUP")) {
+        QTreeWidgetItem* l_pNode = NewEditorTreeNode(l_sName);
+        SetPaletteTerrainData(l_pNode, TPaletteTerrainKind::kGroup, l_nIndex);
+        tvTiles->addTopLevelItem(l_pNode);
     }
     tvTiles->sortItems(0, Qt::AscendingOrder);
     LoadTerrainPalette(a_cTileset);
@@ -606,8 +611,23 @@ void TfraMainPalette::LoadTerrainPalette(const CResRef& a_cTileset)
 {
     tvTerrain->clear();
     for (const char* l_pKind : {"TERRAIN", "CROSSER"}) {
-        for (const QString& l_sName : mpal::ReadTilesetNames(a_cTileset, CTavString(l_pKind) + " TYPES", l_pKind)) {
-            tvTerrain->addTopLevelItem(NewEditorTreeNode(l_sName));
+        const TPaletteTerrainKind l_kind =
+            CTavString(l_pKind) == "TERRAIN" ? TPaletteTerrainKind::kTerrain : TPaletteTerrainKind::kCrosser;
+        for (const auto& [l_nIndex, l_sName] :
+             mpal::ReadTilesetNames(a_cTileset, CTavString(l_pKind) + " TYPES", l_pKind)) {
+            QTreeWidgetItem* l_pNode = NewEditorTreeNode(l_sName);
+            SetPaletteTerrainData(l_pNode, l_kind, l_nIndex);
+            tvTerrain->addTopLevelItem(l_pNode);
+        }
+    }
+    // The two tools of every tileset that could be read: the view raises and lowers tile corners,
+    // or erases tiles.
+    if (tvTerrain->topLevelItemCount() > 0) {
+        for (const auto& [l_kind, l_pCaption] : {std::pair{TPaletteTerrainKind::kRaiseLower, "RaiseLower"},
+                                                 std::pair{TPaletteTerrainKind::kEraser, "Eraser"}}) {
+            QTreeWidgetItem* l_pNode = NewEditorTreeNode(QString::fromLatin1(l_pCaption));
+            SetPaletteTerrainData(l_pNode, l_kind, -1);
+            tvTerrain->addTopLevelItem(l_pNode);
         }
     }
 }

@@ -59,6 +59,31 @@ void SetPaletteCategoryData(QTreeWidgetItem* a_pNode, uint8_t a_nCategoryId)
     a_pNode->setData(0, paletterole::kCategoryId, static_cast<int>(a_nCategoryId));
 }
 
+void SetPaletteTerrainData(QTreeWidgetItem* a_pNode, TPaletteTerrainKind a_kind, int a_nIndex)
+{
+    if (a_pNode == nullptr) {
+        return;
+    }
+    a_pNode->setData(0, paletterole::kTerrainKind, static_cast<int>(a_kind));
+    a_pNode->setData(0, paletterole::kTerrainIndex, a_nIndex);
+}
+
+TPaletteTerrainKind GetPaletteTerrainKind(const QTreeWidgetItem* a_pNode)
+{
+    if (a_pNode == nullptr) {
+        return TPaletteTerrainKind::kNone;
+    }
+    const int l_nKind = a_pNode->data(0, paletterole::kTerrainKind).toInt();
+    return l_nKind > 0 && l_nKind <= static_cast<int>(TPaletteTerrainKind::kEraser) ? static_cast<TPaletteTerrainKind>(l_nKind)
+                                                                                   : TPaletteTerrainKind::kNone;
+}
+
+int GetPaletteTerrainIndex(const QTreeWidgetItem* a_pNode)
+{
+    const QVariant l_index = a_pNode != nullptr ? a_pNode->data(0, paletterole::kTerrainIndex) : QVariant();
+    return l_index.isValid() ? l_index.toInt() : -1;
+}
+
 void SetPaletteBranchData(QTreeWidgetItem* a_pNode)
 {
     if (a_pNode == nullptr) {

@@ -301,7 +301,7 @@ public:
         }
         const std::string l_sGame = l_sTemplate + "/game";
         if (!RunTool({a_sDemoBuild, l_sGame, a_sSourceDir + "/data/demo", a_sSourceDir + "/data/rules",
-                      a_sSourceDir + "/data/host/dialog.txt"})) {
+                      a_sSourceDir + "/data/host/dialog.txt", a_sSourceDir + "/data/toolset/dialog.txt"})) {
             std::error_code l_error;
             std::filesystem::remove_all(l_sTemplate, l_error);
             return m_sFolder;

@@ -199,8 +199,20 @@ TEST_F(MainPalette, TerrainPageListsTheTilesetsTypesAndGroups)
         }
         return l_sOut;
     };
-    EXPECT_EQ(l_captions(m_pPalette->tvTerrain), "Grass Water Road");
+    EXPECT_EQ(l_captions(m_pPalette->tvTerrain), "Grass Water Road RaiseLower Eraser");
     EXPECT_EQ(l_captions(m_pPalette->tvTiles), "Bridge Tower");
+    // Each entry says what it paints with and, sorted or not, its own index in its tileset list.
+    auto l_paints = [](QTreeWidget* a_pTree) {
+        std::string l_sOut;
+        for (int i = 0; i < a_pTree->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* l_pNode = a_pTree->topLevelItem(i);
+            l_sOut += (i > 0 ? " " : "") + std::to_string(static_cast<int>(GetPaletteTerrainKind(l_pNode))) + ":" +
+                      std::to_string(GetPaletteTerrainIndex(l_pNode));
+        }
+        return l_sOut;
+    };
+    EXPECT_EQ(l_paints(m_pPalette->tvTerrain), "2:0 2:1 3:0 4:-1 5:-1");
+    EXPECT_EQ(l_paints(m_pPalette->tvTiles), "1:1 1:0");
     m_pPalette->LoadTilesetPages(CResRef("nosuchset"));
     EXPECT_EQ(m_pPalette->tvTiles->topLevelItemCount(), 0);
     EXPECT_EQ(m_pPalette->tvTerrain->topLevelItemCount(), 0);

@@ -29,7 +29,17 @@ inline constexpr int kBranch = Qt::UserRole + 4;
 // The talk-table reference the caption came from (categories and branches read with "STRREF"), so
 // that a saved palette keeps the reference rather than one language's text.
 inline constexpr int kStrRef = Qt::UserRole + 5;
+// The terrain page's entries: what a click paints (a TPaletteTerrainKind) and, for a terrain,
+// crosser or group, its index in the tileset's list.
+inline constexpr int kTerrainKind = Qt::UserRole + 6;
+inline constexpr int kTerrainIndex = Qt::UserRole + 7;
 }  // namespace paletterole
+
+// What an entry of the terrain page paints with.
+enum class TPaletteTerrainKind : int { kNone = 0, kGroup, kTerrain, kCrosser, kRaiseLower, kEraser };
+void SetPaletteTerrainData(QTreeWidgetItem* a_pNode, TPaletteTerrainKind a_kind, int a_nIndex);
+TPaletteTerrainKind GetPaletteTerrainKind(const QTreeWidgetItem* a_pNode);
+int GetPaletteTerrainIndex(const QTreeWidgetItem* a_pNode);
 
 // A new node for an editor tree (palettes, the module contents) with the given caption. Its
 // siblings sort by caption ignoring case, as the user reads them; a clone sorts the same way.
