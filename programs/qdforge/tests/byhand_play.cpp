@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "byhand_talk.h"
+#include "byhand_harness.h"
 #include "byhand_talk_input.h"
 #include "qdtoolset/area.h"
 #include "qdtoolset/frame.h"
@@ -193,7 +194,7 @@ int WaitForClient(int a_nPid, int a_nMilliseconds)
 {
     int l_nStatus = 0;
     pid_t l_nEnded = 0;
-    const bool l_bEnded = WaitUntil(
+    const bool l_bEnded = WaitFor(
         [&] {
             l_nEnded = ::waitpid(a_nPid, &l_nStatus, WNOHANG);
             return l_nEnded != 0;
@@ -340,8 +341,10 @@ void TestModulePlays(TfrmFrame& r_frame, ScriptedPrompter& r_prompter)
     EXPECT_EQ(l_nExit, 0) << "the client ended with " << l_nExit;
     for (const char* l_pShot : {"bh_arrived", "bh_talk", "bh_journal", "bh_beyond"}) {
         const QImage l_picture = ReadClientPicture((fs::path(l_sInstall) / (std::string(l_pShot) + ".tga")).string());
-        if (!l_picture.isNull() && !PictureFolder().empty()) {
-            l_picture.save(QString::fromStdString(PictureFolder() + "/client_" + std::string(l_pShot + 3) + ".png"), "PNG");
+        if (!l_picture.isNull() && !PicturesFolder().isEmpty()) {
+            l_picture.save(PicturesFolder() + QStringLiteral("/client_") + QString::fromLatin1(l_pShot + 3) +
+                               QStringLiteral(".png"),
+                           "PNG");
         }
     }
     if (::testing::Test::HasFailure()) {

@@ -6,6 +6,7 @@
 
 #include "byhand_play.h"
 #include "byhand_talk.h"
+#include "byhand_harness.h"
 #include "byhand_talk_editor.h"
 #include "byhand_talk_input.h"
 #include "qdtoolset/frame.h"
@@ -14,15 +15,17 @@ namespace qdv::test::byhand {
 
 TEST(ToolsetByHand, TestModulePlaysTheConversation)
 {
-    TalkEditor l_editor;
-    ASSERT_TRUE(l_editor.Start());
-    ASSERT_NO_FATAL_FAILURE(l_editor.OpenDemoAs("bhplay"));
-    ASSERT_NO_FATAL_FAILURE(l_editor.OpenArea("demo_yard", Vector{15.0f, 15.0f, 0.0f}, 60.0f));
+    Editor l_editor;
+    ASSERT_TRUE(l_editor.Started());
+    TfrmFrame& r_frame = l_editor.Frame();
+    ASSERT_NO_FATAL_FAILURE(OpenDemoAs(r_frame, "bhplay"));
+    ASSERT_NE(OpenAreaFromContents(r_frame, QStringLiteral("The Yard")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(LookDownAt(r_frame, Vector{15.0f, 15.0f, 0.0f}, 60.0f));
     // Near where the player enters the yard, away from the goblin by the pillar.
-    ASSERT_NO_FATAL_FAILURE(l_editor.PlaceCreature("demo_merchant", Vector{8.0f, 8.0f, 0.0f}));
-    ASSERT_NO_FATAL_FAILURE(WriteConversation(l_editor.Frame(), l_editor.Prompter()));
-    ASSERT_NO_FATAL_FAILURE(AddJournalEntry(l_editor.Frame(), l_editor.Prompter()));
-    TestModulePlays(l_editor.Frame(), l_editor.Prompter());
+    ASSERT_NO_FATAL_FAILURE(PlaceCreature(r_frame, "demo_merchant", Vector{8.0f, 8.0f, 0.0f}));
+    ASSERT_NO_FATAL_FAILURE(WriteConversation(r_frame, l_editor.Prompter()));
+    ASSERT_NO_FATAL_FAILURE(AddJournalEntry(r_frame, l_editor.Prompter()));
+    TestModulePlays(r_frame, l_editor.Prompter());
 }
 
 }  // namespace qdv::test::byhand

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "byhand_harness.h"
 #include "byhand_talk_input.h"
 #include "qdtoolset/conversationeditor.h"
 #include "qdtoolset/conversationclasses.h"
@@ -235,12 +236,12 @@ void OpenCreatureSheet(TfrmFrame& r_frame, TQDCreatureInstance* a_pCreature)
     TfrmViewerArea* l_pView = r_frame.AreaView;
     ChooseObjectMode(r_frame);
     l_pView->FormPaint();
-    ASSERT_TRUE(ClickInArea(r_frame, a_pCreature->m_vPosition)) << "the creature is not in the view";
+    ClickWorld(*l_pView, a_pCreature->m_vPosition);
     ASSERT_EQ(l_pView->Selection.size(), 1u) << "the click selected no creature";
     ASSERT_EQ(l_pView->Selection.front(), a_pCreature) << "the click selected something else";
-    ASSERT_TRUE(ClickInArea(r_frame, a_pCreature->m_vPosition, true));
+    ClickWorld(*l_pView, a_pCreature->m_vPosition, Qt::RightButton);
     QMenu* l_pMenu = l_pView->pmViewerArea;
-    ASSERT_TRUE(WaitUntil([&] { return l_pMenu->isVisible(); }, 5000)) << "no context menu";
+    ASSERT_TRUE(WaitFor([&] { return l_pMenu->isVisible(); }, 5000)) << "no context menu";
     QAction* l_pProperties = l_pView->PopupAction("actInstanceProperties");
     ASSERT_TRUE(l_pProperties != nullptr && l_pProperties->isVisible() && l_pProperties->isEnabled());
     QTest::mouseClick(l_pMenu, Qt::LeftButton, Qt::NoModifier, l_pMenu->actionGeometry(l_pProperties).center());
@@ -297,7 +298,7 @@ void WriteConversation(TfrmFrame& r_frame, ScriptedPrompter& r_prompter)
             Click(l_pEditor->bActionWizard);
             ASSERT_EQ(l_pEditor->cbActionScript->currentText().toStdString(), TalkWritten::kAction);
             ClickTreeItem(l_pTree->tvMain, l_pTree->GetRootNode()->child(0));
-            SavePicture(l_pEditor, "conversation_editor");
+            SavePicture(l_pEditor, QStringLiteral("conversation_editor"));
             // Save names the new conversation in the resource dialog.
             r_prompter.AnswerDialog([](QDialog* a_pDialog) {
                 auto* l_pSave = dynamic_cast<TdlgResOpen*>(a_pDialog);
@@ -403,7 +404,7 @@ void AddJournalEntry(TfrmFrame& r_frame, ScriptedPrompter& r_prompter)
             ClickTreeItem(l_pEditor->tvMain, l_pEntry);
             ASSERT_EQ(l_pEditor->Selected(), l_pEntry);
             TypeInto(l_pEditor->mEntryText, QString::fromLatin1(TalkWritten::kEntryText));
-            SavePicture(l_pEditor, "journal_editor");
+            SavePicture(l_pEditor, QStringLiteral("journal_editor"));
             l_bMade = true;
         }();
         if (l_pEditor != nullptr) {

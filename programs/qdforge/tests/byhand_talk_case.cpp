@@ -6,23 +6,27 @@
 #include <gtest/gtest.h>
 
 #include "byhand_talk.h"
+#include "byhand_harness.h"
 #include "byhand_talk_editor.h"
+#include "qdtoolset/frame.h"
 
 namespace qdv::test::byhand {
 
 TEST(ToolsetByHand, ConversationAndJournalKeep)
 {
-    TalkEditor l_editor;
-    ASSERT_TRUE(l_editor.Start());
-    ASSERT_NO_FATAL_FAILURE(l_editor.OpenDemoAs("bhtalk"));
-    ASSERT_NO_FATAL_FAILURE(l_editor.OpenArea("demo_yard", Vector{15.0f, 15.0f, 0.0f}, 60.0f));
-    ASSERT_NO_FATAL_FAILURE(l_editor.PlaceCreature("demo_merchant", Vector{8.0f, 8.0f, 0.0f}));
-    ASSERT_NO_FATAL_FAILURE(WriteConversation(l_editor.Frame(), l_editor.Prompter()));
-    ASSERT_NO_FATAL_FAILURE(AddJournalEntry(l_editor.Frame(), l_editor.Prompter()));
-    ASSERT_NO_FATAL_FAILURE(l_editor.Save());
-    ASSERT_NO_FATAL_FAILURE(l_editor.Reopen());
-    CheckConversation(l_editor.Frame());
-    CheckJournal(l_editor.Frame());
+    Editor l_editor;
+    ASSERT_TRUE(l_editor.Started());
+    TfrmFrame& r_frame = l_editor.Frame();
+    ASSERT_NO_FATAL_FAILURE(OpenDemoAs(r_frame, "bhtalk"));
+    ASSERT_NE(OpenAreaFromContents(r_frame, QStringLiteral("The Yard")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(LookDownAt(r_frame, Vector{15.0f, 15.0f, 0.0f}, 60.0f));
+    ASSERT_NO_FATAL_FAILURE(PlaceCreature(r_frame, "demo_merchant", Vector{8.0f, 8.0f, 0.0f}));
+    ASSERT_NO_FATAL_FAILURE(WriteConversation(r_frame, l_editor.Prompter()));
+    ASSERT_NO_FATAL_FAILURE(AddJournalEntry(r_frame, l_editor.Prompter()));
+    ASSERT_NO_FATAL_FAILURE(SaveByMenu(r_frame));
+    ASSERT_NO_FATAL_FAILURE(Reopen(r_frame, "bhtalk"));
+    CheckConversation(r_frame);
+    CheckJournal(r_frame);
 }
 
 }  // namespace qdv::test::byhand

@@ -1,5 +1,7 @@
 #include "byhand_talk_input.h"
 
+#include "byhand_harness.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -26,19 +28,6 @@
 #include "qdtoolset/viewerarea.h"
 
 namespace qdv::test::byhand {
-
-bool WaitUntil(const std::function<bool()>& a_condition, int a_nMilliseconds)
-{
-    QElapsedTimer l_clock;
-    l_clock.start();
-    while (!a_condition()) {
-        if (l_clock.elapsed() > a_nMilliseconds) {
-            return false;
-        }
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 namespace {
 
@@ -76,22 +65,13 @@ bool ClickMenuItem(TfrmFrame& r_frame, const char* a_pItemName)
             return false;
         }
         QTest::mouseClick(l_pBar, Qt::LeftButton, Qt::NoModifier, l_pBar->actionGeometry(l_pTitle).center());
-        if (!WaitUntil([&] { return l_pMenu->isVisible(); }, 5000)) {
+        if (!WaitFor([&] { return l_pMenu->isVisible(); }, 5000)) {
             return false;
         }
         QTest::mouseClick(l_pMenu, Qt::LeftButton, Qt::NoModifier, l_pMenu->actionGeometry(l_pItem).center());
         return true;
     }
     return false;
-}
-
-void Click(QAbstractButton* a_pButton)
-{
-    // A check box or radio button takes clicks on its box and caption only, which a wide one
-    // does not reach at its middle.
-    const bool l_bBox = qobject_cast<QCheckBox*>(a_pButton) != nullptr || qobject_cast<QRadioButton*>(a_pButton) != nullptr;
-    const QPoint l_at = l_bBox ? QPoint(std::min(8, a_pButton->width() / 2), a_pButton->height() / 2) : a_pButton->rect().center();
-    QTest::mouseClick(a_pButton, Qt::LeftButton, Qt::NoModifier, l_at);
 }
 
 bool ClickToolButton(QWidget* a_pToolBar, QAction* a_pAction)
@@ -103,12 +83,6 @@ bool ClickToolButton(QWidget* a_pToolBar, QAction* a_pAction)
     }
     QTest::mouseClick(l_pButton, Qt::LeftButton, Qt::NoModifier, l_pButton->rect().center());
     return true;
-}
-
-void ClickTreeItem(QTreeWidget* a_pTree, QTreeWidgetItem* a_pItem)
-{
-    a_pTree->scrollToItem(a_pItem);
-    QTest::mouseClick(a_pTree->viewport(), Qt::LeftButton, Qt::NoModifier, a_pTree->visualItemRect(a_pItem).center());
 }
 
 void TypeInto(QWidget* a_pEdit, const QString& a_sText)
@@ -145,38 +119,6 @@ QPointer<QTimer> WhenModalShows(const std::function<void(QWidget*)>& a_step)
     });
     l_pTimer->start();
     return l_pTimer;
-}
-
-bool ClickInArea(TfrmFrame& r_frame, const Vector& a_vPoint, bool a_bRight)
-{
-    TfrmViewerArea* l_pView = r_frame.AreaView;
-    int l_nX = 0;
-    int l_nY = 0;
-    if (l_pView == nullptr || !l_pView->ProjectToPanel(a_vPoint, l_nX, l_nY)) {
-        return false;
-    }
-    QWidget* l_pPanel = l_pView->GLView;
-    if (l_nX < 0 || l_nY < 0 || l_nX >= l_pPanel->width() || l_nY >= l_pPanel->height()) {
-        return false;
-    }
-    QTest::mouseClick(l_pPanel, a_bRight ? Qt::RightButton : Qt::LeftButton, Qt::NoModifier, QPoint(l_nX, l_nY));
-    return true;
-}
-
-std::string PictureFolder()
-{
-    const char* l_pFolder = std::getenv("TOOLSET_BYHAND_PICTURES");
-    return l_pFolder != nullptr ? std::string(l_pFolder) : std::string();
-}
-
-void SavePicture(QWidget* a_pWidget, const std::string& a_sName)
-{
-    const std::string l_sFolder = PictureFolder();
-    if (l_sFolder.empty() || a_pWidget == nullptr) {
-        return;
-    }
-    QDir().mkpath(QString::fromStdString(l_sFolder));
-    a_pWidget->grab().save(QString::fromStdString(l_sFolder + "/" + a_sName + ".png"), "PNG");
 }
 
 }  // namespace qdv::test::byhand
