@@ -298,6 +298,7 @@ void WriteConversation(TfrmFrame& r_frame, ScriptedPrompter& r_prompter)
             Click(l_pEditor->bActionWizard);
             ASSERT_EQ(l_pEditor->cbActionScript->currentText().toStdString(), TalkWritten::kAction);
             ClickTreeItem(l_pTree->tvMain, l_pTree->GetRootNode()->child(0));
+            ShowPageOf(*l_pEditor, l_pEditor->cbCondition);
             SavePicture(l_pEditor, QStringLiteral("conversation_editor"));
             // Save names the new conversation in the resource dialog.
             r_prompter.AnswerDialog([](QDialog* a_pDialog) {
