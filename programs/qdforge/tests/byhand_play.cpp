@@ -271,6 +271,9 @@ void TestModulePlays(TfrmFrame& r_frame, ScriptedPrompter& r_prompter)
                                          "key 65 1", "key 65 0", "wait-panel jnl_panel",
                                          "wait-quest " + FirstWords(TalkWritten::kQuestName, 3),
                                          "wait-text jnl_panel " + FirstWords(TalkWritten::kQuestName, 3),
+                                         // The quest's button opens its entry's text below it.
+                                         "click-text jnl_panel " + FirstWords(TalkWritten::kQuestName, 3),
+                                         "wait-text jnl_panel " + FirstWords(TalkWritten::kEntryText, 3),
                                          "shot bh_journal" + l_sSize, "key 65 1", "key 65 0", "wait-closed jnl_panel"};
     if (!l_sDoor.empty()) {
         l_driver.insert(l_driver.end(), {"click-on " + DriverName(FirstWords(l_sDoor, 1)), "wait-in " + l_sBeyond, "state",
@@ -332,6 +335,8 @@ void TestModulePlays(TfrmFrame& r_frame, ScriptedPrompter& r_prompter)
     EXPECT_TRUE(l_shows(std::string("autoplay: quest ") + TalkWritten::kQuestName + ": " + TalkWritten::kEntryText +
                         " in the journal"))
         << "the journal does not hold the quest's entry";
+    EXPECT_TRUE(l_shows("autoplay: text jnl_panel " + FirstWords(TalkWritten::kEntryText, 3) + " shown"))
+        << "the journal panel does not show the entry's text";
     if (!l_sDoor.empty()) {
         EXPECT_TRUE(l_shows("autoplay: in area " + l_sBeyond)) << "the door did not lead into " << l_sBeyond;
     }
