@@ -8,11 +8,14 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -27,9 +30,8 @@
 #include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/qdtdoor.h"
 #include "qdtoolset/viewerarea.h"
+#include "tavbase/erffile.h"
 #include "tavbase/resgff.h"
-#include "tavbase/tavalias.h"
-#include "tavbase/tavbase.h"
 #include "tavbase/tavlocstring.h"
 #include "testsupport/scriptedprompter.h"
 
@@ -117,38 +119,127 @@ std::string FirstWords(const std::string& a_sText, int a_nWords = 2)
     return l_sWords;
 }
 
-// The area of the work folder whose instance file holds a door or waypoint of the tag; empty when
-// none does.
-std::string AreaHoldingTag(const std::string& a_sWorkFolder, const std::string& a_sTag, const std::string& a_sExcept)
+// Each area instance file of the module archive, read with the game's readers: the visitor gets
+// the area's name, the file and its top structure, and answers true to stop.
+void ForEachInstanceFile(const std::string& a_sArchive,
+                         const std::function<bool(const std::string&, CResGFF&, CResGFFStructRef&)>& a_visit)
 {
-    std::error_code l_error;
-    for (const fs::directory_entry& r_entry : fs::directory_iterator(a_sWorkFolder, l_error)) {
-        if (r_entry.path().extension() != ".git" || r_entry.path().stem() == a_sExcept) {
+    TERFFile l_module;
+    if (!l_module.ReadFromFile(a_sArchive)) {
+        return;
+    }
+    for (int i = 0; l_module.GetKey(i) != nullptr; ++i) {
+        const TERFResource* l_pResource = l_module.GetResource(i);
+        if (l_module.GetKey(i)->m_nType != 2023 || l_pResource == nullptr) {
             continue;
         }
-        const std::string l_sBytes = ReadFile(r_entry.path().string());
         CResGFF l_git;
         CResGFFStructRef l_top;
-        if (l_git.LoadFromMemory(reinterpret_cast<const uint8_t*>(l_sBytes.data()), static_cast<uint32_t>(l_sBytes.size())) == 0 ||
-            l_git.GetTopLevelStruct(&l_top) == 0) {
-            continue;
+        if (l_git.LoadFromMemory(l_pResource->m_data.data(), static_cast<uint32_t>(l_pResource->m_data.size())) != 0 &&
+            l_git.GetTopLevelStruct(&l_top) != 0 && a_visit(l_module.GetKey(i)->GetName(), l_git, l_top)) {
+            return;
+        }
+    }
+}
+
+// The area of the module whose instance file holds a door or waypoint of the tag, other than the
+// one named; empty when none does.
+std::string AreaHoldingTag(const std::string& a_sArchive, const std::string& a_sTag, const std::string& a_sExcept)
+{
+    std::string l_sArea;
+    ForEachInstanceFile(a_sArchive, [&](const std::string& a_sName, CResGFF& r_git, CResGFFStructRef& r_top) {
+        if (a_sName == a_sExcept) {
+            return false;
         }
         for (const char* l_pList : {"WaypointList", "Door List"}) {
             CResGFFListRef l_list;
-            if (l_git.GetList(&l_list, &l_top, l_pList) == 0) {
-                continue;
-            }
-            for (uint32_t i = 0; i < l_git.GetListCount(&l_list); ++i) {
+            for (uint32_t i = 0; r_git.GetList(&l_list, &r_top, l_pList) != 0 && i < r_git.GetListCount(&l_list); ++i) {
                 CResGFFStructRef l_object;
                 int32_t l_bRead = 0;
-                if (l_git.GetListElement(&l_object, &l_list, i) != 0 &&
-                    std::string(l_git.ReadFieldCTavString(&l_object, "Tag", &l_bRead).CStr()) == a_sTag) {
-                    return r_entry.path().stem().string();
+                if (r_git.GetListElement(&l_object, &l_list, i) != 0 &&
+                    std::string(r_git.ReadFieldCTavString(&l_object, "Tag", &l_bRead).CStr()) == a_sTag) {
+                    l_sArea = a_sName;
+                    return true;
                 }
             }
         }
+        return false;
+    });
+    return l_sArea;
+}
+
+// The creature the player talks to, its area, and a door of that area into another one.
+struct Talker {
+    std::string sCreature;
+    std::string sArea;
+    std::string sDoor;
+    std::string sBeyond;
+    // Where the door stands: the player walks up to it first, so that it is on the screen.
+    float fDoorX = 0.0f;
+    float fDoorY = 0.0f;
+    // The area's size in world units.
+    float fAreaWidth = 30.0f;
+    float fAreaHeight = 30.0f;
+};
+
+// The talker as the module archive holds it (the module as last saved).
+Talker TalkerOfArchive(const std::string& a_sArchive)
+{
+    Talker l_talker;
+    ForEachInstanceFile(a_sArchive, [&](const std::string& a_sName, CResGFF& r_git, CResGFFStructRef& r_top) {
+        CResGFFListRef l_creatures;
+        for (uint32_t i = 0; r_git.GetList(&l_creatures, &r_top, "Creature List") != 0 &&
+                             i < r_git.GetListCount(&l_creatures) && l_talker.sCreature.empty();
+             ++i) {
+            CResGFFStructRef l_creature;
+            int32_t l_bRead = 0;
+            if (r_git.GetListElement(&l_creature, &l_creatures, i) != 0 &&
+                std::string(r_git.ReadFieldCResRef(&l_creature, "Conversation", &l_bRead).GetResRefStr().CStr()) ==
+                    TalkWritten::kConversation) {
+                l_talker.sCreature = Text(r_git.ReadFieldCTavLocString(&l_creature, "FirstName", &l_bRead));
+                l_talker.sArea = a_sName;
+            }
+        }
+        if (l_talker.sCreature.empty()) {
+            return false;
+        }
+        CResGFFListRef l_doors;
+        for (uint32_t i = 0; r_git.GetList(&l_doors, &r_top, "Door List") != 0 && i < r_git.GetListCount(&l_doors) &&
+                             l_talker.sDoor.empty();
+             ++i) {
+            CResGFFStructRef l_door;
+            int32_t l_bRead = 0;
+            if (r_git.GetListElement(&l_door, &l_doors, i) == 0) {
+                continue;
+            }
+            const std::string l_sLink = r_git.ReadFieldCTavString(&l_door, "LinkedTo", &l_bRead).CStr();
+            const std::string l_sTarget = l_sLink.empty() ? std::string() : AreaHoldingTag(a_sArchive, l_sLink, a_sName);
+            if (!l_sTarget.empty()) {
+                l_talker.sDoor = Text(r_git.ReadFieldCTavLocString(&l_door, "LocName", &l_bRead));
+                l_talker.sBeyond = l_sTarget;
+                l_talker.fDoorX = r_git.ReadFieldFLOAT(&l_door, "X", &l_bRead, 0.0f);
+                l_talker.fDoorY = r_git.ReadFieldFLOAT(&l_door, "Y", &l_bRead, 0.0f);
+            }
+        }
+        return true;
+    });
+    return l_talker;
+}
+
+// The area's size in world units as its area file in the archive gives it (tiles of 10 units).
+void ReadAreaSize(const std::string& a_sArchive, Talker& r_talker)
+{
+    TERFFile l_module;
+    const int l_nAre = l_module.ReadFromFile(a_sArchive) ? l_module.IndexOf(r_talker.sArea, 2012) : -1;
+    const TERFResource* l_pAre = l_nAre >= 0 ? l_module.GetResource(l_nAre) : nullptr;
+    CResGFF l_are;
+    CResGFFStructRef l_top;
+    int32_t l_bRead = 0;
+    if (l_pAre != nullptr && l_are.LoadFromMemory(l_pAre->m_data.data(), static_cast<uint32_t>(l_pAre->m_data.size())) != 0 &&
+        l_are.GetTopLevelStruct(&l_top) != 0) {
+        r_talker.fAreaWidth = 10.0f * static_cast<float>(l_are.ReadFieldINT(&l_top, "Width", &l_bRead, 3));
+        r_talker.fAreaHeight = 10.0f * static_cast<float>(l_are.ReadFieldINT(&l_top, "Height", &l_bRead, 3));
     }
-    return std::string();
 }
 
 // A picture the client wrote: 24 bits, rows from the bottom, blue-green-red; null when it is not one.
@@ -210,36 +301,48 @@ int WaitForClient(int a_nPid, int a_nMilliseconds)
 
 }  // namespace
 
-void TestModulePlays(TfrmFrame& r_frame, ScriptedPrompter& r_prompter)
+void TestModulePlays(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, bool a_bThroughTheDoor)
 {
-    TfrmViewerArea* l_pView = r_frame.AreaView;
-    ASSERT_TRUE(l_pView != nullptr && l_pView->GitFile != nullptr && l_pView->Area != nullptr) << "no area open";
+    ASSERT_NE(r_frame.Module, nullptr) << "no module open";
     const std::string l_sInstall = r_frame.ClientFolder;
     ASSERT_FALSE(l_sInstall.empty());
+    const std::string l_sArchive = r_frame.ModulePath.CStr();
 
-    // Who to talk to, and a door out, as the open area holds them.
-    std::string l_sCreature;
-    for (const auto& l_pCreature : l_pView->GitFile->Creatures) {
-        if (std::string(l_pCreature->Conversation.GetResRefStr().CStr()) == TalkWritten::kConversation) {
-            l_sCreature = Text(l_pCreature->FirstName);
+    // Who to talk to, and a door out: as the open area holds them, else as the module's saved areas do.
+    Talker l_talker;
+    TfrmViewerArea* l_pView = r_frame.AreaView;
+    if (l_pView != nullptr && l_pView->GitFile != nullptr && l_pView->Area != nullptr) {
+        for (const auto& l_pCreature : l_pView->GitFile->Creatures) {
+            if (std::string(l_pCreature->Conversation.GetResRefStr().CStr()) == TalkWritten::kConversation) {
+                l_talker.sCreature = Text(l_pCreature->FirstName);
+                l_talker.sArea = l_pView->Area->ResRef.GetResRefStr().CStr();
+            }
+        }
+        for (const auto& l_pDoor : l_pView->GitFile->Doors) {
+            const std::string l_sTarget = l_pDoor->LinkedTo.GetLength() == 0
+                                              ? std::string()
+                                              : AreaHoldingTag(l_sArchive, l_pDoor->LinkedTo.CStr(), l_talker.sArea);
+            if (!l_sTarget.empty() && l_talker.sDoor.empty()) {
+                l_talker.sDoor = Text(l_pDoor->LocalizedName);
+                l_talker.sBeyond = l_sTarget;
+                l_talker.fDoorX = l_pDoor->m_vPosition.x;
+                l_talker.fDoorY = l_pDoor->m_vPosition.y;
+            }
         }
     }
-    ASSERT_FALSE(l_sCreature.empty()) << "no creature of the open area holds the conversation";
-    const std::string l_sArea = l_pView->Area->ResRef.GetResRefStr().CStr();
-    const std::string l_sWorkFolder = g_pTavBase->m_pAliases->GetAliasPath("WORKTEMP").CStr();
-    std::string l_sDoor;
-    std::string l_sBeyond;
-    for (const auto& l_pDoor : l_pView->GitFile->Doors) {
-        if (l_pDoor->LinkedTo.GetLength() == 0) {
-            continue;
-        }
-        const std::string l_sTarget = AreaHoldingTag(l_sWorkFolder, l_pDoor->LinkedTo.CStr(), l_sArea);
-        if (!l_sTarget.empty()) {
-            l_sDoor = Text(l_pDoor->LocalizedName);
-            l_sBeyond = l_sTarget;
-            break;
-        }
+    if (l_talker.sCreature.empty()) {
+        l_talker = TalkerOfArchive(l_sArchive);
     }
+    if (!a_bThroughTheDoor) {
+        l_talker.sDoor.clear();
+        l_talker.sBeyond.clear();
+    }
+    ASSERT_FALSE(l_talker.sCreature.empty()) << "no creature of the module holds the conversation";
+    ReadAreaSize(l_sArchive, l_talker);
+    const std::string& l_sCreature = l_talker.sCreature;
+    const std::string& l_sArea = l_talker.sArea;
+    const std::string& l_sDoor = l_talker.sDoor;
+    const std::string& l_sBeyond = l_talker.sBeyond;
 
     // The installation's own client, as Test Module looks for it beside the editor.
     std::error_code l_error;
@@ -276,7 +379,19 @@ void TestModulePlays(TfrmFrame& r_frame, ScriptedPrompter& r_prompter)
                                          "wait-text jnl_panel " + FirstWords(TalkWritten::kEntryText, 3),
                                          "shot bh_journal" + l_sSize, "key 65 1", "key 65 0", "wait-closed jnl_panel"};
     if (!l_sDoor.empty()) {
-        l_driver.insert(l_driver.end(), {"click-on " + DriverName(FirstWords(l_sDoor, 1)), "wait-in " + l_sBeyond, "state",
+        // Up to the door first (a click on the ground walks there), then a click on the door itself.
+        const std::string l_sDoorName = DriverName(l_sDoor);
+        char l_aWalk[64];
+        std::snprintf(l_aWalk, sizeof(l_aWalk), "walk %.1f %.1f", static_cast<double>(l_talker.fDoorX - 2.0f),
+                      static_cast<double>(l_talker.fDoorY));
+        // The whole area seen from high above, the eye south of its middle so that the area shows
+        // above the HUD, as the client's own played-by-hand runs look at the demo's yard.
+        const float l_fSide = std::max(l_talker.fAreaWidth, l_talker.fAreaHeight);
+        char l_aEye[96];
+        std::snprintf(l_aEye, sizeof(l_aEye), "camera %.1f %.1f %.1f 0 0 60", static_cast<double>(l_talker.fAreaWidth * 0.5f),
+                      static_cast<double>(l_talker.fAreaHeight * 0.5f - 0.28f * l_fSide), static_cast<double>(1.5f * l_fSide));
+        l_driver.insert(l_driver.end(), {l_aWalk, "wait-near " + l_sDoorName + " 3", l_aEye, "click-on " + l_sDoorName,
+                                         "wait-in " + l_sBeyond, "state",
                                          "shot bh_beyond" + l_sSize});
     }
     l_driver.insert(l_driver.end(), {"state", "quit"});
@@ -298,7 +413,7 @@ void TestModulePlays(TfrmFrame& r_frame, ScriptedPrompter& r_prompter)
     const ScopedVariable l_autoplay("QDCLIENT_AUTOPLAY", l_sDriverFile);
 
     // Build > Test Module; a module with changes is saved first, as the question offers.
-    const bool l_bAsks = r_frame.IsModified() || l_pView->IsModified() == 1;
+    const bool l_bAsks = r_frame.IsModified() || (r_frame.AreaView != nullptr && r_frame.AreaView->IsModified() == 1);
     if (l_bAsks) {
         r_prompter.Answer(qdv::forms::Answer::kYes);
     }

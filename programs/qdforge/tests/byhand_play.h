@@ -13,8 +13,10 @@ class ScriptedPrompter;
 
 namespace qdv::test::byhand {
 
-// Takes the running main window with the module open (the conversation and journal stages done)
-// and an area open in the area view; answers the save question itself.
-void TestModulePlays(TfrmFrame& r_frame, ScriptedPrompter& r_prompter);
+// Takes the running main window with the module open (the conversation and journal stages done);
+// the creature and door are found in the area open in the area view, or, with none open (as after
+// a reopening), in the module's saved areas. Answers the save question itself. Without
+// a_bThroughTheDoor the player stays in the creature's area.
+void TestModulePlays(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, bool a_bThroughTheDoor = true);
 
 }  // namespace qdv::test::byhand

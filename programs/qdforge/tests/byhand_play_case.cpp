@@ -25,7 +25,9 @@ TEST(ToolsetByHand, TestModulePlaysTheConversation)
     ASSERT_NO_FATAL_FAILURE(PlaceCreature(r_frame, "demo_merchant", Vector{8.0f, 8.0f, 0.0f}));
     ASSERT_NO_FATAL_FAILURE(WriteConversation(r_frame, l_editor.Prompter()));
     ASSERT_NO_FATAL_FAILURE(AddJournalEntry(r_frame, l_editor.Prompter()));
-    TestModulePlays(r_frame, l_editor.Prompter());
+    // The demo yard's goblin fights whoever walks to its cellar door, which the module made new in
+    // the whole path does not have: here the player stays in the yard.
+    TestModulePlays(r_frame, l_editor.Prompter(), false);
 }
 
 }  // namespace qdv::test::byhand
