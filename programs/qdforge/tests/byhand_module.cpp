@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <cstdio>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -449,6 +450,12 @@ TEST(ToolsetByHand, NewModulePaintedBuiltAndReopened)
     ASSERT_NO_FATAL_FAILURE(BuildSaveReopen(l_editor.Frame(), l_editor.Prompter()));
     ASSERT_NO_FATAL_FAILURE(CheckNewModule(l_editor.Frame()));
     ASSERT_NO_FATAL_FAILURE(CheckPaintedTerrain(l_editor.Frame()));
+    // Every box the editor showed on the way, for a person to judge; none waits for an answer.
+    EXPECT_EQ(l_editor.Prompter().PendingAnswers(), 0u);
+    for (const PromptRecord& r_prompt : l_editor.Prompter().Prompts()) {
+        std::fprintf(stderr, "shown: %s (%s)\n", r_prompt.sText.toLocal8Bit().constData(),
+                     r_prompt.sCaption.toLocal8Bit().constData());
+    }
 }
 
 }  // namespace qdv::test::byhand
