@@ -1,6 +1,8 @@
 // The area view's life cycle, its edit modes, its keys and its console pane.
 #include <QAction>
 #include <QApplication>
+#include <QFont>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +16,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 
 #include "lumarin/camera.h"
 #include "lumarin/consolefunc.h"
@@ -247,10 +251,30 @@ void TfrmViewerArea::BuildForm()
                                                  "bPitchUp",      "bPitchDown",        "bZoomIn",
                                                  "bZoomOut",      "bGobRotateCounter", "bGobRotateClockwise",
                                                  "bGobRotateRandom"};
+    // Each button's picture: a glyph of what it does (the pane has no bitmaps of its own).
+    static const char16_t* const kCameraGlyphs[] = {u"\u2190", u"\u2192", u"\u2191", u"\u2193", u"\u21BB",
+                                                    u"\u21BA", u"\u21E1", u"\u21E3", u"+",      u"\u2212",
+                                                    u"\u27F2", u"\u27F3", u"?"};
+    static_assert(std::size(kCameraGlyphs) == std::size(kCameraButtons));
     int l_nX = 0;
-    for (const char* l_pName : kCameraButtons) {
+    for (size_t l_n = 0; l_n < std::size(kCameraButtons); ++l_n) {
+        const char* l_pName = kCameraButtons[l_n];
         auto* l_pButton = new QToolButton(pCameraControls);
         l_pButton->setObjectName(QString::fromLatin1(l_pName));
+        // A picture, not a caption: the view's localisation gives the buttons their hints and
+        // captions from the talk table.
+        QPixmap l_picture(18, 18);
+        l_picture.fill(Qt::transparent);
+        {
+            QPainter l_painter(&l_picture);
+            QFont l_font = l_painter.font();
+            l_font.setPixelSize(15);
+            l_painter.setFont(l_font);
+            l_painter.drawText(l_picture.rect(), Qt::AlignCenter, QString::fromUtf16(kCameraGlyphs[l_n]));
+        }
+        l_pButton->setIcon(QIcon(l_picture));
+        l_pButton->setIconSize(QSize(18, 18));
+        l_pButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
         l_pButton->setGeometry(l_nX, 7, 25, 25);
         l_nX += 27;
     }

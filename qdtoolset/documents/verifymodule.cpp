@@ -356,9 +356,12 @@ void TdlgVerifyModule::CreateForm()
     qdv::forms::SetTag(gbFilter, 12);
     gbFilter->setFixedHeight(300);
     auto* l_pFilters = new QGridLayout(gbFilter);
+    // Tight margins: folded to 45 pixels, the box still holds a row of master boxes.
+    l_pFilters->setContentsMargins(8, 4, 8, 4);
 
     auto* l_pUnused = new QWidget(gbFilter);
     auto* l_pUnusedLayout = new QVBoxLayout(l_pUnused);
+    l_pUnusedLayout->setContentsMargins(0, 0, 0, 0);
     xbUnused = AddBox(l_pUnused, "xbUnused", "Unused", false, 13);
     xbUnusedScripts = AddBox(l_pUnused, "xbUnusedScripts", "Scripts", true, 5);
     xbUnusedConversations = AddBox(l_pUnused, "xbUnusedConversations", "Conversations", true, 14);
@@ -371,6 +374,7 @@ void TdlgVerifyModule::CreateForm()
 
     auto* l_pMissing = new QWidget(gbFilter);
     auto* l_pMissingLayout = new QVBoxLayout(l_pMissing);
+    l_pMissingLayout->setContentsMargins(0, 0, 0, 0);
     xbMissing = AddBox(l_pMissing, "xbMissing", "Missing Resources", true, 15);
     xbMissingAreas = AddBox(l_pMissing, "xbMissingAreas", "Areas", true, 28);
     xbMissingConversations = AddBox(l_pMissing, "xbMissingConversations", "Conversations", true, 14);
@@ -395,10 +399,12 @@ void TdlgVerifyModule::CreateForm()
                               xbMissingWaypoints}) {
         l_pMissingLayout->addWidget(l_pBox);
     }
-    l_pFilters->addWidget(l_pMissing, 0, 1, 2, 1);
+    l_pMissingLayout->addStretch();
+    l_pFilters->addWidget(l_pMissing, 0, 1);
 
     auto* l_pCompile = new QWidget(gbFilter);
     auto* l_pCompileLayout = new QVBoxLayout(l_pCompile);
+    l_pCompileLayout->setContentsMargins(0, 0, 0, 0);
     xbCompile = AddBox(l_pCompile, "xbCompile", "Compile", true, 27);
     xbCompileScripts = AddBox(l_pCompile, "xbCompileScripts", "Scripts", true, 5);
     xbCompileCreatureCR = AddBox(l_pCompile, "xbCompileCreatureCR", "Creature CR", true, 24);
@@ -408,12 +414,14 @@ void TdlgVerifyModule::CreateForm()
         l_pCompileLayout->addWidget(l_pBox);
     }
     l_pCompileLayout->addStretch();
-    l_pFilters->addWidget(l_pCompile, 1, 0);
+    // The four groups side by side, masters on top: the folded filter box shows the masters alone.
+    l_pFilters->addWidget(l_pCompile, 0, 2);
 
     pSpellCheck = new QWidget(gbFilter);
     pSpellCheck->setObjectName("pSpellCheck");
     qdv::forms::SetTag(pSpellCheck, -1);
     auto* l_pSpellLayout = new QVBoxLayout(pSpellCheck);
+    l_pSpellLayout->setContentsMargins(0, 0, 0, 0);
     xbSpellCheck = AddBox(pSpellCheck, "xbSpellCheck", "Spell Check", false, 31);
     xbSpellCheckAreas = AddBox(pSpellCheck, "xbSpellCheckAreas", "Areas", true, 28);
     xbSpellCheckConversations = AddBox(pSpellCheck, "xbSpellCheckConversations", "Conversations", true, 14);
@@ -433,7 +441,8 @@ void TdlgVerifyModule::CreateForm()
           xbSpellCheckStores, xbSpellCheckTriggers, xbSpellCheckWaypoints}) {
         l_pSpellLayout->addWidget(l_pBox);
     }
-    l_pFilters->addWidget(pSpellCheck, 0, 2, 2, 1);
+    l_pSpellLayout->addStretch();
+    l_pFilters->addWidget(pSpellCheck, 0, 3);
     l_pLayout->addWidget(gbFilter);
 
     pAdvanced = new QWidget(this);
@@ -654,8 +663,18 @@ void TdlgVerifyModule::actEnableFiltersExecute()
 
 void TdlgVerifyModule::actSetAdvancedPanelExecute()
 {
+    // Folded, the filter box has room for the masters only: the boxes below them go out of sight
+    // (they keep their state) instead of squeezing the masters out of the box.
+    const bool l_bAdvanced = xbAdvanced->isChecked();
+    for (QCheckBox* l_pMaster : {xbUnused, xbMissing, xbCompile, xbSpellCheck}) {
+        for (QWidget* l_pBelow : l_pMaster->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (l_pBelow != l_pMaster) {
+                l_pBelow->setVisible(l_bAdvanced);
+            }
+        }
+    }
     const int l_nOld = gbFilter->height();
-    const int l_nNew = xbAdvanced->isChecked() ? 300 : 45;
+    const int l_nNew = l_bAdvanced ? 300 : 45;
     if (l_nNew == l_nOld) {
         return;
     }

@@ -612,6 +612,10 @@ void PaintFromTerrainNode(TfrmFrame& r_frame, QTreeWidgetItem* a_pNode)
         l_pView->AbandonPolygon();
     }
     const int l_nIndex = GetPaletteTerrainIndex(a_pNode);
+    // Only a group paints with a brush: any other entry takes the brush and its ghost models away.
+    if (l_kind != TPaletteTerrainKind::kGroup) {
+        l_pView->SelectBrush(nullptr);
+    }
     switch (l_kind) {
     case TPaletteTerrainKind::kTerrain:
     case TPaletteTerrainKind::kCrosser:

@@ -11,8 +11,10 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include "qdtoolset/frame.h"
+#include "qdtoolset/mainpalette.h"
 
 namespace frameimages_cpp {
 
@@ -326,6 +328,30 @@ void TfrmFrame::CreateImages()
             l_pAction->setIcon(l_icon);
         } else if (QToolButton* l_pButton = qobject_cast<QToolButton*>(Control(l_entry.pName))) {
             l_pButton->setIcon(l_icon);
+        }
+    }
+    // The palette's paint buttons show the pictures of their kinds (their names are tool tips):
+    // eleven captions do not fit the pane's width.
+    if (fraPalettes != nullptr) {
+        const std::pair<QToolButton*, Draw> l_paint[] = {
+            {fraPalettes->sbTerrain, Terrain},
+            {fraPalettes->sbStartLocation, Star},
+            {fraPalettes->tbCreatures, Person},
+            {fraPalettes->tbDoors, Door},
+            {fraPalettes->tbEncounters, Diamond},
+            {fraPalettes->tbItems, Sword},
+            {fraPalettes->tbPlaceables, Chest},
+            {fraPalettes->tbSounds, [](QPainter& r_p) { Speaker(r_p, 1); }},
+            {fraPalettes->tbStores, Coin},
+            {fraPalettes->tbTriggers, Outline},
+            {fraPalettes->tbWaypoints, Pin},
+        };
+        for (const auto& [l_pButton, l_draw] : l_paint) {
+            if (l_pButton != nullptr) {
+                l_pButton->setIcon(Picture(16, l_draw));
+                l_pButton->setIconSize(QSize(16, 16));
+                l_pButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            }
         }
     }
     ilObjectMode = {Picture(32, Terrain), Picture(32, Object)};

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <cstdio>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -36,6 +37,7 @@
 #include "qdtoolset/tiles.h"
 #include "qdtoolset/tileset.h"
 #include "qdtoolset/viewerarea.h"
+#include "platform/path.h"
 #include "tavbase/erffile.h"
 #include "tavbase/resgff.h"
 #include "tavbase/tavlocstring.h"
@@ -234,9 +236,12 @@ void CheckNewModule(TfrmFrame& r_frame, const NewModuleNames& a_names)
     const TIFO& r_info = *r_frame.Module->Info;
     EXPECT_EQ(English(r_info.ModuleName), a_names.sModule.toStdString());
     EXPECT_EQ(English(r_info.ModuleDescription), a_names.sDescription.toStdString());
-    ASSERT_EQ(r_info.Areas.size(), 1u);
+    ASSERT_FALSE(r_info.Areas.empty());
     EXPECT_EQ(r_info.EntryArea, *r_info.Areas.front()) << "the first area holds the start";
-    EXPECT_NE(OpenAreaFromContents(r_frame, a_names.sArea), nullptr);
+    TfrmViewerArea* l_pView = OpenAreaFromContents(r_frame, a_names.sArea);
+    ASSERT_NE(l_pView, nullptr);
+    ASSERT_NE(l_pView->Area, nullptr);
+    EXPECT_EQ(l_pView->Area->ResRef, r_info.EntryArea) << "the wizards' area is the first";
 }
 
 void PaintTerrain(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, const PaintedTerrain& a_paint)
@@ -274,6 +279,11 @@ void PaintTerrain(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, const Painte
     EXPECT_EQ(r_view.EditMode, TfrmViewerArea::RaiseLower);
     ClickWorld(r_view, NearCorner(a_paint.nRaisedRow, a_paint.nRaisedColumn));
     EXPECT_EQ(CornerLevel(r_area, a_paint.nRaisedRow, a_paint.nRaisedColumn), 1);
+    // A corner of the stamped hall stays as the group has it: the raise is refused.
+    l_nUndo = UndoCount(r_view);
+    ClickWorld(r_view, NearCorner(a_paint.nHallRow + 1, a_paint.nHallColumn + 1));
+    EXPECT_EQ(CornerLevel(r_area, a_paint.nHallRow + 1, a_paint.nHallColumn + 1), 0);
+    EXPECT_EQ(UndoCount(r_view), l_nUndo) << "a refused raise leaves no undo step";
     ClickWorld(r_view, NearCorner(a_paint.nLoweredRow, a_paint.nLoweredColumn));
     EXPECT_EQ(CornerLevel(r_area, a_paint.nLoweredRow, a_paint.nLoweredColumn), 1);
     l_nUndo = UndoCount(r_view);
@@ -289,7 +299,7 @@ void PaintTerrain(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, const Painte
     EXPECT_EQ(r_prompter.PendingAnswers(), 0u);
     EXPECT_TRUE(r_frame.IsModified());
     SaveViewPicture(r_view, QStringLiteral("area_view_painted_frame"));
-    SavePicture(&r_frame, QStringLiteral("area_view_painted"));
+    SavePicture(&r_frame, QStringLiteral("toolset_area_view"));
 }
 
 void CheckPaintedTerrain(TfrmFrame& r_frame, const NewModuleNames& a_names, const PaintedTerrain& a_paint)
@@ -340,11 +350,15 @@ void BuildSaveReopen(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, const New
     WhenShown(QStringLiteral("dlgVerifyModule"), [&](QWidget* a_pWindow) {
         auto* l_pBuild = dynamic_cast<TdlgVerifyModule*>(a_pWindow);
         ASSERT_NE(l_pBuild, nullptr);
-        // The filter boxes show with the advanced controls.
-        if (!l_pBuild->xbAdvanced->isChecked()) {
-            Click(l_pBuild->xbAdvanced);
+        // The folded filter box shows the four masters: a checked master runs all its checks.
+        ASSERT_FALSE(l_pBuild->xbAdvanced->isChecked());
+        ASSERT_TRUE(WaitFor([&] { return l_pBuild->xbUnused->isVisible(); }));
+        const QRect l_filters = l_pBuild->gbFilter->rect();
+        for (QCheckBox* l_pMaster : {l_pBuild->xbUnused, l_pBuild->xbMissing, l_pBuild->xbCompile}) {
+            const QRect l_at(l_pMaster->mapTo(l_pBuild->gbFilter, QPoint(0, 0)), l_pMaster->size());
+            EXPECT_TRUE(l_filters.contains(l_at) && l_at.height() >= l_pMaster->sizeHint().height())
+                << l_pMaster->objectName().toStdString() << " is not shown whole in the filter box";
         }
-        ASSERT_TRUE(WaitFor([&] { return l_pBuild->xbUnused->isVisible() && l_pBuild->gbFilter->height() >= 300; }));
         if (!l_pBuild->xbUnused->isChecked()) {
             Click(l_pBuild->xbUnused);
         }
@@ -373,12 +387,6 @@ void BuildSaveReopen(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, const New
     EXPECT_TRUE(l_bClean) << "the build reported: " << l_results.join(" | ").toStdString();
     ASSERT_EQ(l_results.size(), 1) << l_results.join(" | ").toStdString();
     EXPECT_EQ(l_results.front().toStdString(), std::string(GetTlkString(67112).CStr()));
-
-    // What the editor shows of the area before it is saved.
-    ASSERT_NE(r_frame.AreaView, nullptr);
-    ASSERT_NE(r_frame.AreaView->Area, nullptr);
-    const TileList l_shown = EditorTiles(*r_frame.AreaView->Area);
-    const std::string l_sArea = r_frame.AreaView->Area->ResRef.GetResRefStr().CStr();
 
     // File > Save: a new module is named in the module chooser first.
     bool l_bNamed = false;
@@ -414,8 +422,23 @@ void BuildSaveReopen(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, const New
     EXPECT_EQ(std::string(r_frame.ModulePath.CStr()), l_sPath);
     EXPECT_FALSE(r_frame.IsModified());
 
-    // The game's own readers of the archive find the area and the tiles the editor showed.
-    ASSERT_NO_FATAL_FAILURE(CheckArchiveInGame(l_sPath, a_names, l_sArea, l_shown));
+    // The game's own readers of the archive find the area and the tiles the editor shows of it,
+    // and the dedicated server loads the module (a module whose area or tiles it cannot load
+    // does not come up).
+    TfrmViewerArea* l_pView = OpenAreaFromContents(r_frame, a_names.sArea);
+    ASSERT_NE(l_pView, nullptr);
+    ASSERT_NE(l_pView->Area, nullptr);
+    const std::string l_sArea = l_pView->Area->ResRef.GetResRefStr().CStr();
+    ASSERT_NO_FATAL_FAILURE(CheckArchiveInGame(l_sPath, a_names, l_sArea, EditorTiles(*l_pView->Area)));
+    ServerProcess l_server;
+    uint16_t l_nPort = 0;
+    std::string l_sError;
+    EXPECT_TRUE(l_server.StartServing(QDV_QDHOST_PATH, qdv::path::GetInstallFolder(),
+                                      {"-playerpassword", "byhand", "-elc", "0", "-publicserver", "0", "-module",
+                                       a_names.sFile.toStdString()},
+                                      kWaitMs, l_nPort, l_sError))
+        << "qdhost did not run the saved module: " << l_sError << "\n" << l_server.Output();
+    EXPECT_TRUE(l_server.Stop()) << "the server did not stop cleanly";
 }
 
 TEST(ToolsetByHand, NewModulePaintedBuiltAndReopened)
@@ -427,6 +450,12 @@ TEST(ToolsetByHand, NewModulePaintedBuiltAndReopened)
     ASSERT_NO_FATAL_FAILURE(BuildSaveReopen(l_editor.Frame(), l_editor.Prompter()));
     ASSERT_NO_FATAL_FAILURE(CheckNewModule(l_editor.Frame()));
     ASSERT_NO_FATAL_FAILURE(CheckPaintedTerrain(l_editor.Frame()));
+    // Every box the editor showed on the way, for a person to judge; none waits for an answer.
+    EXPECT_EQ(l_editor.Prompter().PendingAnswers(), 0u);
+    for (const PromptRecord& r_prompt : l_editor.Prompter().Prompts()) {
+        std::fprintf(stderr, "shown: %s (%s)\n", r_prompt.sText.toLocal8Bit().constData(),
+                     r_prompt.sCaption.toLocal8Bit().constData());
+    }
 }
 
 }  // namespace qdv::test::byhand

@@ -276,7 +276,10 @@ TEST_F(TTileSetReading, TheDemoTilesetReadsInTheCurrentLayoutAndGivesNewAreasTil
     const std::string l_sText((std::istreambuf_iterator<char>(l_file)), std::istreambuf_iterator<char>());
     ASSERT_TRUE(LoadText(l_sText, "demo"));
     EXPECT_TRUE(l_prompter.Prompts().empty());
-    ASSERT_EQ(m_pTileSet->TerrainTypes.size(), 1u);
+    // Floor and the grass painted onto it, and the two-tile hall group.
+    ASSERT_EQ(m_pTileSet->TerrainTypes.size(), 2u);
+    ASSERT_EQ(m_pTileSet->Groups.size(), 1u);
+    EXPECT_EQ(m_pTileSet->Groups.front()->Cells.size(), 2u);
     EXPECT_EQ(m_pTileSet->GetBorder(), "Floor");
     EXPECT_EQ(m_pTileSet->GetDefault(), "Floor");
     EXPECT_EQ(m_pTileSet->Floor, "Floor");
@@ -284,6 +287,7 @@ TEST_F(TTileSetReading, TheDemoTilesetReadsInTheCurrentLayoutAndGivesNewAreasTil
     l_floor.TopLeft = l_floor.TopRight = l_floor.BottomRight = l_floor.BottomLeft =
         m_pTileSet->GetTerrainIndex(m_pTileSet->Floor);
     m_pTileSet->FindCandidates(l_floor);
+    // The three level floor tiles in their four turns; the raised and grouped ones are no candidates.
     EXPECT_EQ(m_pTileSet->CandidateTiles.size(), 12u);
     EXPECT_TRUE(m_pTileSet->HasPattern(l_floor));
 }
