@@ -22,6 +22,7 @@
 #include "clientworld/qdcdoor.h"
 #include "clientworld/qdcitem.h"
 #include "clientworld/qdcstore.h"
+#include "clientgui/qdcjournal.h"
 #include "clientgui/guiitemgrid.h"
 #include "clientgui/panelinventory.h"
 #include "clientgui/panelstore.h"
@@ -83,6 +84,8 @@ constexpr CommandShape kShapes[] = {
     {"wait-item", CQDClientAutoplayCommand::kWaitItem, 0, 1},
     {"wait-dead", CQDClientAutoplayCommand::kWaitDead, 0, 1},
     {"wait-open", CQDClientAutoplayCommand::kWaitOpen, 0, 1},
+    {"wait-quest", CQDClientAutoplayCommand::kWaitQuest, 0, 1},
+    {"wait-gold", CQDClientAutoplayCommand::kWaitGold, 1, 0},
     {"state", CQDClientAutoplayCommand::kState, 0, 0},
     {"quit", CQDClientAutoplayCommand::kQuit, 0, 0},
 };
@@ -1561,6 +1564,46 @@ bool CQDClientAutoplay::IsCommandDone(CQDClientApp* a_pApp, const CQDClientAutop
                        std::to_string(kPanelWaitMs / 1000) + " s (items: " +
                        (l_pInventory != nullptr ? client_autoplay::GridItemNames(l_pInventory->GetOwnBoxes(), a_pApp)
                                                 : std::string("no inventory")) +
+                       ")";
+        }
+        return false;
+    }
+    case CQDClientAutoplayCommand::kWaitGold: {
+        const CQDCCreature* l_pPlayer = a_pApp != nullptr ? a_pApp->GetPlayerCreature() : nullptr;
+        const uint32_t l_nGold = l_pPlayer != nullptr ? l_pPlayer->m_nGold : 0u;
+        if (l_pPlayer != nullptr && static_cast<float>(l_nGold) >= a_command.m_afValues[0]) {
+            LogAutoplayLine("gold " + std::to_string(l_nGold));
+            return true;
+        }
+        if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
+            r_sError = "the player has " + std::to_string(l_nGold) + " gold after " + std::to_string(kPanelWaitMs / 1000) +
+                       " s, not " + std::to_string(static_cast<int64_t>(a_command.m_afValues[0]));
+        }
+        return false;
+    }
+    case CQDClientAutoplayCommand::kWaitQuest: {
+        CQDCJournal* l_pJournal = a_pApp != nullptr ? a_pApp->GetJournal() : nullptr;
+        std::string l_sQuests;
+        for (CQDJournalEntryList* l_pList :
+             {l_pJournal != nullptr ? &l_pJournal->GetActiveList() : nullptr,
+              l_pJournal != nullptr ? &l_pJournal->GetCompletedList() : nullptr}) {
+            for (int32_t i = 0; l_pList != nullptr && i < l_pList->GetCount(); ++i) {
+                const CQDJournalEntry* l_pEntry = l_pList->GetAt(i);
+                CTavString l_sName;
+                CTavString l_sText;
+                l_pEntry->m_sName.GetString(0, l_sName);
+                l_pEntry->m_sText.GetString(0, l_sText);
+                const std::string l_sShown = std::string(l_sName.CStr()) + ": " + l_sText.CStr();
+                if (client_autoplay::HoldsWords(l_sShown, a_command.m_sName)) {
+                    LogAutoplayLine("quest " + client_autoplay::LoggedText(l_sShown) + " in the journal");
+                    return true;
+                }
+                l_sQuests += (l_sQuests.empty() ? "" : " | ") + client_autoplay::LoggedText(l_sShown);
+            }
+        }
+        if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
+            r_sError = "no quest with \"" + client_autoplay::Spoken(a_command.m_sName) + "\" in the journal after " +
+                       std::to_string(kPanelWaitMs / 1000) + " s (quests: " + (l_sQuests.empty() ? "none" : l_sQuests) +
                        ")";
         }
         return false;

@@ -758,6 +758,18 @@ int ClientMain(int a_nCount, char** a_pArguments)
         }
         l_arguments.push_back(a_pArguments[i]);
     }
+    // A program that starts the client with a command line of its own (the module editor's Test
+    // Module) cannot add the switch: the driver file then comes through the environment.
+    const char* l_pAutoplayFile = std::getenv("QDCLIENT_AUTOPLAY");
+    if (r_program.m_pAutoplay == nullptr && l_pAutoplayFile != nullptr && l_pAutoplayFile[0] != '\0') {
+        auto l_pAutoplay = std::make_unique<CQDClientAutoplay>();
+        std::string l_sError;
+        if (!l_pAutoplay->Load(l_pAutoplayFile, l_sError)) {
+            std::fprintf(stderr, "qdclient: autoplay: %s\n", l_sError.c_str());
+            return kClientExitNotStarted;
+        }
+        r_program.m_pAutoplay = std::move(l_pAutoplay);
+    }
     if (r_program.m_bFramesReport) {
         qdv::gl::CountCalls(true);
     }

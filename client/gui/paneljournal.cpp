@@ -327,7 +327,9 @@ int32_t CPanelJournalQuests::Update(float /*a_fSeconds*/)
         m_nScrollButton = -1;
         m_nScrollText = -1;
     }
-    return l_pList != nullptr && l_pList->m_bChanged != 0 ? 0 : kUpdateStop;
+    // Every frame while the page lives: a quest the server sends while the journal is open (it
+    // sends the journal when the panel opens) must show on the frame after it came.
+    return 0;
 }
 
 CQDJournalEntryList* CPanelJournalActive::GetList()

@@ -1,5 +1,6 @@
 #include "qdtoolset/conversationeditor.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -400,6 +401,18 @@ void TdlgConversationEditor::LocalizeWindow()
     LocalizeControls(this, kCaptions, kCaptionRows);
     for (QAction* l_pAction : actions()) {
         LocalizeAction(l_pAction, kCaptions, kCaptionRows);
+    }
+    // Tool bar commands and the wizard and token buttons carry no caption of their own, only a hint,
+    // and the editor draws no pictures for them: without a caption they would show as blank buttons.
+    for (QAction* l_pAction : actions()) {
+        if (l_pAction->text().isEmpty() && l_pAction->icon().isNull() && !l_pAction->toolTip().isEmpty()) {
+            l_pAction->setText(l_pAction->toolTip());
+        }
+    }
+    for (QAbstractButton* l_pButton : findChildren<QAbstractButton*>()) {
+        if (l_pButton->text().isEmpty() && l_pButton->icon().isNull() && !l_pButton->toolTip().isEmpty()) {
+            l_pButton->setText(l_pButton->toolTip());
+        }
     }
     pcMainText->setTabText(0, Tlk(63278).isEmpty() ? QStringLiteral("Scrap") : Tlk(63278));
     const QWidget* const l_aPages[] = {tsData, tsBookmarks, tsSearch};

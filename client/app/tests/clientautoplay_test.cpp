@@ -49,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedLine{"KeyValueBeyondUp", "key 5 2", "the value 1 (down) or 0 (up)"},
                       RefusedLine{"KeyWithoutValue", "key 5", "key needs 2 numbers"},
                       RefusedLine{"CharWithoutCode", "char", "char needs 1 number"},
+                      RefusedLine{"GoldWithoutAmount", "wait-gold", "wait-gold needs 1 number"},
                       RefusedLine{"FractionalChar", "char 27.5", "whole numbers"},
                       RefusedLine{"CharBeyondCodes", "char 70000", "whole numbers from 0 to 65535"},
                       RefusedLine{"WaitForNoPanel", "wait-panel", "wait-panel needs a panel name"},
@@ -162,6 +163,19 @@ TEST(AutoplayFile, AWrongLineOrALongLineOrAMissingFileIsRefusedWithWhere)
 }
 
 }  // namespace
+
+// The waits on what the player holds read their amount or words.
+TEST(AutoplayFile, GoldAndQuestWaitsReadTheirAmountAndWords)
+{
+    CQDClientAutoplayCommand l_command;
+    std::string l_sError;
+    ASSERT_TRUE(CQDClientAutoplay::ParseLine("wait-gold 125", l_command, l_sError)) << l_sError;
+    EXPECT_EQ(l_command.m_eKind, CQDClientAutoplayCommand::kWaitGold);
+    EXPECT_EQ(l_command.m_afValues[0], 125.0f);
+    ASSERT_TRUE(CQDClientAutoplay::ParseLine("wait-quest A_Friend_in", l_command, l_sError)) << l_sError;
+    EXPECT_EQ(l_command.m_eKind, CQDClientAutoplayCommand::kWaitQuest);
+    EXPECT_EQ(l_command.m_sName, "A_Friend_in");
+}
 
 // The buttons of the clicks that find their place on the screen: the right one where the line says.
 TEST(AutoplayFile, RightClicksAreReadAsTheRightButtons)

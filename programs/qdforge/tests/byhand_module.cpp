@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <cstdio>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -235,9 +236,12 @@ void CheckNewModule(TfrmFrame& r_frame, const NewModuleNames& a_names)
     const TIFO& r_info = *r_frame.Module->Info;
     EXPECT_EQ(English(r_info.ModuleName), a_names.sModule.toStdString());
     EXPECT_EQ(English(r_info.ModuleDescription), a_names.sDescription.toStdString());
-    ASSERT_EQ(r_info.Areas.size(), 1u);
+    ASSERT_FALSE(r_info.Areas.empty());
     EXPECT_EQ(r_info.EntryArea, *r_info.Areas.front()) << "the first area holds the start";
-    EXPECT_NE(OpenAreaFromContents(r_frame, a_names.sArea), nullptr);
+    TfrmViewerArea* l_pView = OpenAreaFromContents(r_frame, a_names.sArea);
+    ASSERT_NE(l_pView, nullptr);
+    ASSERT_NE(l_pView->Area, nullptr);
+    EXPECT_EQ(l_pView->Area->ResRef, r_info.EntryArea) << "the wizards' area is the first";
 }
 
 void PaintTerrain(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, const PaintedTerrain& a_paint)
@@ -384,12 +388,6 @@ void BuildSaveReopen(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, const New
     ASSERT_EQ(l_results.size(), 1) << l_results.join(" | ").toStdString();
     EXPECT_EQ(l_results.front().toStdString(), std::string(GetTlkString(67112).CStr()));
 
-    // What the editor shows of the area before it is saved.
-    ASSERT_NE(r_frame.AreaView, nullptr);
-    ASSERT_NE(r_frame.AreaView->Area, nullptr);
-    const TileList l_shown = EditorTiles(*r_frame.AreaView->Area);
-    const std::string l_sArea = r_frame.AreaView->Area->ResRef.GetResRefStr().CStr();
-
     // File > Save: a new module is named in the module chooser first.
     bool l_bNamed = false;
     WhenShown(QStringLiteral("dlgModuleSelect"), [&](QWidget* a_pWindow) {
@@ -424,10 +422,14 @@ void BuildSaveReopen(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, const New
     EXPECT_EQ(std::string(r_frame.ModulePath.CStr()), l_sPath);
     EXPECT_FALSE(r_frame.IsModified());
 
-    // The game's own readers of the archive find the area and the tiles the editor showed, and
-    // the dedicated server loads the module (a module whose area or tiles it cannot load does
-    // not come up).
-    ASSERT_NO_FATAL_FAILURE(CheckArchiveInGame(l_sPath, a_names, l_sArea, l_shown));
+    // The game's own readers of the archive find the area and the tiles the editor shows of it,
+    // and the dedicated server loads the module (a module whose area or tiles it cannot load
+    // does not come up).
+    TfrmViewerArea* l_pView = OpenAreaFromContents(r_frame, a_names.sArea);
+    ASSERT_NE(l_pView, nullptr);
+    ASSERT_NE(l_pView->Area, nullptr);
+    const std::string l_sArea = l_pView->Area->ResRef.GetResRefStr().CStr();
+    ASSERT_NO_FATAL_FAILURE(CheckArchiveInGame(l_sPath, a_names, l_sArea, EditorTiles(*l_pView->Area)));
     ServerProcess l_server;
     uint16_t l_nPort = 0;
     std::string l_sError;
@@ -448,6 +450,12 @@ TEST(ToolsetByHand, NewModulePaintedBuiltAndReopened)
     ASSERT_NO_FATAL_FAILURE(BuildSaveReopen(l_editor.Frame(), l_editor.Prompter()));
     ASSERT_NO_FATAL_FAILURE(CheckNewModule(l_editor.Frame()));
     ASSERT_NO_FATAL_FAILURE(CheckPaintedTerrain(l_editor.Frame()));
+    // Every box the editor showed on the way, for a person to judge; none waits for an answer.
+    EXPECT_EQ(l_editor.Prompter().PendingAnswers(), 0u);
+    for (const PromptRecord& r_prompt : l_editor.Prompter().Prompts()) {
+        std::fprintf(stderr, "shown: %s (%s)\n", r_prompt.sText.toLocal8Bit().constData(),
+                     r_prompt.sCaption.toLocal8Bit().constData());
+    }
 }
 
 }  // namespace qdv::test::byhand

@@ -49,8 +49,9 @@ void CheckPaintedTerrain(TfrmFrame& r_frame, const NewModuleNames& a_names = {},
 
 // Build > Build Module with the unused-resource check on (every script compiled, nothing missing,
 // nothing unused: the dialog reports the module clean), File > Save under the file name, File >
-// Close and File > Open of the saved file: returns with the reopened module open in the frame
-// (no area open), having read the saved archive's area and tiles with the game's own readers.
+// Close and File > Open of the saved file: returns with the reopened module open in the frame and
+// its first area opened from the module contents, having read the saved archive's module info,
+// that area and its tiles with the game's own readers and run the module in the dedicated server.
 void BuildSaveReopen(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, const NewModuleNames& a_names = {},
                      const PaintedTerrain& a_paint = {});
 

@@ -78,8 +78,9 @@ Placed PlacedIn(const TGITFile& a_git)
 }
 
 // What the server made of an area's objects, as its saved game writes them: for each of the
-// instance file's lists, one line per object with its tag, blueprint and script names and, for
-// what does not walk, its place and bearing; sorted, since the order of a list is no part of it.
+// instance file's lists, one line per object with its tag, blueprint and script names, its open
+// state and, for what does not walk, its place and bearing; sorted, since the order of a list is
+// no part of it.
 using ServerObjects = std::map<std::string, std::vector<std::string>>;
 
 bool IsScriptLabel(const std::string& a_sLabel)
@@ -147,6 +148,12 @@ bool ReadServerObjects(const std::string& a_sSaveFolder, const std::string& a_sA
                     const CResRef l_cName = l_git.ReadFieldCResRef(&l_object, l_sLabel.c_str(), &l_bRead);
                     if (l_bRead != 0) {
                         l_fields.push_back(l_sLabel + "=" + l_cName.GetResRefStr().CStr());
+                    }
+                } else if (l_sLabel == "AnimationState") {
+                    // Whether a door or placeable stands open: a resave must not open what was shut.
+                    const uint8_t l_nState = l_git.ReadFieldBYTE(&l_object, "AnimationState", &l_bRead, 0);
+                    if (l_bRead != 0) {
+                        l_fields.push_back("AnimationState=" + std::to_string(l_nState));
                     }
                 } else if (!l_bWalks && IsPlaceLabel(l_sLabel)) {
                     const float l_fValue = l_git.ReadFieldFLOAT(&l_object, l_sLabel.c_str(), &l_bRead);

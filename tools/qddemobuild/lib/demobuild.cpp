@@ -292,6 +292,7 @@ public:
         ReadModule();
         ReadVault();
         CompileScripts();
+        CompileRulesScripts();
         if (!m_errors.empty()) {
             return false;
         }
@@ -1264,9 +1265,15 @@ private:
         return true;
     }
 
-    void CompileScripts()
+    // The module's scripts go into the module; the game's own default scripts of the rules (named
+    // "qd_g0_...", as the conversation script a creature without one of its own runs) into the
+    // installation's override folder, so that a module made new finds them too.
+    void CompileScripts() { CompileScriptsOf(m_options.demo / "module" / "scripts", "", m_scripts); }
+    void CompileRulesScripts() { CompileScriptsOf(m_options.rules, "qd_g0_", m_rulesScripts); }
+
+    void CompileScriptsOf(const fs::path& a_folder, const std::string& a_sPrefix, std::vector<ScriptResult>& r_scripts)
     {
-        const fs::path l_folder = m_options.demo / "module" / "scripts";
+        const fs::path& l_folder = a_folder;
         // A fresh folder of our own (mkdtemp): a predictable name could be someone else's.
         std::error_code l_tempError;
         std::string l_sTemplate = (fs::temp_directory_path(l_tempError) / "qddemobuild-scripts-XXXXXX").string();
@@ -1283,6 +1290,9 @@ private:
                 continue;
             }
             const std::string l_sName = Lower(l_source.stem().string());
+            if (l_sName.rfind(a_sPrefix, 0) != 0) {
+                continue;
+            }
             fs::path l_compiled = l_source;
             if (l_sName == "demo_stepped" && !m_options.portalAddress.empty()) {
                 if (!AddPortalCall(l_sText, l_source, l_output / l_source.filename(), l_compiled)) {
@@ -1320,7 +1330,7 @@ private:
                     continue;
                 }
                 ReadWhole(l_output / (l_sName + ".ndb"), l_result.ndb);
-                m_scripts.push_back(std::move(l_result));
+                r_scripts.push_back(std::move(l_result));
                 continue;
             }
             // Each compiler line "<name>.nss(<line>): <text>" becomes "<file>:<line>: <text>".
@@ -1556,6 +1566,12 @@ private:
             Error(l_sError);
             return false;
         }
+        for (const ScriptResult& r_script : m_rulesScripts) {
+            if (!WriteWhole(a_folder / "override" / (r_script.name + ".ncs"), r_script.ncs)) {
+                Error("cannot write " + r_script.name + ".ncs into " + (a_folder / "override").string());
+                return false;
+            }
+        }
         // The base data: one BIF and the KEY file that lists it.
         qdv::test::BifWriter l_bif;
         qdv::test::KeyWriter l_key;
@@ -1670,6 +1686,7 @@ private:
     std::vector<ModuleResource> m_resources;
     std::vector<ModuleResource> m_vault;
     std::vector<ScriptResult> m_scripts;
+    std::vector<ScriptResult> m_rulesScripts;
     GuiContent m_gui;
 };
 

@@ -236,11 +236,12 @@ bool LayOutRulesInstallation(const std::filesystem::path& a_target, const std::f
         const bool l_bTable = l_entry.path().extension() == ".2da";
         // The identifier specification and the include scripts of the game's script library go
         // where the game's and the editor's compiles look for "qdscript" and includes; so do the
-        // default module event handlers that a new module names.
+        // default module event handlers that a new module names and the game's default scripts.
         const std::string l_sName = l_entry.path().filename().string();
         const bool l_bScript = l_entry.path().extension() == ".nss" &&
                                (l_sName == "qdscript.nss" || l_sName.rfind("qd_i0_", 0) == 0 ||
-                                l_sName.rfind("qd_mod_def_", 0) == 0 || l_sName.rfind("qd_o0_", 0) == 0);
+                                l_sName.rfind("qd_mod_def_", 0) == 0 || l_sName.rfind("qd_o0_", 0) == 0 ||
+                                l_sName.rfind("qd_g0_", 0) == 0);
         // ---- item blueprints of the rules ----
         const char* l_pBlueprintType = l_entry.path().extension() == ".uti"   ? "UTI "
                                        : l_entry.path().extension() == ".utc" ? "UTC "

@@ -53,6 +53,10 @@
 //   wait-item <name>                  until the inventory holds an item of that name
 //   wait-dead <name>                  until the creature of that name lies dead or is gone
 //   wait-open <name>                  until the door of that name stands open
+//   wait-gold <amount>                until the player holds at least that much gold
+//   wait-quest <words>                until the player's journal holds a quest whose name or
+//                                     entry text holds the words, logged as "quest <name>: <text>
+//                                     in the journal"
 //   state                             logs "state area <area> at <x> <y> gold <n> items <a>,<b>"
 //                                     (names with "_" for a space)
 //   quit                              the program ends
@@ -99,6 +103,8 @@ struct CQDClientAutoplayCommand {
         kWaitItem,
         kWaitDead,
         kWaitOpen,
+        kWaitQuest,
+        kWaitGold,
         kState,
         kQuit
     };

@@ -127,7 +127,8 @@ public:
     unsigned long long m_nLastFrameGLCalls = 0;
     // Headless runs end with a quit message after this many frames (0: no limit).
     uint32_t m_nFrameLimit = 0;
-    // The test driver's command file ("--autoplay <file>"), worked through after each frame.
+    // The test driver's command file ("--autoplay <file>", or the file QDCLIENT_AUTOPLAY names when
+    // no switch gives one), worked through after each frame.
     std::unique_ptr<CQDClientAutoplay> m_pAutoplay;
     uint32_t m_nLoadingFrames = 0;
     std::vector<std::string> m_aSteps;

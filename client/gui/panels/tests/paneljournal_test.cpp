@@ -147,6 +147,25 @@ TEST_F(JournalPanelTest, AnotherSortButtonResortsAndTheNextUpdateRebuildsWithOpe
     EXPECT_EQ(r_page.GetButton(0)->IsChecked(), 1);
 }
 
+// The server sends the journal when the panel opens: what comes after the page was built shows
+// once the GUI's frames run, however many quiet frames came between.
+TEST_F(JournalPanelTest, AQuestThatArrivesWhileTheJournalIsOpenShowsOnTheNextFrames)
+{
+    AddQuest("early", 1, 1);
+    Open();
+    CPanelJournalQuests& r_page = ActivePage();
+    EXPECT_EQ(Titles(r_page), (std::vector<std::string>{"early"}));
+    for (int i = 0; i < 5; ++i) {
+        m_pGui->Update(0.02f);
+    }
+    AddQuest("late", 2, 1);
+    m_journal.SortAll();
+    for (int i = 0; i < 3; ++i) {
+        m_pGui->Update(0.02f);
+    }
+    EXPECT_EQ(Titles(r_page), (std::vector<std::string>{"late", "early"}));
+}
+
 TEST_F(JournalPanelTest, AnEntryWithoutTextShowsTheErrorLineWithItsTag)
 {
     AddQuest("q_silent", 1, 1, "");

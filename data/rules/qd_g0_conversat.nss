@@ -1,0 +1,5 @@
+// The game's conversation script: starts the speaker's own conversation with whoever spoke to it.
+void main()
+{
+    BeginConversation();
+}
