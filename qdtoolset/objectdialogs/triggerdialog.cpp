@@ -59,6 +59,7 @@
 namespace triggerdialog_cpp {
 
 constexpr uint16_t kScriptType = 2009;
+constexpr uint16_t kCompiledScriptType = 2010;
 constexpr int32_t kStrRefCaption = 63838;
 constexpr int32_t kStrRefNoCategory = 67083;
 constexpr int32_t kStrRefInvalidResRef = 67085;
@@ -1216,6 +1217,13 @@ void TdlgTriggerEdit::FillScriptLists()
     g_pTavResMan->UpdateResourceDirectory(CTavString("WORKTEMP:"));
     QStringList l_names;
     ListModuleResourcesInto(triggerdialog_cpp::kScriptType, l_names);
+    // A module may carry a script compiled only, without its source: the game runs it all the
+    // same, so a trigger may name it.
+    QStringList l_compiled;
+    ListModuleResourcesInto(triggerdialog_cpp::kCompiledScriptType, l_compiled);
+    l_names += l_compiled;
+    l_names.sort();
+    l_names.removeDuplicates();
     SetScriptLists(l_names);
 }
 

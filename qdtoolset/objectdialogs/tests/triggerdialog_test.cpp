@@ -187,6 +187,20 @@ TEST_F(TriggerEvents, AnUnknownScriptBlocksOkUntilItIsCleared)
     EXPECT_STREQ(l_saved.ScriptOnEnter.GetResRefStr().CStr(), "tr_enter");
 }
 
+TEST_F(TriggerEvents, AScriptTheModuleHasOnlyCompiledIsOffered)
+{
+    ASSERT_TRUE(WriteWorkFile("tr_compiled.ncs", std::string("NCS V1.0B\0\0\0\x0d", 13)));
+    auto l_pSheet = BlueprintSheet("base_trig", 0);
+    QComboBox* l_pOnEnter = l_pSheet->cbScripts[TdlgTriggerEdit::kOnEnter];
+    EXPECT_GE(l_pOnEnter->findText(QStringLiteral("tr_compiled")), 0);
+    Type(l_pOnEnter->lineEdit(), "tr_compiled");
+    l_pSheet->bOkClick();
+    EXPECT_EQ(l_pSheet->result(), QDialog::Accepted) << m_prompter.Texts().join('|').toStdString();
+    TQDTriggerTemplate l_saved;
+    ASSERT_EQ(l_saved.Load(CTavString("base_trig"), TdlgTriggerEdit::kResType), 1);
+    EXPECT_STREQ(l_saved.ScriptOnEnter.GetResRefStr().CStr(), "tr_compiled");
+}
+
 TEST_F(TriggerEvents, TypingANameLeavesAResrefAndShowsTheNote)
 {
     auto l_pSheet = BlueprintSheet("base_trig", 0);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <locale>
 #include <map>
@@ -531,10 +532,13 @@ private:
     // ---- The pictures: "textures/textures.txt", one a line, "<name> <kind> <red> <green> <blue>",
     // each made a TGA of the kind in that colour: "cursor" a 32 x 32 pointer (an arrow from the
     // top-left corner, the rest see-through), "palette" a 256 x 256 colour table (each row a ramp
-    // from black up to its colour, the rows turning from the colour towards its complement).
+    // from black up to its colour, the rows turning from the colour towards its complement),
+    // "portrait" a 32 x 50 small portrait (a head and shoulders in the colour on a dark ground).
 
     static constexpr int32_t kCursorSize = 32;
     static constexpr int32_t kPaletteSize = 256;
+    static constexpr int32_t kPortraitWidth = 32;
+    static constexpr int32_t kPortraitHeight = 50;
 
     // An uncompressed true-colour TGA of 32 bits a pixel, rows from the bottom, as the pixels come.
     static std::string TgaBytes(int32_t a_nWidth, int32_t a_nHeight, const std::vector<uint8_t>& a_aBgra)
@@ -599,6 +603,27 @@ private:
         return TgaBytes(kPaletteSize, kPaletteSize, l_aPixels);
     }
 
+    static std::string PortraitTga(uint8_t a_nRed, uint8_t a_nGreen, uint8_t a_nBlue)
+    {
+        std::vector<uint8_t> l_aPixels(static_cast<size_t>(kPortraitWidth) * kPortraitHeight * 4, 0);
+        for (int32_t y = 0; y < kPortraitHeight; ++y) {
+            // y counts from the top; the file's rows from the bottom.
+            uint8_t* l_pRow = l_aPixels.data() + static_cast<size_t>(kPortraitHeight - 1 - y) * kPortraitWidth * 4;
+            for (int32_t x = 0; x < kPortraitWidth; ++x) {
+                const int32_t l_nDx = x - kPortraitWidth / 2;
+                const int32_t l_nDy = y - 16;
+                const bool l_bHead = l_nDx * l_nDx + l_nDy * l_nDy <= 81;
+                const bool l_bShoulders = y >= 30 && std::abs(l_nDx) <= 4 + (y - 30);
+                const bool l_bFigure = l_bHead || l_bShoulders;
+                l_pRow[x * 4 + 0] = l_bFigure ? a_nBlue : 40;
+                l_pRow[x * 4 + 1] = l_bFigure ? a_nGreen : 32;
+                l_pRow[x * 4 + 2] = l_bFigure ? a_nRed : 28;
+                l_pRow[x * 4 + 3] = 255;
+            }
+        }
+        return TgaBytes(kPortraitWidth, kPortraitHeight, l_aPixels);
+    }
+
     void ReadTextures()
     {
         const fs::path l_list = m_options.demo / "textures" / "textures.txt";
@@ -610,10 +635,12 @@ private:
         std::set<std::string> l_names;
         for (const auto& [l_nLine, r_words] : SoundLines(l_sText)) {
             int32_t l_aColour[3] = {0, 0, 0};
-            const bool l_bKind = r_words.size() == 5 && (r_words[1] == "cursor" || r_words[1] == "palette");
+            const bool l_bKind = r_words.size() == 5 &&
+                                 (r_words[1] == "cursor" || r_words[1] == "palette" || r_words[1] == "portrait");
             if (!l_bKind || !WholeNumber(r_words[2], 0, 255, l_aColour[0]) ||
                 !WholeNumber(r_words[3], 0, 255, l_aColour[1]) || !WholeNumber(r_words[4], 0, 255, l_aColour[2])) {
-                Error(l_list, l_nLine, "a picture is \"<name> cursor|palette <red> <green> <blue>\" (0 to 255 each)");
+                Error(l_list, l_nLine,
+                      "a picture is \"<name> cursor|palette|portrait <red> <green> <blue>\" (0 to 255 each)");
                 continue;
             }
             const std::string& l_sName = r_words[0];
@@ -626,8 +653,9 @@ private:
                 const uint8_t l_nGreen = static_cast<uint8_t>(l_aColour[1]);
                 const uint8_t l_nBlue = static_cast<uint8_t>(l_aColour[2]);
                 m_base.push_back({l_sName, kTypeTga,
-                                  r_words[1] == "cursor" ? CursorTga(l_nRed, l_nGreen, l_nBlue)
-                                                         : PaletteTga(l_nRed, l_nGreen, l_nBlue)});
+                                  r_words[1] == "cursor"     ? CursorTga(l_nRed, l_nGreen, l_nBlue)
+                                  : r_words[1] == "portrait" ? PortraitTga(l_nRed, l_nGreen, l_nBlue)
+                                                             : PaletteTga(l_nRed, l_nGreen, l_nBlue)});
             }
         }
     }

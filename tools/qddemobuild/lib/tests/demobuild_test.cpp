@@ -235,10 +235,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "a sound set line is \"<entry from 0 to 63> <sound>\""},
         BrokenSource{"textures/textures.txt", "gui_mp_walku     cursor  120 220 120",
                      "gui_mp_walku     cursor  120 256 120", "256",
-                     "a picture is \"<name> cursor|palette <red> <green> <blue>\" (0 to 255 each)"},
+                     "a picture is \"<name> cursor|palette|portrait <red> <green> <blue>\" (0 to 255 each)"},
         BrokenSource{"textures/textures.txt", "pal_skin01       palette 220 170 130",
                      "pal_skin01       picture 220 170 130", "picture 220",
-                     "a picture is \"<name> cursor|palette <red> <green> <blue>\" (0 to 255 each)"},
+                     "a picture is \"<name> cursor|palette|portrait <red> <green> <blue>\" (0 to 255 each)"},
         BrokenSource{"textures/textures.txt", "pal_hair01       palette 110  70  40",
                      "pal_skin01       palette 110  70  40", "pal_skin01       palette 110",
                      "the picture pal_skin01 is listed twice"},
@@ -432,6 +432,7 @@ TEST_F(DemoBuildTest, TheBaseDataCarriesTheSoundsTheSoundSetsAndTheBorderTable)
     EXPECT_TRUE(l_has("red_m_giblet", 2002)) << "a chunk";
     EXPECT_TRUE(l_has("gui_mp_arrun15", 3)) << "a pointer";
     EXPECT_TRUE(l_has("pal_skin01", 3)) << "a colour table";
+    EXPECT_TRUE(l_has("po_go_m_01_s", 3)) << "a small portrait";
     // The GUI content: models and their colours' pictures, layouts, the quick-chat menu, the font.
     EXPECT_TRUE(l_has("pnl_quick_bar", 2002));
     EXPECT_TRUE(l_has("gc_3454dc", 3)) << "the quick bar buttons' colour";

@@ -1,0 +1,28 @@
+// Placing from the palettes and editing in the property sheets, as a module maker does it: on the
+// running editor with the demo module open and its yard ("demo_yard") in the area view, a creature,
+// a chest with a gem put in through the inventory editor, a trigger drawn corner by corner, a
+// waypoint, an encounter, a sound and a door in the slot of the yard's wall are placed with the
+// mouse from the palettes' custom pages (the module's own blueprints), and each one's sheet changes
+// a field (a name, a faction, a lock, a script, the door's transition) and closes with OK. The
+// door leads to a landing waypoint in a second area that the area wizard makes.
+//
+// PlaceFromPalettes leaves the yard open and the module modified and unsaved; CheckPlaced, on the
+// module as File > Open shows it again after File > Save (with the yard open), finds every object
+// and field the stage set, reading the saved archive's instance files with the game's GFF reader.
+#pragma once
+
+class TfrmFrame;
+
+namespace qdv::test {
+class ScriptedPrompter;
+}
+
+namespace byhand {
+
+// The second area the door leads into, made by the area wizard.
+inline constexpr const char* kPlacedSecondArea = "byhandcellar";
+
+void PlaceFromPalettes(TfrmFrame& r_frame, qdv::test::ScriptedPrompter& r_prompter);
+void CheckPlaced(TfrmFrame& r_frame, qdv::test::ScriptedPrompter& r_prompter);
+
+}  // namespace byhand
