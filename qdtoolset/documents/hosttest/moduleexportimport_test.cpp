@@ -152,6 +152,12 @@ TEST_F(ModuleExportImport, TheElderImportedIntoASecondCopyIsTheExportedBytesAndT
         ASSERT_TRUE(ImportArchive(CTavString(l_sPackage.c_str())));
         EXPECT_TRUE(m_prompter.Texts().isEmpty()) << m_prompter.Texts().join(" | ").toStdString();
         for (const auto& r_file : l_exported) {
+            // A resource the game itself carries (its default scripts in the override folder) is a
+            // replace candidate the import window leaves unticked: the module keeps using the game's.
+            if (fs::exists(s_pInstall->Path("override/" + r_file.first))) {
+                EXPECT_FALSE(fs::exists(WorkFile(l_second, r_file.first))) << r_file.first;
+                continue;
+            }
             EXPECT_EQ(ReadWhole(WorkFile(l_second, r_file.first)), r_file.second) << r_file.first;
         }
         EXPECT_FALSE(fs::exists(WorkFile(l_second, "import")));
