@@ -1505,7 +1505,9 @@ private:
             {"itempalstd", "uti"},      {"placeablepalstd", "utp"}, {"soundpalstd", "uts"},
             {"storepalstd", "utm"},     {"triggerpalstd", "utt"},   {"waypointpalstd", "utw"},
         };
-        for (const auto& [r_sPalette, r_sKind] : kStandardPalettes) {
+        for (const auto& r_palette : kStandardPalettes) {
+            const std::string& r_sPalette = r_palette.first;
+            const std::string& r_sKind = r_palette.second;
             const auto l_it = std::find_if(m_standard.begin(), m_standard.end(), [&](const ModuleResource& r) {
                 return r.name == r_sPalette && r.extension == kPaletteExtension;
             });
