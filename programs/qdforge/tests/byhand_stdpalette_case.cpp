@@ -1,9 +1,9 @@
 // A module made new has no blueprints of its own: what a module maker places in it comes from the
 // installation's standard palettes. Every kind's standard tree shows blueprints, a creature placed
-// from one keeps through File > Save, and the game finds the blueprint and what it names.
+// from one builds clean and keeps through save and reopen, and the game finds the blueprint and
+// what it names.
 #include <gtest/gtest.h>
 
-#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -17,17 +17,14 @@
 #include "byhand_harness.h"
 #include "byhand_module.h"
 #include "math3d/vector.h"
-#include "platform/path.h"
 #include "qdtoolset/area.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/gitfile.h"
 #include "qdtoolset/mainpalette.h"
-#include "qdtoolset/moduleselect.h"
 #include "qdtoolset/palettenode.h"
 #include "qdtoolset/viewerarea.h"
 #include "tavbase/erffile.h"
 #include "tavbase/resgff.h"
-#include "testsupport/hostrun.h"
 #include "testsupport/scriptedprompter.h"
 
 namespace qdv::test::byhand {
@@ -119,27 +116,35 @@ TEST(ToolsetByHand, AModuleMadeNewPlacesFromTheStandardPalettes)
     ASSERT_NO_FATAL_FAILURE(ClickTreeItem(l_pCreatures, l_pVillager));
     ASSERT_EQ(r_view.EditMode, TfrmViewerArea::PlaceObject) << "the palette click chose nothing to place";
     r_view.FormPaint();
-    ASSERT_NO_FATAL_FAILURE(ClickWorld(r_view, Vector{15.0f, 15.0f, 0.0f}));
+    // The wizard lays the area with tiles of the tileset's kinds, some with walls: the click goes to
+    // open floor, as a person puts a creature where it can stand (the area saves no creature off it).
+    Vector l_vAt{0.0f, 0.0f, 0.0f};
+    bool l_bFloor = false;
+    for (float y = 12.5f; y < 40.0f && !l_bFloor; y += 5.0f) {
+        for (float x = 12.5f; x < 40.0f && !l_bFloor; x += 5.0f) {
+            l_bFloor = true;
+            for (const Vector& r_step : {Vector{0.0f, 0.0f, 0.0f}, Vector{1.0f, 0.0f, 0.0f}, Vector{-1.0f, 0.0f, 0.0f},
+                                         Vector{0.0f, 1.0f, 0.0f}, Vector{0.0f, -1.0f, 0.0f}}) {
+                l_bFloor = l_bFloor && r_view.IsWalkableAt(Vector{x + r_step.x, y + r_step.y, 0.0f}, 5.0f);
+            }
+            l_vAt = Vector{x, y, 0.0f};
+        }
+    }
+    ASSERT_TRUE(l_bFloor) << "the new area has no open floor";
+    ASSERT_NO_FATAL_FAILURE(ClickWorld(r_view, l_vAt));
     ASSERT_EQ(r_view.GitFile->Creatures.size(), l_nBefore + 1) << "the click placed no creature";
 
-    // File > Save: the module chooser names the new module.
-    bool l_bNamed = false;
-    WhenShown(QStringLiteral("dlgModuleSelect"), [&](QWidget* a_pWindow) {
-        auto* l_pChooser = dynamic_cast<TdlgModuleSelect*>(a_pWindow);
-        ASSERT_NE(l_pChooser, nullptr);
-        Type(l_pChooser->eFileName, l_names.sFile);
-        Click(l_pChooser->bOk);
-        l_bNamed = true;
-    });
-    ASSERT_NO_FATAL_FAILURE(TriggerMenu(r_frame, {QStringLiteral("File"), QStringLiteral("Save")}));
-    ASSERT_TRUE(l_bNamed) << "the module chooser was not driven to OK";
-    ASSERT_TRUE(WaitFor([&] { return !r_frame.IsModified(); })) << l_editor.Prompter().Texts().join('|').toStdString();
+    // Build Module finds nothing missing (the blueprint's conversation and script are the
+    // installation's), then File > Save, Close and Open, and the dedicated server runs the module.
+    ASSERT_NO_FATAL_FAILURE(BuildSaveReopen(r_frame, l_editor.Prompter(), l_names));
+    ASSERT_NE(r_frame.AreaView, nullptr);
     const std::string l_sPath = r_frame.ModulePath.CStr();
 
     // The saved area's instances as the game reads them: the villager, made from its blueprint.
     TERFFile l_module;
     ASSERT_TRUE(l_module.ReadFromFile(l_sPath)) << l_sPath;
-    const std::string l_sArea = r_view.Area != nullptr ? r_view.Area->ResRef.GetResRefStr().CStr() : "";
+    TfrmViewerArea& r_reopened = *r_frame.AreaView;
+    const std::string l_sArea = r_reopened.Area != nullptr ? r_reopened.Area->ResRef.GetResRefStr().CStr() : "";
     const int l_nGit = l_module.IndexOf(l_sArea, 2023);
     const TERFResource* l_pGit = l_nGit >= 0 ? l_module.GetResource(l_nGit) : nullptr;
     ASSERT_NE(l_pGit, nullptr) << "no instance file of " << l_sArea << " in " << l_sPath;
@@ -162,16 +167,6 @@ TEST(ToolsetByHand, AModuleMadeNewPlacesFromTheStandardPalettes)
     std::error_code l_error;
     EXPECT_TRUE(std::filesystem::is_regular_file(l_editor.InstallPath("override/qd_g0_conversat.ncs"), l_error));
 
-    // The dedicated server loads the saved module with the placed villager.
-    ServerProcess l_server;
-    uint16_t l_nPort = 0;
-    std::string l_sError;
-    EXPECT_TRUE(l_server.StartServing(QDV_QDHOST_PATH, qdv::path::GetInstallFolder(),
-                                      {"-playerpassword", "byhand", "-elc", "0", "-publicserver", "0", "-module",
-                                       l_names.sFile.toStdString()},
-                                      kWaitMs, l_nPort, l_sError))
-        << "qdhost did not run the saved module: " << l_sError << "\n" << l_server.Output();
-    EXPECT_TRUE(l_server.Stop()) << "the server did not stop cleanly";
     EXPECT_EQ(l_editor.Prompter().PendingAnswers(), 0u);
 }
 
