@@ -290,6 +290,7 @@ public:
         ReadSwatches();
         ReadGui();
         ReadModule();
+        ReadStandard();
         ReadVault();
         CompileScripts();
         CompileRulesScripts();
@@ -1141,6 +1142,38 @@ private:
             Error(l_folder.string() + ": no module folder");
             return;
         }
+        ReadGffFolder(l_folder, m_resources);
+        bool l_bInfo = false;
+        for (const ModuleResource& l_resource : m_resources) {
+            l_bInfo = l_bInfo || (l_resource.name == "module" && l_resource.extension == "ifo");
+        }
+        if (!l_bInfo && m_errors.empty()) {
+            Error((l_folder / "module.ifo").string() + ": the module has no module.ifo");
+        }
+    }
+
+    // ---- The game's standard blueprints and the editor's standard palettes that list them
+    // ("<kind>palstd.itp"): GFF texts of "standard/", written into the base data beside the
+    // tileset, so that every module, a module made new among them, finds them by name.
+    void ReadStandard()
+    {
+        const fs::path l_folder = m_options.demo / "standard";
+        std::error_code l_error;
+        if (!fs::is_directory(l_folder, l_error)) {
+            return;
+        }
+        ReadGffFolder(l_folder, m_standard);
+        for (const ModuleResource& r : m_standard) {
+            if (r.extension == "ifo" || r.extension == "are" || r.extension == "git" || r.extension == "fac" ||
+                r.extension == "jrl") {
+                Error(r.file, 1, "a module's own resource has no place among the standard blueprints");
+            }
+        }
+    }
+
+    void ReadGffFolder(const fs::path& a_folder, std::vector<ModuleResource>& r_resources)
+    {
+        const fs::path& l_folder = a_folder;
         const GffIncludeReader l_include = [&l_folder](const std::string& a_sName, std::string& r_sText,
                                                        std::string& r_sShown) {
             if (a_sName.find('/') != std::string::npos || a_sName.find('\\') != std::string::npos) {
@@ -1164,16 +1197,9 @@ private:
                 } else if (!ParseGffText(l_sText, l_file.string(), l_include, l_resource.tree, l_sError)) {
                     Error(l_sError);
                 } else {
-                    m_resources.push_back(std::move(l_resource));
+                    r_resources.push_back(std::move(l_resource));
                 }
             }
-        }
-        bool l_bInfo = false;
-        for (const ModuleResource& l_resource : m_resources) {
-            l_bInfo = l_bInfo || (l_resource.name == "module" && l_resource.extension == "ifo");
-        }
-        if (!l_bInfo && m_errors.empty()) {
-            Error((l_folder / "module.ifo").string() + ": the module has no module.ifo");
         }
     }
 
@@ -1362,19 +1388,24 @@ private:
 
     // ---- References.
 
-    bool Has(const std::string& a_sName, const std::string& a_sExtension) const
+    // A module finds its own resources and scripts and the installation's; a standard blueprint,
+    // which every module uses, only the installation's (the standard ones and the rules' scripts).
+    bool Has(const std::string& a_sName, const std::string& a_sExtension, bool a_bStandard = false) const
     {
         const std::string l_sName = Lower(a_sName);
+        const auto l_namedScript = [&](const ScriptResult& s) { return s.name == l_sName; };
+        const auto l_namedResource = [&](const ModuleResource& r) {
+            return r.name == l_sName && r.extension == a_sExtension;
+        };
         if (a_sExtension == "ncs") {
-            return std::any_of(m_scripts.begin(), m_scripts.end(),
-                               [&](const ScriptResult& s) { return s.name == l_sName; });
+            return std::any_of(m_rulesScripts.begin(), m_rulesScripts.end(), l_namedScript) ||
+                   (!a_bStandard && std::any_of(m_scripts.begin(), m_scripts.end(), l_namedScript));
         }
         if (a_sExtension == "set") {
             return m_tilesets.count(l_sName) != 0;
         }
-        return std::any_of(m_resources.begin(), m_resources.end(), [&](const ModuleResource& r) {
-            return r.name == l_sName && r.extension == a_sExtension;
-        });
+        return std::any_of(m_standard.begin(), m_standard.end(), l_namedResource) ||
+               (!a_bStandard && std::any_of(m_resources.begin(), m_resources.end(), l_namedResource));
     }
 
     static bool IsScriptLabel(const std::string& a_sLabel)
@@ -1432,20 +1463,64 @@ private:
             });
         }
         for (const ModuleResource& r : m_resources) {
-            if (r.extension == "dlg") {
-                CheckConversationLinks(r);
-            }
-            VisitGffFields(r.tree, [&](const GffTextNode& f, const std::string& a_sList) {
-                if (f.type == "RESREF" && !f.value.empty()) {
-                    const std::string l_sWanted = Wanted(f, a_sList, r.extension);
-                    if (!l_sWanted.empty() && !Has(f.value, l_sWanted)) {
-                        Error(fs::path(f.file), f.line,
-                              "\"" + f.label + "\" names " + f.value + "." + l_sWanted + ", which is not there");
-                    }
+            CheckReferencesOf(r, l_tags, false);
+        }
+        const std::set<std::string> l_noTags;
+        for (const ModuleResource& r : m_standard) {
+            CheckReferencesOf(r, l_noTags, true);
+        }
+        CheckStandardPalettes();
+    }
+
+    void CheckReferencesOf(const ModuleResource& r, const std::set<std::string>& a_tags, bool a_bStandard)
+    {
+        if (r.extension == "dlg") {
+            CheckConversationLinks(r);
+        }
+        VisitGffFields(r.tree, [&](const GffTextNode& f, const std::string& a_sList) {
+            if (f.type == "RESREF" && !f.value.empty()) {
+                const std::string l_sWanted = Wanted(f, a_sList, r.extension);
+                if (!l_sWanted.empty() && !Has(f.value, l_sWanted, a_bStandard)) {
+                    Error(fs::path(f.file), f.line,
+                          "\"" + f.label + "\" names " + f.value + "." + l_sWanted + ", which is not there" +
+                              (a_bStandard ? " among the standard blueprints and the rules' scripts" : ""));
                 }
-                if (f.label == "LinkedTo" && f.type == "STRING" && !f.value.empty() &&
-                    l_tags.count(Lower(f.value)) == 0) {
-                    Error(fs::path(f.file), f.line, "\"LinkedTo\" names the tag " + f.value + ", which no instance has");
+            }
+            // A standard blueprint is placed into modules of their own: it links to no tag.
+            if (f.label == "LinkedTo" && f.type == "STRING" && !f.value.empty() && a_tags.count(Lower(f.value)) == 0) {
+                Error(fs::path(f.file), f.line, "\"LinkedTo\" names the tag " + f.value + ", which no instance has");
+            }
+        });
+    }
+
+    // Each of the nine kinds has its standard palette, and every blueprint a palette lists is a
+    // standard blueprint of the palette's kind: the editor shows the name, the game places it.
+    void CheckStandardPalettes()
+    {
+        if (m_standard.empty()) {
+            return;
+        }
+        static const std::map<std::string, std::string> kStandardPalettes = {
+            {"creaturepalstd", "utc"},  {"doorpalstd", "utd"},      {"encounterpalstd", "ute"},
+            {"itempalstd", "uti"},      {"placeablepalstd", "utp"}, {"soundpalstd", "uts"},
+            {"storepalstd", "utm"},     {"triggerpalstd", "utt"},   {"waypointpalstd", "utw"},
+        };
+        for (const auto& r_palette : kStandardPalettes) {
+            const std::string& r_sPalette = r_palette.first;
+            const std::string& r_sKind = r_palette.second;
+            const auto l_it = std::find_if(m_standard.begin(), m_standard.end(), [&](const ModuleResource& r) {
+                return r.name == r_sPalette && r.extension == kPaletteExtension;
+            });
+            if (l_it == m_standard.end()) {
+                Error((m_options.demo / "standard" / (r_sPalette + "." + kPaletteExtension)).string() +
+                      ": the standard palette of the kind " + r_sKind + " is missing");
+                continue;
+            }
+            const std::string& l_sKind = r_sKind;
+            VisitGffFields(l_it->tree, [&](const GffTextNode& f, const std::string&) {
+                if (f.label == "RESREF" && f.type == "RESREF" && !Has(f.value, l_sKind, true)) {
+                    Error(fs::path(f.file), f.line,
+                          "the palette lists " + f.value + "." + l_sKind + ", which is no standard blueprint");
                 }
             });
         }
@@ -1572,6 +1647,9 @@ private:
                 return false;
             }
         }
+        if (!AddStandardToBase()) {
+            return false;
+        }
         // The base data: one BIF and the KEY file that lists it.
         qdv::test::BifWriter l_bif;
         qdv::test::KeyWriter l_key;
@@ -1619,6 +1697,24 @@ private:
             Error("cannot write the module archive into " + (a_folder / "modules").string());
         }
         return l_bDone;
+    }
+
+    bool AddStandardToBase()
+    {
+        for (const ModuleResource& r : m_standard) {
+            std::string l_sType = r.extension;
+            std::transform(l_sType.begin(), l_sType.end(), l_sType.begin(),
+                           [](unsigned char c) { return static_cast<char>(c - 'a' + 'A'); });
+            CResGFF l_gff;
+            std::vector<uint8_t> l_bytes;
+            std::string l_sError;
+            if (!WriteGffTree(r.tree, l_sType + " ", l_gff, l_sError) || l_gff.SaveToBuffer(l_bytes) == 0) {
+                Error(l_sError.empty() ? "cannot write " + r.file.string() : l_sError);
+                return false;
+            }
+            m_base.push_back({r.name, kModuleTypes.at(r.extension), std::string(l_bytes.begin(), l_bytes.end())});
+        }
+        return true;
     }
 
     bool WriteArchive(const fs::path& a_folder)
@@ -1684,6 +1780,7 @@ private:
     std::set<std::string> m_soundSets;
     std::set<int32_t> m_materials;
     std::vector<ModuleResource> m_resources;
+    std::vector<ModuleResource> m_standard;
     std::vector<ModuleResource> m_vault;
     std::vector<ScriptResult> m_scripts;
     std::vector<ScriptResult> m_rulesScripts;

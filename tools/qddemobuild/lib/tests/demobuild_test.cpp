@@ -277,12 +277,33 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenSource{"gui/chargen-sheet/chargensheet.pictures", "gui_chrsht_con 16 16", "gui_chrsht_str 16 16",
                      "gui_chrsht_str 16 16 210", "the picture gui_chrsht_str is there already"},
         BrokenSource{"gui/chargen-sheet/chargensheet.needs", "texture gui_chrsht_cha", "texture gui_chrsht_chr",
-                     "gui_chrsht_chr", "the GUI needs the picture gui_chrsht_chr, which is not there"}
+                     "gui_chrsht_chr", "the GUI needs the picture gui_chrsht_chr, which is not there"},
         // ---- end pictures ----
+        // A standard blueprint goes into modules that lack the demo's own resources.
+        BrokenSource{"standard/qd_villager.utc", "Conversation: RESREF qd_villager", "Conversation: RESREF demo_elder",
+                     "demo_elder",
+                     "\"Conversation\" names demo_elder.dlg, which is not there among the standard blueprints and "
+                     "the rules' scripts"},
+        BrokenSource{"standard/creature.part", "ScriptDeath: RESREF\n", "ScriptDeath: RESREF demo_death\n", "demo_death",
+                     "\"ScriptDeath\" names demo_death.ncs, which is not there among the standard blueprints and "
+                     "the rules' scripts"},
+        // The encounter of that name is no creature.
+        BrokenSource{"standard/creaturepalstd.itp", "RESREF: RESREF qd_bandit", "RESREF: RESREF qd_bandits",
+                     "qd_bandits", "the palette lists qd_bandits.utc, which is no standard blueprint"}
         ),
     [](const ::testing::TestParamInfo<BrokenSource>& a_info) {
         return qdv::test::CaseName(a_info.param.newText, a_info.index);
     });
+
+// Each of the nine kinds needs its standard palette, or a module made new has nothing of it to place.
+TEST_F(DemoBuildTest, EveryKindNeedsItsStandardPalette)
+{
+    fs::remove(m_root / "demo" / "standard" / "storepalstd.itp");
+    EXPECT_FALSE(Build());
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_EQ(m_errors.front(), (m_root / "demo" / "standard" / "storepalstd.itp").string() +
+                                    ": the standard palette of the kind utm is missing");
+}
 
 // The door and placeable rows of the rules name models the installation must hold: without the
 // chest's model the build stops at the placeable row that names it.
