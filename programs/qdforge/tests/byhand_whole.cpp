@@ -79,7 +79,7 @@ const QString kSoundName = QStringLiteral("Hand Creak");
 
 // Where a person would put things in the painted 4 by 4 area: off the hall on the first row and
 // the raised corner; each point object goes to the open floor nearest its spot.
-const Vector kCreatureSpot{20.0f, 25.0f, 0.0f};
+const Vector kCreatureSpot{24.0f, 16.0f, 0.0f};
 const Vector kChestSpot{8.0f, 32.0f, 0.0f};
 const Vector kWaypointSpot{28.0f, 22.0f, 0.0f};
 const Vector kSoundSpot{32.0f, 34.0f, 0.0f};
