@@ -30,8 +30,9 @@ TEST(ToolsetByHand, TheWholePath)
     ASSERT_NO_FATAL_FAILURE(CheckPlacedFromStandardPalettes(r_frame));
     ASSERT_NO_FATAL_FAILURE(CheckConversation(r_frame));
     ASSERT_NO_FATAL_FAILURE(CheckJournal(r_frame));
-    // The new area has no door slot: the player stays in the villager's area.
-    ASSERT_NO_FATAL_FAILURE(TestModulePlays(r_frame, r_prompter, false));
+    // No door is placed: the player stays in the villager's area, and enters with no gold (the
+    // new module's enter script gives none).
+    ASSERT_NO_FATAL_FAILURE(TestModulePlays(r_frame, r_prompter, false, 0));
     EXPECT_EQ(r_prompter.PendingAnswers(), 0u);
 }
 
