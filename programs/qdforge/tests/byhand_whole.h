@@ -6,8 +6,9 @@
 // placed with the mouse, each on open floor, and each one's sheet changes a field and closes
 // with OK.
 //
-// The area the wizard lays has no tile with a door slot, so no door is placed and no second area
-// made: the player stays in the villager's area.
+// No door is placed: the area wizard lays the tileset's tiles at random, walls among them, and the
+// editor puts the tile's own door into every door slot a wall tile brings, so no palette door
+// fits a slot. No second area is made, and the player stays in the villager's area.
 #pragma once
 
 class TfrmFrame;
