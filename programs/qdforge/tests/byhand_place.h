@@ -11,7 +11,18 @@
 // and field the stage set, reading the saved archive's instance files with the game's GFF reader.
 #pragma once
 
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+#include "math3d/vector.h"
+
+class QComboBox;
+class QDialog;
+class QWidget;
 class TfrmFrame;
+class TfrmViewerArea;
 
 namespace qdv::test {
 class ScriptedPrompter;
@@ -26,3 +37,20 @@ void PlaceFromPalettes(TfrmFrame& r_frame, qdv::test::ScriptedPrompter& r_prompt
 void CheckPlaced(TfrmFrame& r_frame, qdv::test::ScriptedPrompter& r_prompter);
 
 }  // namespace byhand
+
+// The hand movements the stage is made of, for stages that place into other areas.
+namespace byhand_place_cpp {
+
+// A right click on the placed object at the world point and Properties on its menu; the sheet
+// that opens is driven by the step.
+void OpenProperties(TfrmViewerArea& r_view, qdv::test::ScriptedPrompter& r_prompter, const Vector& a_vAt,
+                    std::function<void(QDialog*)> a_step);
+// The tab pages that hold the control clicked open, outermost first.
+void Reveal(QWidget* a_pControl);
+// The combo box's entry of the text chosen by the keyboard.
+void ChooseInCombo(QComboBox* a_pCombo, const QString& a_sText);
+// A polygon drawn corner by corner with the mouse and closed by a double click on the last one.
+void PlacePolygon(TfrmViewerArea& r_view, const std::vector<Vector>& a_corners);
+Vector Middle(const std::vector<Vector>& a_corners);
+
+}  // namespace byhand_place_cpp

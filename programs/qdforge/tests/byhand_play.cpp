@@ -47,8 +47,6 @@ constexpr int kClientHeight = 600;
 // The whole run, from Test Module to the driver's quit: the client loads the module with its own
 // server, which a machine loaded by parallel builds makes slow.
 constexpr int kRunMs = 200000;
-// The demo's hero enters the module with this much (the module's enter script gives it).
-constexpr int kStartingGold = 100;
 
 std::string ReadFile(const std::string& a_sPath)
 {
@@ -301,7 +299,7 @@ int WaitForClient(int a_nPid, int a_nMilliseconds)
 
 }  // namespace
 
-void TestModulePlays(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, bool a_bThroughTheDoor)
+void TestModulePlays(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, bool a_bThroughTheDoor, int a_nStartingGold)
 {
     ASSERT_NE(r_frame.Module, nullptr) << "no module open";
     const std::string l_sInstall = r_frame.ClientFolder;
@@ -369,7 +367,7 @@ void TestModulePlays(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, bool a_bT
     std::vector<std::string> l_driver = {"wait-area", "state", "shot bh_arrived" + l_sSize, "click-on " + l_sWho,
                                          "wait-panel PNL_DIALOG", "wait-text PNL_DIALOG " + FirstWords(TalkWritten::kNpcLine),
                                          "shot bh_talk" + l_sSize, "click-text PNL_DIALOG " + FirstWords(TalkWritten::kReply),
-                                         "wait-closed PNL_DIALOG", "state", "wait-gold " + std::to_string(kStartingGold + TalkWritten::kGold),
+                                         "wait-closed PNL_DIALOG", "state", "wait-gold " + std::to_string(a_nStartingGold + TalkWritten::kGold),
                                          // The journal's key (its input action) opens the journal panel.
                                          "key 65 1", "key 65 0", "wait-panel jnl_panel",
                                          "wait-quest " + FirstWords(TalkWritten::kQuestName, 3),
@@ -456,7 +454,7 @@ void TestModulePlays(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, bool a_bT
         EXPECT_TRUE(l_shows("autoplay: in area " + l_sBeyond)) << "the door did not lead into " << l_sBeyond;
     }
     // The reply's action gave the player the gold, as the chat window tells the player.
-    EXPECT_NE(l_sLog.find("autoplay: gold " + std::to_string(kStartingGold + TalkWritten::kGold)), std::string::npos)
+    EXPECT_NE(l_sLog.find("autoplay: gold " + std::to_string(a_nStartingGold + TalkWritten::kGold)), std::string::npos)
         << "the player did not get the reply's gold";
     EXPECT_EQ(l_nExit, 0) << "the client ended with " << l_nExit;
     for (const char* l_pShot : {"bh_arrived", "bh_talk", "bh_journal", "bh_beyond"}) {

@@ -16,7 +16,9 @@ namespace qdv::test::byhand {
 // Takes the running main window with the module open (the conversation and journal stages done);
 // the creature and door are found in the area open in the area view, or, with none open (as after
 // a reopening), in the module's saved areas. Answers the save question itself. Without
-// a_bThroughTheDoor the player stays in the creature's area.
-void TestModulePlays(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, bool a_bThroughTheDoor = true);
+// a_bThroughTheDoor the player stays in the creature's area. The player enters with
+// a_nStartingGold: the demo module's enter script gives 100, a module made new gives none.
+void TestModulePlays(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, bool a_bThroughTheDoor = true,
+                     int a_nStartingGold = 100);
 
 }  // namespace qdv::test::byhand

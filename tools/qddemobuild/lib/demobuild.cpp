@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <locale>
 #include <map>
 #include <memory>
@@ -1294,10 +1295,21 @@ private:
     // The module's scripts go into the module; the game's own default scripts of the rules (named
     // "qd_g0_...", as the conversation script a creature without one of its own runs) into the
     // installation's override folder, so that a module made new finds them too.
-    void CompileScripts() { CompileScriptsOf(m_options.demo / "module" / "scripts", "", m_scripts); }
-    void CompileRulesScripts() { CompileScriptsOf(m_options.rules, "qd_g0_", m_rulesScripts); }
+    // The end-of-conversation script every new conversation names ("qd_walk_wp") is one of the
+    // game's too.
+    void CompileScripts()
+    {
+        CompileScriptsOf(m_options.demo / "module" / "scripts", [](const std::string&) { return true; }, m_scripts);
+    }
+    void CompileRulesScripts()
+    {
+        CompileScriptsOf(
+            m_options.rules, [](const std::string& a_sName) { return a_sName.rfind("qd_g0_", 0) == 0 || a_sName == "qd_walk_wp"; },
+            m_rulesScripts);
+    }
 
-    void CompileScriptsOf(const fs::path& a_folder, const std::string& a_sPrefix, std::vector<ScriptResult>& r_scripts)
+    void CompileScriptsOf(const fs::path& a_folder, const std::function<bool(const std::string&)>& a_wanted,
+                          std::vector<ScriptResult>& r_scripts)
     {
         const fs::path& l_folder = a_folder;
         // A fresh folder of our own (mkdtemp): a predictable name could be someone else's.
@@ -1316,7 +1328,7 @@ private:
                 continue;
             }
             const std::string l_sName = Lower(l_source.stem().string());
-            if (l_sName.rfind(a_sPrefix, 0) != 0) {
+            if (!a_wanted(l_sName)) {
                 continue;
             }
             fs::path l_compiled = l_source;

@@ -241,7 +241,7 @@ bool LayOutRulesInstallation(const std::filesystem::path& a_target, const std::f
         const bool l_bScript = l_entry.path().extension() == ".nss" &&
                                (l_sName == "qdscript.nss" || l_sName.rfind("qd_i0_", 0) == 0 ||
                                 l_sName.rfind("qd_mod_def_", 0) == 0 || l_sName.rfind("qd_o0_", 0) == 0 ||
-                                l_sName.rfind("qd_g0_", 0) == 0);
+                                l_sName.rfind("qd_g0_", 0) == 0 || l_sName == "qd_walk_wp.nss");
         // ---- item blueprints of the rules ----
         const char* l_pBlueprintType = l_entry.path().extension() == ".uti"   ? "UTI "
                                        : l_entry.path().extension() == ".utc" ? "UTC "

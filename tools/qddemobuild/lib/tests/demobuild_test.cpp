@@ -94,6 +94,9 @@ TEST_F(DemoBuildTest, BuildsAndKeepsWhatTheProgramsWroteIntoAnEarlierInstallatio
     EXPECT_TRUE(fs::exists(m_options.target / "data" / "demo.bif"));
     EXPECT_TRUE(fs::exists(m_options.target / "dialog.tlk"));
     EXPECT_TRUE(fs::exists(m_options.target / "override" / "qdscript.nss"));
+    // The end script every new conversation names: a module made new finds it, and the game runs it.
+    EXPECT_TRUE(fs::exists(m_options.target / "override" / "qd_walk_wp.nss"));
+    EXPECT_TRUE(fs::exists(m_options.target / "override" / "qd_walk_wp.ncs"));
     EXPECT_EQ(ReadText(m_options.target / "modules" / "demo.mod").substr(0, 8), "MOD V1.0");
 
     WriteText(m_options.target / "qdvplayer.ini", "[Server Options]\n");

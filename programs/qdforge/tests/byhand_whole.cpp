@@ -1,0 +1,413 @@
+// The editor driven by hand in a module made new: objects placed from the standard palettes and
+// edited in their property sheets keep every change through save and reopen.
+#include "byhand_whole.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "byhand_harness.h"
+#include "byhand_place.h"
+#include "math3d/vector.h"
+#include "platform/path.h"
+#include "qdtoolset/area.h"
+#include "qdtoolset/creatureedit.h"
+#include "qdtoolset/encounterdialog.h"
+#include "qdtoolset/frame.h"
+#include "qdtoolset/gitfile.h"
+#include "qdtoolset/mainpalette.h"
+#include "qdtoolset/placeabledialog.h"
+#include "qdtoolset/portraitdialog.h"
+#include "qdtoolset/qdtcreature.h"
+#include "qdtoolset/qdtencounter.h"
+#include "qdtoolset/qdtinventory.h"
+#include "qdtoolset/qdtplaceable.h"
+#include "qdtoolset/qdtsound.h"
+#include "qdtoolset/qdttrigger.h"
+#include "qdtoolset/qdtwaypoint.h"
+#include "qdtoolset/situatedframebasic.h"
+#include "qdtoolset/situatedframelock.h"
+#include "qdtoolset/sounddialog.h"
+#include "qdtoolset/triggerdialog.h"
+#include "qdtoolset/viewerarea.h"
+#include "qdtoolset/waypointdialog.h"
+#include "tavbase/erffile.h"
+#include "tavbase/resgff.h"
+#include "tavbase/tavlocstring.h"
+#include "testsupport/scriptedprompter.h"
+
+namespace qdv::test::byhand {
+
+namespace {
+
+using byhand_place_cpp::ChooseInCombo;
+using byhand_place_cpp::Middle;
+using byhand_place_cpp::OpenProperties;
+using byhand_place_cpp::PlacePolygon;
+using byhand_place_cpp::Reveal;
+
+// What the stage sets, so that the check finds it again.
+const QString kCreatureName = QStringLiteral("Hand Villager");
+const QString kCreatureFaction = QStringLiteral("Merchant");
+constexpr uint16_t kCreatureFactionId = 3;
+const QString kChestName = QStringLiteral("Hand Chest");
+const QString kChestItem = QStringLiteral("Short Sword");
+const char* const kChestItemBlueprint = "qd_shortsword";
+const QString kTriggerName = QStringLiteral("Hand Flagstones");
+const QString kWaypointName = QStringLiteral("Hand Post");
+const QString kEncounterName = QStringLiteral("Hand Bandits");
+const QString kEncounterFaction = QStringLiteral("Commoner");
+constexpr uint32_t kEncounterFactionId = 2;
+const QString kSoundName = QStringLiteral("Hand Creak");
+
+// Where a person would put things in the painted 4 by 4 area: off the hall on the first row and
+// the raised corner; each point object goes to the open floor nearest its spot.
+const Vector kCreatureSpot{24.0f, 16.0f, 0.0f};
+const Vector kChestSpot{8.0f, 32.0f, 0.0f};
+const Vector kWaypointSpot{28.0f, 22.0f, 0.0f};
+const Vector kSoundSpot{32.0f, 34.0f, 0.0f};
+const std::vector<Vector> kTriggerCorners{{12.0f, 14.0f, 0.0f}, {16.0f, 14.0f, 0.0f}, {16.0f, 18.0f, 0.0f}, {12.0f, 18.0f, 0.0f}};
+const std::vector<Vector> kEncounterCorners{{20.0f, 32.0f, 0.0f}, {24.0f, 32.0f, 0.0f}, {24.0f, 36.0f, 0.0f}, {20.0f, 36.0f, 0.0f}};
+
+// The walkable point nearest the spot (a metre round it walkable too), searched ring by ring.
+bool FloorNear(TfrmViewerArea& r_view, const Vector& a_vSpot, Vector& r_at)
+{
+    const auto l_open = [&r_view](float x, float y) {
+        for (const Vector& r_step : {Vector{0.0f, 0.0f, 0.0f}, Vector{1.0f, 0.0f, 0.0f}, Vector{-1.0f, 0.0f, 0.0f},
+                                     Vector{0.0f, 1.0f, 0.0f}, Vector{0.0f, -1.0f, 0.0f}}) {
+            if (!r_view.IsWalkableAt(Vector{x + r_step.x, y + r_step.y, 0.0f}, 5.0f)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (int l_nRing = 0; l_nRing <= 12; ++l_nRing) {
+        for (int dy = -l_nRing; dy <= l_nRing; ++dy) {
+            for (int dx = -l_nRing; dx <= l_nRing; ++dx) {
+                if (std::max(std::abs(dx), std::abs(dy)) != l_nRing) {
+                    continue;
+                }
+                const float x = a_vSpot.x + static_cast<float>(dx);
+                const float y = a_vSpot.y + static_cast<float>(dy);
+                if (x > 1.0f && y > 1.0f && l_open(x, y)) {
+                    r_at = Vector{x, y, 0.0f};
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+// The blueprint of the caption chosen on the kind's Standard page: the kind's paint button, the
+// Standard tab, the tree node.
+void ChooseStandard(TfrmFrame& r_frame, QToolButton* a_pKind, const QString& a_sCaption)
+{
+    TfraMainPalette* l_pPalette = r_frame.fraPalettes;
+    ASSERT_NO_FATAL_FAILURE(Click(a_pKind));
+    QTabBar* l_pTabs = l_pPalette->pcMain->tabBar();
+    const int l_nStandard = l_pPalette->pcMain->indexOf(l_pPalette->tsStandard);
+    ASSERT_GE(l_nStandard, 0);
+    ASSERT_NO_FATAL_FAILURE(ClickAt(l_pTabs, l_pTabs->tabRect(l_nStandard).center()));
+    QTreeWidget* l_pTree = l_pPalette->GetActiveTree();
+    ASSERT_NE(l_pTree, nullptr) << "no standard tree for " << a_pKind->objectName().toStdString();
+    QTreeWidgetItem* l_pNode = FindTreeItem(l_pTree, a_sCaption);
+    ASSERT_NE(l_pNode, nullptr) << a_sCaption.toStdString() << " is not on the standard " << l_pTree->objectName().toStdString();
+    l_pTree->setCurrentItem(nullptr);
+    ASSERT_NO_FATAL_FAILURE(ClickTreeItem(l_pTree, l_pNode));
+    ASSERT_EQ(r_frame.AreaView->EditMode, TfrmViewerArea::PlaceObject) << a_sCaption.toStdString();
+}
+
+// Back to selecting, as a right click on the ground does, when placing left the view in another mode.
+void BackToSelecting(TfrmViewerArea& r_view, const Vector& a_vGround)
+{
+    if (r_view.EditMode != TfrmViewerArea::SelectObjects) {
+        ASSERT_NO_FATAL_FAILURE(ClickWorld(r_view, a_vGround, Qt::RightButton));
+    }
+}
+
+template <class T>
+T* Last(const std::vector<std::unique_ptr<T>>& a_list)
+{
+    return a_list.empty() ? nullptr : a_list.back().get();
+}
+
+template <class T>
+T* Sheet(QDialog* a_pDialog)
+{
+    auto* l_pSheet = dynamic_cast<T*>(a_pDialog);
+    EXPECT_NE(l_pSheet, nullptr) << "another sheet opened: " << a_pDialog->objectName().toStdString();
+    return l_pSheet;
+}
+
+// A portrait for a creature whose blueprint has none (the sheet asks for one): the first offered.
+void TakeFirstPortrait(TdlgCreatureEdit& r_sheet, ScriptedPrompter& r_prompter)
+{
+    r_prompter.AnswerDialog(DriveShown([](QDialog* a_pPicker) {
+        auto* l_pPicker = dynamic_cast<TdlgPortrait*>(a_pPicker);
+        ASSERT_NE(l_pPicker, nullptr);
+        QListWidget* l_pList = l_pPicker->lvPortraits;
+        for (QCheckBox* l_pFilter : {l_pPicker->xbRace, l_pPicker->xbGender}) {
+            if (l_pList->count() == 0 && l_pFilter->isEnabled() && l_pFilter->isChecked()) {
+                ASSERT_NO_FATAL_FAILURE(Click(l_pFilter));
+            }
+        }
+        ASSERT_GT(l_pList->count(), 0) << "no portrait is offered";
+        QTest::mouseClick(l_pList->viewport(), Qt::LeftButton, Qt::NoModifier, l_pList->visualItemRect(l_pList->item(0)).center());
+        ASSERT_NO_FATAL_FAILURE(Click(l_pPicker->bOK));
+    }));
+    ASSERT_NO_FATAL_FAILURE(Reveal(r_sheet.bPortrait));
+    ASSERT_NO_FATAL_FAILURE(Click(r_sheet.bPortrait));
+    ASSERT_NE(r_sheet.PortraitId, 0) << "no portrait was taken";
+}
+
+// The element of the saved instance list whose localized name is the text.
+bool FindNamed(CResGFF& r_git, const char* a_pList, const char* a_pLabel, const QString& a_sText, CResGFFStructRef& r_found)
+{
+    CResGFFStructRef l_top;
+    CResGFFListRef l_list;
+    if (r_git.GetTopLevelStruct(&l_top) == 0 || r_git.GetList(&l_list, &l_top, a_pList) == 0) {
+        return false;
+    }
+    for (uint32_t i = 0; i < r_git.GetListCount(&l_list); ++i) {
+        CResGFFStructRef l_object;
+        if (r_git.GetListElement(&l_object, &l_list, i) == 0) {
+            continue;
+        }
+        int32_t l_bRead = 0;
+        const CTavLocString l_name = r_git.ReadFieldCTavLocString(&l_object, a_pLabel, &l_bRead);
+        CTavString l_sText;
+        if (l_bRead != 0 && l_name.GetString(0, l_sText) != 0 && QString::fromLatin1(l_sText.CStr()) == a_sText) {
+            r_found = l_object;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Blueprint(CResGFF& r_git, CResGFFStructRef& r_object)
+{
+    int32_t l_bRead = 0;
+    return r_git.ReadFieldCResRef(&r_object, "TemplateResRef", &l_bRead).GetResRefStr().CStr();
+}
+
+}  // namespace
+
+void PlaceFromStandardPalettes(TfrmFrame& r_frame, ScriptedPrompter& r_prompter)
+{
+    ASSERT_NE(r_frame.AreaView, nullptr) << "an area is open";
+    TfrmViewerArea& r_view = *r_frame.AreaView;
+    ASSERT_NE(r_view.GitFile, nullptr);
+    TGITFile& r_git = *r_view.GitFile;
+    TfraMainPalette* l_pPalette = r_frame.fraPalettes;
+    r_view.FormPaint();
+
+    // The chest: a name, locked, and a sword from the standard items put into it through the
+    // inventory editor.
+    Vector l_vChestAt;
+    ASSERT_TRUE(FloorNear(r_view, kChestSpot, l_vChestAt)) << "no open floor for the chest";
+    const size_t l_nPlaceables = r_git.Placeables.size();
+    ASSERT_NO_FATAL_FAILURE(ChooseStandard(r_frame, l_pPalette->tbPlaceables, QStringLiteral("Wooden Chest")));
+    ASSERT_NO_FATAL_FAILURE(ClickWorld(r_view, l_vChestAt));
+    ASSERT_EQ(r_git.Placeables.size(), l_nPlaceables + 1) << "no chest was placed";
+    const Vector l_vChest = Last(r_git.Placeables)->m_vPosition;
+    ASSERT_NO_FATAL_FAILURE(BackToSelecting(r_view, Vector{l_vChest.x + 4.0f, l_vChest.y, 0.0f}));
+    const auto l_inventory = [](QDialog* a_pDialog) {
+        auto* l_pEditor = Sheet<TdlgInventory>(a_pDialog);
+        ASSERT_NE(l_pEditor, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Reveal(l_pEditor->tvItems));
+        QTreeWidgetItem* l_pSword = FindTreeItem(l_pEditor->tvItems, kChestItem);
+        ASSERT_NE(l_pSword, nullptr) << "the inventory editor's standard items do not offer " << kChestItem.toStdString();
+        const int l_nRows = l_pEditor->dgBackpack->rowCount();
+        ASSERT_NO_FATAL_FAILURE(ClickTreeItem(l_pEditor->tvItems, l_pSword));
+        ASSERT_NO_FATAL_FAILURE(ClickTreeItem(l_pEditor->tvItems, l_pSword, true));
+        ASSERT_TRUE(WaitFor([&] { return l_pEditor->dgBackpack->rowCount() > l_nRows; })) << "the sword is not in the chest";
+        ASSERT_NO_FATAL_FAILURE(Click(l_pEditor->mbOk));
+    };
+    const auto l_chestSheet = [&](QDialog* a_pDialog) {
+        auto* l_pSheet = Sheet<TdlgPlaceableEdit>(a_pDialog);
+        ASSERT_NE(l_pSheet, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->fraSituatedBasic1->eName));
+        ASSERT_NO_FATAL_FAILURE(Type(l_pSheet->fraSituatedBasic1->eName, kChestName));
+        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->xbInventory));
+        if (!l_pSheet->xbInventory->isChecked()) {
+            ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->xbInventory));
+        }
+        r_prompter.AnswerDialog(DriveShown(l_inventory));
+        ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bInventory));
+        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->fraSituatedLock1->xbLocked));
+        if (!l_pSheet->fraSituatedLock1->xbLocked->isChecked()) {
+            ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->fraSituatedLock1->xbLocked));
+        }
+        ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bOK));
+    };
+    ASSERT_NO_FATAL_FAILURE(OpenProperties(r_view, r_prompter, Vector{l_vChest.x, l_vChest.y, 0.3f}, l_chestSheet));
+
+    // The trigger, drawn corner by corner and closed with a double click; a new name.
+    const size_t l_nTriggers = r_git.Triggers.size();
+    ASSERT_NO_FATAL_FAILURE(ChooseStandard(r_frame, l_pPalette->tbTriggers, QStringLiteral("Generic Trigger")));
+    ASSERT_NO_FATAL_FAILURE(PlacePolygon(r_view, kTriggerCorners));
+    ASSERT_EQ(r_git.Triggers.size(), l_nTriggers + 1) << r_prompter.Texts().join('|').toStdString();
+    const auto l_triggerSheet = [](QDialog* a_pDialog) {
+        auto* l_pSheet = Sheet<TdlgTriggerEdit>(a_pDialog);
+        ASSERT_NE(l_pSheet, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->eDisplayName));
+        ASSERT_NO_FATAL_FAILURE(Type(l_pSheet->eDisplayName, kTriggerName));
+        ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bOk));
+    };
+    ASSERT_NO_FATAL_FAILURE(OpenProperties(r_view, r_prompter, Middle(kTriggerCorners), l_triggerSheet));
+
+    // The waypoint and its new name.
+    Vector l_vWaypointAt;
+    ASSERT_TRUE(FloorNear(r_view, kWaypointSpot, l_vWaypointAt)) << "no open floor for the waypoint";
+    const size_t l_nWaypoints = r_git.Waypoints.size();
+    ASSERT_NO_FATAL_FAILURE(ChooseStandard(r_frame, l_pPalette->tbWaypoints, QStringLiteral("Waypoint")));
+    ASSERT_NO_FATAL_FAILURE(ClickWorld(r_view, l_vWaypointAt));
+    ASSERT_EQ(r_git.Waypoints.size(), l_nWaypoints + 1) << "no waypoint was placed";
+    const Vector l_vWaypoint = Last(r_git.Waypoints)->m_vPosition;
+    ASSERT_NO_FATAL_FAILURE(BackToSelecting(r_view, Vector{l_vWaypoint.x - 4.0f, l_vWaypoint.y, 0.0f}));
+    const auto l_waypointSheet = [](QDialog* a_pDialog) {
+        auto* l_pSheet = Sheet<TdlgWaypointEdit>(a_pDialog);
+        ASSERT_NE(l_pSheet, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->eLocName));
+        ASSERT_NO_FATAL_FAILURE(Type(l_pSheet->eLocName, kWaypointName));
+        ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bOK));
+    };
+    ASSERT_NO_FATAL_FAILURE(OpenProperties(r_view, r_prompter, l_vWaypoint, l_waypointSheet));
+
+    // The encounter, drawn as the trigger; a name and another faction.
+    const size_t l_nEncounters = r_git.Encounters.size();
+    ASSERT_NO_FATAL_FAILURE(ChooseStandard(r_frame, l_pPalette->tbEncounters, QStringLiteral("Bandits")));
+    ASSERT_NO_FATAL_FAILURE(PlacePolygon(r_view, kEncounterCorners));
+    ASSERT_EQ(r_git.Encounters.size(), l_nEncounters + 1) << r_prompter.Texts().join('|').toStdString();
+    const auto l_encounterSheet = [](QDialog* a_pDialog) {
+        auto* l_pSheet = Sheet<TdlgEncounterEdit>(a_pDialog);
+        ASSERT_NE(l_pSheet, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->eLocName));
+        ASSERT_NO_FATAL_FAILURE(Type(l_pSheet->eLocName, kEncounterName));
+        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->cbFaction));
+        ASSERT_NO_FATAL_FAILURE(ChooseInCombo(l_pSheet->cbFaction, kEncounterFaction));
+        ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bOK));
+    };
+    ASSERT_NO_FATAL_FAILURE(OpenProperties(r_view, r_prompter, Middle(kEncounterCorners), l_encounterSheet));
+
+    // The sound, and its new name.
+    Vector l_vSoundAt;
+    ASSERT_TRUE(FloorNear(r_view, kSoundSpot, l_vSoundAt)) << "no open floor for the sound";
+    const size_t l_nSounds = r_git.Sounds.size();
+    ASSERT_NO_FATAL_FAILURE(ChooseStandard(r_frame, l_pPalette->tbSounds, QStringLiteral("Creaking Wood")));
+    ASSERT_NO_FATAL_FAILURE(ClickWorld(r_view, l_vSoundAt));
+    ASSERT_EQ(r_git.Sounds.size(), l_nSounds + 1) << "no sound was placed";
+    const Vector l_vSound = Last(r_git.Sounds)->m_vPosition;
+    ASSERT_NO_FATAL_FAILURE(BackToSelecting(r_view, Vector{l_vSound.x - 4.0f, l_vSound.y, 0.0f}));
+    const auto l_soundSheet = [](QDialog* a_pDialog) {
+        auto* l_pSheet = Sheet<TdlgSoundEdit>(a_pDialog);
+        ASSERT_NE(l_pSheet, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->eLocName));
+        ASSERT_NO_FATAL_FAILURE(Type(l_pSheet->eLocName, kSoundName));
+        ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bOK));
+    };
+    ASSERT_NO_FATAL_FAILURE(OpenProperties(r_view, r_prompter, l_vSound, l_soundSheet));
+
+    // The villager last, so that it is the creature the conversation stage talks to: a name and
+    // another faction.
+    Vector l_vCreatureAt;
+    ASSERT_TRUE(FloorNear(r_view, kCreatureSpot, l_vCreatureAt)) << "no open floor for the villager";
+    const size_t l_nCreatures = r_git.Creatures.size();
+    ASSERT_NO_FATAL_FAILURE(ChooseStandard(r_frame, l_pPalette->tbCreatures, QStringLiteral("Villager")));
+    ASSERT_NO_FATAL_FAILURE(ClickWorld(r_view, l_vCreatureAt));
+    ASSERT_EQ(r_git.Creatures.size(), l_nCreatures + 1) << "no creature was placed";
+    const Vector l_vCreature = Last(r_git.Creatures)->m_vPosition;
+    EXPECT_NEAR(l_vCreature.x, l_vCreatureAt.x, 0.3f);
+    EXPECT_NEAR(l_vCreature.y, l_vCreatureAt.y, 0.3f);
+    ASSERT_NO_FATAL_FAILURE(BackToSelecting(r_view, Vector{l_vCreature.x + 4.0f, l_vCreature.y, 0.0f}));
+    const auto l_creatureSheet = [&](QDialog* a_pDialog) {
+        auto* l_pSheet = Sheet<TdlgCreatureEdit>(a_pDialog);
+        ASSERT_NE(l_pSheet, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->eFirstName));
+        ASSERT_NO_FATAL_FAILURE(Type(l_pSheet->eFirstName, kCreatureName));
+        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->cbFaction));
+        ASSERT_NO_FATAL_FAILURE(ChooseInCombo(l_pSheet->cbFaction, kCreatureFaction));
+        if (l_pSheet->PortraitId == 0) {
+            ASSERT_NO_FATAL_FAILURE(TakeFirstPortrait(*l_pSheet, r_prompter));
+        }
+        ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bOK));
+    };
+    ASSERT_NO_FATAL_FAILURE(OpenProperties(r_view, r_prompter, Vector{l_vCreature.x, l_vCreature.y, 1.0f}, l_creatureSheet));
+
+    SaveViewPicture(r_view, QStringLiteral("new_area_after_placing"));
+}
+
+void CheckPlacedFromStandardPalettes(TfrmFrame& r_frame)
+{
+    ASSERT_NE(r_frame.Module, nullptr) << "the module is open again";
+    ASSERT_NE(r_frame.AreaView, nullptr);
+    ASSERT_NE(r_frame.AreaView->Area, nullptr);
+    const std::string l_sArea = r_frame.AreaView->Area->ResRef.GetResRefStr().CStr();
+    TERFFile l_module;
+    ASSERT_TRUE(l_module.ReadFromFile(qdv::path::ToNative(r_frame.ModulePath.CStr())))
+        << "the saved module " << r_frame.ModulePath.CStr() << " cannot be read";
+    const int l_nIndex = l_module.IndexOf(l_sArea, 2023);
+    const TERFResource* l_pResource = l_nIndex >= 0 ? l_module.GetResource(l_nIndex) : nullptr;
+    ASSERT_NE(l_pResource, nullptr) << "the saved module has no instance file of " << l_sArea;
+    CResGFF l_git;
+    ASSERT_NE(l_git.LoadFromMemory(l_pResource->m_data.data(), static_cast<uint32_t>(l_pResource->m_data.size())), 0);
+    int32_t l_bRead = 0;
+
+    CResGFFStructRef l_creature;
+    ASSERT_TRUE(FindNamed(l_git, "Creature List", "FirstName", kCreatureName, l_creature)) << "the renamed villager is not saved";
+    EXPECT_EQ(Blueprint(l_git, l_creature), "qd_villager");
+    EXPECT_EQ(l_git.ReadFieldWORD(&l_creature, "FactionID", &l_bRead, 0), kCreatureFactionId) << "the villager's faction";
+
+    CResGFFStructRef l_chest;
+    ASSERT_TRUE(FindNamed(l_git, "Placeable List", "LocName", kChestName, l_chest)) << "the renamed chest is not saved";
+    EXPECT_EQ(Blueprint(l_git, l_chest), "qd_chest_wood");
+    EXPECT_EQ(l_git.ReadFieldBYTE(&l_chest, "Locked", &l_bRead, 0), 1) << "the chest is not locked";
+    CResGFFListRef l_items;
+    ASSERT_NE(l_git.GetList(&l_items, &l_chest, "ItemList"), 0) << "the chest holds no items";
+    bool l_bSword = false;
+    for (uint32_t i = 0; i < l_git.GetListCount(&l_items); ++i) {
+        CResGFFStructRef l_item;
+        if (l_git.GetListElement(&l_item, &l_items, i) != 0) {
+            l_bSword = l_bSword ||
+                       std::string(l_git.ReadFieldCResRef(&l_item, "InventoryRes", &l_bRead).GetResRefStr().CStr()) == kChestItemBlueprint ||
+                       Blueprint(l_git, l_item) == kChestItemBlueprint;
+        }
+    }
+    EXPECT_TRUE(l_bSword) << "the sword is not in the saved chest";
+
+    CResGFFStructRef l_trigger;
+    ASSERT_TRUE(FindNamed(l_git, "TriggerList", "LocalizedName", kTriggerName, l_trigger)) << "the renamed trigger is not saved";
+    EXPECT_EQ(Blueprint(l_git, l_trigger), "qd_trigger");
+    CResGFFStructRef l_waypoint;
+    EXPECT_TRUE(FindNamed(l_git, "WaypointList", "LocalizedName", kWaypointName, l_waypoint)) << "the renamed waypoint is not saved";
+    CResGFFStructRef l_encounter;
+    ASSERT_TRUE(FindNamed(l_git, "Encounter List", "LocalizedName", kEncounterName, l_encounter))
+        << "the renamed encounter is not saved";
+    EXPECT_EQ(l_git.ReadFieldDWORD(&l_encounter, "Faction", &l_bRead, 0), kEncounterFactionId) << "the encounter's faction";
+    CResGFFStructRef l_sound;
+    EXPECT_TRUE(FindNamed(l_git, "SoundList", "LocName", kSoundName, l_sound)) << "the renamed sound is not saved";
+
+    // The editor shows the villager again in the reopened area.
+    ASSERT_NE(r_frame.AreaView->GitFile, nullptr);
+    EXPECT_FALSE(r_frame.AreaView->GitFile->Creatures.empty()) << "the reopened area shows no creature";
+}
+
+}  // namespace qdv::test::byhand
