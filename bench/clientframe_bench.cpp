@@ -57,6 +57,7 @@
 #include <string>
 #include <vector>
 
+#include "failrun.h"
 #include "clientapp/clientprogram.h"
 #include "guitoolkit/guiman.h"
 #include "guitoolkit/panel.h"
@@ -855,19 +856,6 @@ double ThreadSeconds() { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
 // Processor time of every thread of the program, the rasterizer's included.
 double ProcessSeconds() { return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
 
-// A run whose loops drew different pixels ends with exit status 1, after the report is out.
-void FailRun()
-{
-    static const bool s_bRegistered = [] {
-        std::atexit([] {
-            std::fflush(nullptr);
-            std::_Exit(1);
-        });
-        return true;
-    }();
-    (void)s_bRegistered;
-}
-
 DemoClient& Client()
 {
     // Started once and left running: its objects are the program's until it ends.
@@ -1032,7 +1020,7 @@ void BM_ClientFrame(benchmark::State& a_state)
                       "the client drew %lld pixels and the minimal loop %lld: they differ by %.1f %%, more than %.0f %%",
                       static_cast<long long>(l_nClientPixels), static_cast<long long>(l_nMinimalPixels),
                       l_fShare * 100.0, kPixelTolerance * 100.0);
-        FailRun();
+        qdv::bench::FailRun();
         a_state.SkipWithError(l_aText);
     }
 }

@@ -47,6 +47,7 @@
 #include <string>
 #include <vector>
 
+#include "failrun.h"
 #include "lumarin/camera.h"
 #include "lumarin/engineswitches.h"
 #include "lumarin/glbackends.h"
@@ -286,19 +287,6 @@ int64_t CountDrawnPixels(const std::vector<uint8_t>& a_pixels, const uint8_t a_a
         }
     }
     return l_nDrawn;
-}
-
-// A run whose two pictures differ ends with exit status 1, after the report is out.
-void FailRun()
-{
-    static const bool s_bRegistered = [] {
-        std::atexit([] {
-            std::fflush(nullptr);
-            std::_Exit(1);
-        });
-        return true;
-    }();
-    (void)s_bRegistered;
 }
 
 // The pixels of two frames that differ by more than 8 in a channel.
@@ -801,7 +789,7 @@ void ReportPictures(benchmark::State& a_state, const PictureCheck& a_check)
                       "the scene drew %lld pixels and the minimal loop %lld; %lld differ (%.1f %%, more than %.0f %%)",
                       static_cast<long long>(a_check.m_nSceneDrawn), static_cast<long long>(a_check.m_nMinimalDrawn),
                       static_cast<long long>(a_check.m_nDiffering), l_fShare * 100.0, kPixelTolerance * 100.0);
-        FailRun();
+        qdv::bench::FailRun();
         a_state.SkipWithError(l_aText);
     }
 }
