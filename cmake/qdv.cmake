@@ -33,9 +33,9 @@ endfunction()
 
 # qdv_tests(<name> [LIBRARY <library>] DEPS <extra libs...>)
 # Builds tests/*_test.cpp of the calling folder (or of FOLDER) into <name>_tests, linked with the
-# library <name> (or LIBRARY), and registers every case with
-# CTest. CTest names are the GoogleTest names: parameterized suites give their cases names through a
-# name generator, and parameter values never become part of a CTest name.
+# library <name> (or LIBRARY), and registers every suite with CTest (qdv_register_suites).
+# Parameterized suites give their cases names through a name generator, so that a failing case's
+# output names it readably.
 function(qdv_tests lib)
   if(NOT QDV_BUILD_TESTS)
     return()
@@ -58,8 +58,30 @@ function(qdv_tests lib)
   target_link_libraries(${lib}_tests PRIVATE ${_library} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock
                                              qdv_warnings)
   set_target_properties(${lib}_tests PROPERTIES UNITY_BUILD ${QDV_UNITY} UNITY_BUILD_BATCH_SIZE 16)
-  gtest_discover_tests(${lib}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES
-                       PROPERTIES TIMEOUT 120)
+  qdv_register_suites(${lib}_tests)
+endfunction()
+
+# qdv_register_suites(<test program> [TIMEOUT <seconds>])
+# Registers with CTest one test per GoogleTest suite of the program, named "<program>/<suite>", each
+# running its suite's cases in one process. The suites are listed when CTest starts (the program
+# is listed again only after it was rebuilt), as gtest_discover_tests' PRE_TEST mode does.
+set(QDV_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/qdvsuites.cmake")
+function(qdv_register_suites target)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "" ${ARGN})
+  set(_timeout 300)
+  if(ARG_TIMEOUT)
+    set(_timeout ${ARG_TIMEOUT})
+  endif()
+  set(_include "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
+  file(GENERATE OUTPUT "${_include}" CONTENT
+"set(QDV_SUITES_EXE [==[$<TARGET_FILE:${target}>]==])
+set(QDV_SUITES_PROGRAM [==[${target}]==])
+set(QDV_SUITES_OUT [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake]==])
+set(QDV_SUITES_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(QDV_SUITES_TIMEOUT ${_timeout})
+include([==[${QDV_SUITES_SCRIPT}]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include}")
 endfunction()
 
 # The version record of every program: an ELF section .qdv.version holding "key=value" texts, each
