@@ -103,11 +103,13 @@ qdv_make_locale() {
   qdv_sudo localedef -i de_DE -f UTF-8 "$QDV_COMMA_LOCALE"
 }
 
-# Configures and builds into $QDV_BUILD; arguments go to CMake (e.g. -DQDV_WERROR=ON).
+# Configures and builds into $QDV_BUILD; arguments go to CMake (e.g. -DQDV_WERROR=ON). Line tables
+# are all the debug information a test run or the server needs (a crash's backtrace); both scripts
+# build the same folder with the same settings, so that neither rebuilds what the other built.
 qdv_build() {
   local jobs
   jobs="$(nproc 2>/dev/null || echo 2)"
-  cmake -S "$QDV_ROOT" -B "$QDV_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake -S "$QDV_ROOT" -B "$QDV_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQDV_DEBUG_INFO=lines "$@"
   cmake --build "$QDV_BUILD" -j "$jobs"
 }
 
