@@ -31,6 +31,11 @@ function(qdv_library name)
   set_property(GLOBAL APPEND PROPERTY QDV_ALL_LIBRARIES_PROP ${name})
 endfunction()
 
+# Properties every end-to-end test registration adds: a headless client under test draws at most
+# one frame every 16 ms. A test waits for what the game does, not for frames, and an unpaced
+# software-rendered client takes three to four processors from the server and the tests beside it.
+set(QDV_E2E_PROPERTIES ENVIRONMENT_MODIFICATION "QDCLIENT_LEAST_FRAME_MS=set:16")
+
 # qdv_tests(<name> [LIBRARY <library>] DEPS <extra libs...>)
 # Builds tests/*_test.cpp of the calling folder (or of FOLDER) into <name>_tests, linked with the
 # library <name> (or LIBRARY), and registers every suite with CTest (qdv_register_suites).

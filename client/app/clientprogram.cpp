@@ -12,6 +12,8 @@
 #include <csignal>
 #include <ctime>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -597,6 +599,21 @@ void StepAutoplay(CQDClientProgram& r_program)
                           l_eResult == CQDClientAutoplay::kFailed ? kClientExitNotStarted : kClientExitQuit);
 }
 
+void PaceFrame(CQDClientProgram& r_program)
+{
+    if (r_program.m_nLeastFrameMs == 0) {
+        return;
+    }
+    const auto l_least = std::chrono::milliseconds(r_program.m_nLeastFrameMs);
+    const auto l_due = r_program.m_pacedFrameEnd + l_least;
+    auto l_now = std::chrono::steady_clock::now();
+    if (l_now < l_due) {
+        std::this_thread::sleep_until(l_due);
+        l_now = std::chrono::steady_clock::now();
+    }
+    r_program.m_pacedFrameEnd = l_now;
+}
+
 // The frame report's figures: the time between frame ends, the first frame (start-up) left out.
 void NoteFrameEnd(CQDClientProgram& r_program)
 {
@@ -701,6 +718,7 @@ bool RunMainLoopPass(int64_t& r_nExitCode)
     }
     ProfileMark("Start message processing", 0.0f, 0.0f, 1.0f);
     ++r_program.m_nFrames;
+    PaceFrame(r_program);
     NoteFrameEnd(r_program);
     StepAutoplay(r_program);
     if (r_program.m_nFrameLimit != 0 && r_program.m_nFrames >= r_program.m_nFrameLimit) {
@@ -775,6 +793,18 @@ int ClientMain(int a_nCount, char** a_pArguments)
     }
     r_program.m_bEchoSteps = r_program.m_bHeadless;
     r_program.m_bUnattended = r_program.m_bHeadless;
+    // Only a run nobody watches is paced: a player's loop runs as fast as it can.
+    const char* l_pLeastFrame = std::getenv("QDCLIENT_LEAST_FRAME_MS");
+    if (r_program.m_bHeadless && l_pLeastFrame != nullptr) {
+        char* l_pEnd = nullptr;
+        const unsigned long l_nMs = std::strtoul(l_pLeastFrame, &l_pEnd, 10);
+        if (l_pEnd == l_pLeastFrame || *l_pEnd != '\0' || l_nMs > 1000) {
+            std::fprintf(stderr, "qdclient: QDCLIENT_LEAST_FRAME_MS is a number of milliseconds up to 1000, not '%s'\n",
+                         l_pLeastFrame);
+            return kClientExitNotStarted;
+        }
+        r_program.m_nLeastFrameMs = static_cast<uint32_t>(l_nMs);
+    }
     qdv::window::ListedDisplayModes l_headlessDesktop(HeadlessDesktopModes());
     if (r_program.m_bHeadless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);

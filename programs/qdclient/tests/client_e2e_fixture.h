@@ -251,11 +251,24 @@ protected:
         RunMainLoopPass(l_nExitCode);
     }
 
+    // The least time of a pass, as a headless qdclient paces its frames under test
+    // (QDCLIENT_LEAST_FRAME_MS, set by CTest for the end-to-end tests); else 2 ms between passes.
+    static std::chrono::milliseconds LeastPass()
+    {
+        static const std::chrono::milliseconds s_least = [] {
+            const char* l_pValue = std::getenv("QDCLIENT_LEAST_FRAME_MS");
+            const long l_nMs = l_pValue != nullptr ? std::strtol(l_pValue, nullptr, 10) : 0;
+            return std::chrono::milliseconds(l_nMs > 0 && l_nMs <= 1000 ? l_nMs : 0);
+        }();
+        return s_least;
+    }
+
     // Runs client frames (the witness's too) until the condition holds or the time is up.
     bool Play(const std::function<bool()>& a_condition, int a_nMilliseconds = kStepMs)
     {
         const auto l_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(a_nMilliseconds);
         for (;;) {
+            const auto l_passStart = std::chrono::steady_clock::now();
             ProgramPass();
             if (m_watcher != nullptr) {
                 m_watcher->Pump();
@@ -266,7 +279,8 @@ protected:
             if (std::chrono::steady_clock::now() >= l_end) {
                 return false;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_until(std::max(l_passStart + LeastPass(),
+                                                   std::chrono::steady_clock::now() + std::chrono::milliseconds(2)));
         }
     }
 

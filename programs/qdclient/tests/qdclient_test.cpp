@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -173,6 +174,30 @@ TEST(QdclientProgramTest, ASecondCopyEndsAtOnceAndTheFirstShutsDownInOrderOnAQui
     ASSERT_NE(l_nReport, std::string::npos) << l_third.Output();
     EXPECT_NE(l_third.Output().find(" frames per second, slowest frame ", l_nReport), std::string::npos)
         << l_third.Output();
+}
+
+// Under test a headless client draws no faster than the least frame time it is given; a value that
+// is not a number of milliseconds ends the run before the loop, saying so.
+TEST(QdclientProgramTest, AHeadlessClientUnderTestPacesItsFramesAndRefusesABadPace)
+{
+    TempInstall l_install;
+    ClientProcess l_paced(l_install, {"-frames", "11", "--frames-report"}, {"QDCLIENT_LEAST_FRAME_MS=40"});
+    EXPECT_EQ(l_paced.Wait(20000), 0) << l_paced.Output();
+    const std::string l_sMark = "qdclient: 11 frames in ";
+    const size_t l_nReport = l_paced.Output().find(l_sMark);
+    ASSERT_NE(l_nReport, std::string::npos) << l_paced.Output();
+    // Ten timed frames of at least 40 ms each.
+    const double l_fSeconds = std::strtod(l_paced.Output().c_str() + l_nReport + l_sMark.size(), nullptr);
+    EXPECT_GE(l_fSeconds, 0.39) << l_paced.Output();
+
+    for (const char* l_pBad : {"QDCLIENT_LEAST_FRAME_MS=fast", "QDCLIENT_LEAST_FRAME_MS=16ms",
+                               "QDCLIENT_LEAST_FRAME_MS=5000"}) {
+        ClientProcess l_refused(l_install, {"-frames", "3"}, {l_pBad});
+        EXPECT_NE(l_refused.Wait(20000), 0) << l_pBad;
+        EXPECT_NE(l_refused.Output().find("QDCLIENT_LEAST_FRAME_MS is a number of milliseconds"), std::string::npos)
+            << l_pBad << "\n" << l_refused.Output();
+        EXPECT_EQ(l_refused.Output().find("qdclient: running\n"), std::string::npos) << l_pBad;
+    }
 }
 
 TEST(QdclientProgramTest, APasswordWithoutAServerEndsWithoutEnteringTheLoopAndIsNeverLogged)

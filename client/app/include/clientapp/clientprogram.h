@@ -127,6 +127,11 @@ public:
     unsigned long long m_nLastFrameGLCalls = 0;
     // Headless runs end with a quit message after this many frames (0: no limit).
     uint32_t m_nFrameLimit = 0;
+    // Headless runs under test: the least time of a frame in milliseconds (QDCLIENT_LEAST_FRAME_MS;
+    // 0: none). A test waits for what the game does, and frames drawn faster than that only take
+    // processor time from the server and the other tests beside it.
+    uint32_t m_nLeastFrameMs = 0;
+    std::chrono::steady_clock::time_point m_pacedFrameEnd;
     // The test driver's command file ("--autoplay <file>", or the file QDCLIENT_AUTOPLAY names when
     // no switch gives one), worked through after each frame.
     std::unique_ptr<CQDClientAutoplay> m_pAutoplay;
