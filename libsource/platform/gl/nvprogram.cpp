@@ -3,8 +3,9 @@
 // An NV program keeps its parsed code and one ARB program per state it was written out for
 // (variants keyed by the NV attribute arrays the program reads that are on); changing a tracked
 // matrix writes every program out again. The ARB program of the bound NV program is chosen at
-// each draw, when the arrays are known. NV program names are the layer's own; ARB names come from
-// the driver. Everything is kept per context, as the driver keeps its programs.
+// each draw in vertex program mode, when the arrays are known. NV program names are the layer's
+// own; ARB names come from the driver. Everything is kept per context, as the driver keeps its
+// programs.
 #include "platform/nvprogram.h"
 
 #include <cstdlib>
@@ -259,7 +260,11 @@ void SyncBound()
         return;
     }
     const uint32_t l_nKey = KeyOf(l_it->second);
-    if (l_nKey != l_state.m_nBoundKey) {
+    // Outside vertex program mode the draw does not run the program: binding another ARB program
+    // for it would only make the driver validate its vertex state again, at every fixed-function
+    // draw between two program draws. The driver is asked, as a pushed and popped enable bit
+    // changes the mode without the layer seeing it.
+    if (l_nKey != l_state.m_nBoundKey && g_driver.glIsEnabled(GL_VERTEX_PROGRAM_ARB) != GL_FALSE) {
         if (LoadVariant(l_it->second, l_nKey) == 0) {
             g_driver.glBindProgramARB(GL_VERTEX_PROGRAM_ARB, 0);
         }

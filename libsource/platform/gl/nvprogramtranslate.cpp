@@ -617,6 +617,83 @@ void AppendSrc(std::string& r_sText, const Src& a_src, uint32_t a_nGenericArrays
     AppendSwizzle(r_sText, a_src);
 }
 
+// The lanes of source a_nSource (before its swizzle) that the components a_nLive of the result
+// depend on.
+uint8_t LanesNeeded(Op a_eOp, int a_nSource, uint8_t a_nLive)
+{
+    if (a_nLive == 0) {
+        return 0;
+    }
+    switch (a_eOp) {
+        case Op::kRCP:
+        case Op::kRSQ:
+        case Op::kARL: return 0x1;
+        // The w of both is the constant 1.
+        case Op::kEXP:
+        case Op::kLOG: return (a_nLive & 0x7) != 0 ? 0x1 : 0;
+        case Op::kDP3: return 0x7;
+        case Op::kDP4: return 0xF;
+        // x and w are 1; y is max(x, 0); z reads x, y and w.
+        case Op::kLIT:
+            return static_cast<uint8_t>(((a_nLive & 0x2) != 0 ? 0x1 : 0) | ((a_nLive & 0x4) != 0 ? 0xB : 0));
+        // (1, a.y * b.y, a.z, b.w).
+        case Op::kDST:
+            return static_cast<uint8_t>(((a_nLive & 0x2) != 0 ? 0x2 : 0) |
+                                        (a_nSource == 0 ? (a_nLive & 0x4) : (a_nLive & 0x8)));
+        default: return a_nLive;
+    }
+}
+
+// What the program can still read of its starting temporaries and address register: the
+// components whose start value reaches a result, by a backward pass over the instructions.
+struct StartReads {
+    uint64_t m_nTemps = 0;
+    bool m_bAddress = false;
+};
+
+StartReads LiveAtStart(const Code& a_code)
+{
+    StartReads l_live;
+    for (auto l_it = a_code.m_instructions.rbegin(); l_it != a_code.m_instructions.rend(); ++l_it) {
+        const Instruction& l_instruction = *l_it;
+        const Dst& l_dst = l_instruction.m_dst;
+        uint8_t l_nLiveWritten = 0;
+        switch (l_dst.m_eFile) {
+            case DstFile::kTemp: {
+                const int l_nShift = 4 * l_dst.m_nIndex;
+                l_nLiveWritten = static_cast<uint8_t>(l_dst.m_nMask & (l_live.m_nTemps >> l_nShift) & 0xF);
+                l_live.m_nTemps &= ~(static_cast<uint64_t>(l_dst.m_nMask) << l_nShift);
+                break;
+            }
+            case DstFile::kAddress:
+                l_nLiveWritten = l_live.m_bAddress ? 0x1 : 0;
+                l_live.m_bAddress = false;
+                break;
+            case DstFile::kOutput:
+            case DstFile::kParam: l_nLiveWritten = l_dst.m_nMask; break;
+        }
+        for (int i = 0; i < l_instruction.m_nSrcCount; ++i) {
+            const Src& l_src = l_instruction.m_aSrc[i];
+            const uint8_t l_nLanes = LanesNeeded(l_instruction.m_eOp, i, l_nLiveWritten);
+            if (l_nLanes == 0) {
+                continue;
+            }
+            if (l_src.m_eFile == SrcFile::kTemp) {
+                uint64_t l_nComponents = 0;
+                for (int k = 0; k < 4; ++k) {
+                    if ((l_nLanes & (1u << k)) != 0) {
+                        l_nComponents |= 1u << l_src.m_aSwizzle[k];
+                    }
+                }
+                l_live.m_nTemps |= l_nComponents << (4 * l_src.m_nIndex);
+            } else if (l_src.m_eFile == SrcFile::kParamRelative) {
+                l_live.m_bAddress = true;
+            }
+        }
+    }
+    return l_live;
+}
+
 }  // namespace nvprogramtranslate_cpp
 
 namespace npt = nvprogramtranslate_cpp;
@@ -638,7 +715,14 @@ std::string EmitARB(const Code& a_code, const EmitSettings& a_settings)
     if (a_code.m_bReadsParams) {
         l_sText += npt::ParamArray(a_settings);
     }
-    if (a_code.m_nTempsReadUnwritten != 0 || a_code.m_bAddressReadUnwritten) {
+    // The NV machine starts every run with zeroed temporaries and address register; ARB's are
+    // undefined, so what the program reads before it writes is cleared first, where that start
+    // value can reach a result (a component read only into one that is overwritten unread, as the
+    // w of a blended position, needs nothing).
+    const npt::StartReads l_live = npt::LiveAtStart(a_code);
+    const uint64_t l_nTempsToClear = a_code.m_nTempsReadUnwritten & l_live.m_nTemps;
+    const bool l_bClearAddress = a_code.m_bAddressReadUnwritten && l_live.m_bAddress;
+    if (l_nTempsToClear != 0 || l_bClearAddress) {
         l_sText += "PARAM zero = { 0, 0, 0, 0 };\n";
     }
     if (a_code.m_bUsesAddress) {
@@ -653,17 +737,15 @@ std::string EmitARB(const Code& a_code, const EmitSettings& a_settings)
         }
         l_sText += "TEMP " + l_sTemps + ";\n";
     }
-    // The NV machine starts every run with zeroed temporaries and address register; ARB's are
-    // undefined, so what the program reads before it writes is cleared first.
     for (int i = 0; i < kTempCount; ++i) {
-        const uint8_t l_nMask = static_cast<uint8_t>((a_code.m_nTempsReadUnwritten >> (4 * i)) & 0xF);
+        const uint8_t l_nMask = static_cast<uint8_t>((l_nTempsToClear >> (4 * i)) & 0xF);
         if (l_nMask != 0) {
             l_sText += "MOV R" + std::to_string(i);
             npt::AppendMask(l_sText, l_nMask);
             l_sText += ", zero;\n";
         }
     }
-    if (a_code.m_bAddressReadUnwritten) {
+    if (l_bClearAddress) {
         l_sText += "ARL A0.x, zero.x;\n";
     }
     for (const Instruction& l_instruction : a_code.m_instructions) {

@@ -2,6 +2,8 @@
 // computed colours.
 #include <gtest/gtest.h>
 
+#include <EGL/egl.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -231,6 +233,87 @@ TEST_F(NVProgramDraw, AttributeArraysTakeThePlaceOfConventionalArraysWhileOn)
     m_d.glDrawArrays(GL_TRIANGLES, 0, 3);
     EXPECT_EQ(m_gl.Pixel(16, 16), 0xFFFFFFFFu);
     m_d.glDisable(GL_VERTEX_PROGRAM_NV);
+    m_d.glDisableClientState(GL_VERTEX_ARRAY);
+    EXPECT_EQ(m_d.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The driver's entries as EGL answers them, but for glBindProgramARB, which is counted.
+PFNGLBINDPROGRAMARBPROC g_pDriverBindProgram = nullptr;
+int g_nProgramBinds = 0;
+
+void APIENTRY CountedBindProgram(GLenum a_nTarget, GLuint a_nProgram)
+{
+    ++g_nProgramBinds;
+    g_pDriverBindProgram(a_nTarget, a_nProgram);
+}
+
+void* CountingQuery(const char* a_pName)
+{
+    void* l_pEntry = reinterpret_cast<void*>(eglGetProcAddress(a_pName));
+    if (std::strcmp(a_pName, "glBindProgramARB") == 0 && l_pEntry != nullptr) {
+        g_pDriverBindProgram = reinterpret_cast<PFNGLBINDPROGRAMARBPROC>(l_pEntry);
+        return reinterpret_cast<void*>(&CountedBindProgram);
+    }
+    return l_pEntry;
+}
+
+void* PlainQuery(const char* a_pName)
+{
+    return reinterpret_cast<void*>(eglGetProcAddress(a_pName));
+}
+
+TEST_F(NVProgramDraw, FixedFunctionDrawsLeaveTheProgramAloneAndProgramDrawsFindTheirs)
+{
+    ASSERT_GT(qdv::gl::LoadDriverEntries(&CountingQuery), 0);
+    struct Restore {
+        ~Restore() { qdv::gl::LoadDriverEntries(&PlainQuery); }
+    } l_restore;
+    ASSERT_TRUE(qdv::gl::IsNVProgramLayerActive());
+    ASSERT_NE(g_pDriverBindProgram, nullptr);
+    // Attribute array 3 on or off asks for two ARB programs: it or the colour array feeds v[COL0].
+    ASSERT_NE(Load("!!VP1.0 MOV o[HPOS], v[OPOS]; MOV o[COL0], v[COL0]; END"), 0u);
+    const GLfloat l_aPositions[] = {-1.0f, -1.0f, 3.0f, -1.0f, -1.0f, 3.0f};
+    const GLubyte l_aRed[] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    const GLubyte l_aGreen[] = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+    m_d.glVertexPointer(2, GL_FLOAT, 0, l_aPositions);
+    m_d.glEnableClientState(GL_VERTEX_ARRAY);
+    m_d.glColorPointer(4, GL_UNSIGNED_BYTE, 0, l_aRed);
+    m_d.glEnableClientState(GL_COLOR_ARRAY);
+    m_d.glVertexAttribPointerNV(3, 4, GL_UNSIGNED_BYTE, 0, l_aGreen);
+    auto l_draw = [&] {
+        Clear();
+        m_d.glDrawArrays(GL_TRIANGLES, 0, 3);
+        return m_gl.Pixel(16, 16);
+    };
+    m_d.glEnable(GL_VERTEX_PROGRAM_NV);
+    EXPECT_EQ(l_draw(), 0xFF0000FFu);
+    m_d.glDisable(GL_VERTEX_PROGRAM_NV);
+
+    // Fixed-function draws between program draws, with the arrays the program's choice hangs on
+    // changing under them, bind no program.
+    g_nProgramBinds = 0;
+    for (int i = 0; i < 3; ++i) {
+        (i % 2 == 0 ? m_d.glEnableClientState : m_d.glDisableClientState)(GL_VERTEX_ATTRIB_ARRAY3_NV);
+        EXPECT_EQ(l_draw(), 0xFF0000FFu) << i;
+    }
+    EXPECT_EQ(g_nProgramBinds, 0);
+    // The next program draw binds the one for the arrays on then.
+    m_d.glEnable(GL_VERTEX_PROGRAM_NV);
+    EXPECT_EQ(l_draw(), 0x00FF00FFu);
+    EXPECT_EQ(g_nProgramBinds, 1);
+    EXPECT_EQ(l_draw(), 0x00FF00FFu);
+    EXPECT_EQ(g_nProgramBinds, 1);
+
+    // Program mode given back by a popped enable bit, not by glEnable, is seen at the draw.
+    m_d.glPushAttrib(GL_ENABLE_BIT);
+    m_d.glDisable(GL_VERTEX_PROGRAM_NV);
+    m_d.glDisableClientState(GL_VERTEX_ATTRIB_ARRAY3_NV);
+    EXPECT_EQ(l_draw(), 0xFF0000FFu);
+    m_d.glPopAttrib();
+    EXPECT_EQ(l_draw(), 0xFF0000FFu);
+    EXPECT_EQ(g_nProgramBinds, 2);
+    m_d.glDisable(GL_VERTEX_PROGRAM_NV);
+    m_d.glDisableClientState(GL_COLOR_ARRAY);
     m_d.glDisableClientState(GL_VERTEX_ARRAY);
     EXPECT_EQ(m_d.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

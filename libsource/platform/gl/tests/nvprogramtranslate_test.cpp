@@ -167,6 +167,40 @@ INSTANTIATE_TEST_SUITE_P(
                         "ARL A0.x, R11.w;\n"
                         "MOV result.position, c[A0.x];\n"
                         "END\n"},
+        TranslationCase{"StartValuesThatReachNoResultAreNotCleared",
+                        "!!VP1.0 MOV R0, c[A0.x]; DP4 R1.x, c[18], v[OPOS]; MUL R9, v[WGHT].x, R1;"
+                        "MOV R9.w, c[16].w; ARL A0.x, v[WGHT].y; DP4 o[HPOS], c[A0.x], R9; END",
+                        {},
+                        "!!ARBvp1.0\n"
+                        "PARAM c[96] = { program.env[0..95] };\n"
+                        "PARAM zero = { 0, 0, 0, 0 };\n"
+                        "ADDRESS A0;\n"
+                        "TEMP R0, R1, R9;\n"
+                        "MOV R1.yz, zero;\n"
+                        "MOV R0, c[A0.x];\n"
+                        "DP4 R1.x, c[18], vertex.position;\n"
+                        "MUL R9, vertex.attrib[1].x, R1;\n"
+                        "MOV R9.w, c[16].w;\n"
+                        "ARL A0.x, vertex.attrib[1].y;\n"
+                        "DP4 result.position, c[A0.x], R9;\n"
+                        "END\n"},
+        TranslationCase{"TheResultComponentsChooseTheStartComponentsCleared",
+                        "!!VP1.0 DST R2, R0, R1; LIT R3, R4; EXP R5.w, R6.x; ADD o[HPOS], R2.xyzz, R3.y;"
+                        "MOV o[COL0], R5; END",
+                        {},
+                        "!!ARBvp1.0\n"
+                        "PARAM zero = { 0, 0, 0, 0 };\n"
+                        "TEMP R0, R1, R2, R3, R4, R5, R6;\n"
+                        "MOV R0.yz, zero;\n"
+                        "MOV R1.y, zero;\n"
+                        "MOV R4.x, zero;\n"
+                        "MOV R5.xyz, zero;\n"
+                        "DST R2, R0, R1;\n"
+                        "LIT R3, R4;\n"
+                        "EXP R5.w, R6.x;\n"
+                        "ADD result.position, R2.xyzz, R3.y;\n"
+                        "MOV result.color, R5;\n"
+                        "END\n"},
         TranslationCase{"EveryResultRegister",
                         "!!VP1.0 MOV o[HPOS], v[0]; MOV o[COL0], v[0]; MOV o[COL1], v[0]; MOV o[BFC0], v[0];"
                         "MOV o[BFC1], v[0]; MOV o[FOGC].xyzw, v[0]; MOV o[PSIZ].x, v[0]; MOV o[TEX0], v[0];"
