@@ -1,0 +1,116 @@
+// Faults a module maker meets in the editor's frame and dialogs, on the real program with the
+// installation's own talk table: what the user is told must say something, and a refused save
+// must keep both the user's changes and what was saved before.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "byhand_harness.h"
+#include "math3d/vector.h"
+#include "qdtoolset/area.h"
+#include "qdtoolset/frame.h"
+#include "qdtoolset/gitfile.h"
+#include "qdtoolset/maininventory.h"
+#include "qdtoolset/mainpalette.h"
+#include "qdtoolset/moduleselect.h"
+#include "qdtoolset/qdtcreature.h"
+#include "qdtoolset/viewerarea.h"
+#include "testsupport/scriptedprompter.h"
+
+namespace byhand_faults_case_cpp {
+
+using namespace qdv::test::byhand;
+
+std::string ReadWhole(const std::string& a_sPath)
+{
+    std::ifstream l_in(a_sPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(l_in), std::istreambuf_iterator<char>());
+}
+
+void OpenDemoModule(TfrmFrame& r_frame)
+{
+    WhenShown(QStringLiteral("dlgModuleSelect"), [](QWidget* a_pWindow) {
+        auto* l_pChooser = dynamic_cast<TdlgModuleSelect*>(a_pWindow);
+        ASSERT_NE(l_pChooser, nullptr);
+        ASSERT_NE(ClickListItem(l_pChooser->lbModules, QStringLiteral("demo.mod")), nullptr);
+        Click(l_pChooser->bOk);
+    });
+    ASSERT_NO_FATAL_FAILURE(TriggerMenu(r_frame, {QStringLiteral("File"), QStringLiteral("Open")}));
+    ASSERT_TRUE(WaitFor([&] { return r_frame.Module != nullptr && AllStepsRan(); })) << "the module did not open";
+}
+
+// A place of the yard that a click reaches but no creature may stand on: the top of its wall.
+bool FindOffWalkable(TfrmViewerArea& r_view, Vector& r_at)
+{
+    for (float y = 3.0f; y < 28.0f; y += 1.0f) {
+        for (float x = 0.5f; x < 30.0f; x += 1.0f) {
+            const Vector l_vHigh{x, y, 20.0f};
+            QPoint l_at;
+            if (!r_view.IsWalkableAt(l_vHigh, 40.0f) && WorldToPanel(r_view, Vector{x, y, 0.0f}, l_at)) {
+                r_at = Vector{x, y, 0.0f};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A creature put on the yard's wall: File > Save refuses, says why in words, keeps the module
+// marked changed and leaves the archive on disk as it was.
+TEST(ToolsetByHand, ASaveRefusedForACreatureOffWalkableGroundSaysWhyAndKeepsTheWork)
+{
+    Editor l_editor;
+    ASSERT_TRUE(l_editor.Started());
+    TfrmFrame& r_frame = l_editor.Frame();
+    qdv::test::ScriptedPrompter& r_prompter = l_editor.Prompter();
+    ASSERT_NO_FATAL_FAILURE(OpenDemoModule(r_frame));
+    TfrmViewerArea* l_pView = OpenAreaFromContents(r_frame, QStringLiteral("The Yard"));
+    ASSERT_NE(l_pView, nullptr);
+    const std::string l_sArchive = l_editor.InstallPath("modules/demo.mod");
+    const std::string l_sSaved = ReadWhole(l_sArchive);
+    ASSERT_FALSE(l_sSaved.empty());
+
+    Vector l_vWall{};
+    ASSERT_TRUE(FindOffWalkable(*l_pView, l_vWall)) << "the yard has no wall in view";
+    TfraMainPalette* l_pPalette = r_frame.fraPalettes;
+    ASSERT_NO_FATAL_FAILURE(Click(l_pPalette->tbCreatures));
+    QTabBar* l_pTabs = l_pPalette->pcMain->tabBar();
+    ASSERT_NO_FATAL_FAILURE(ClickAt(l_pTabs, l_pTabs->tabRect(l_pPalette->pcMain->indexOf(l_pPalette->tsCustom)).center()));
+    QTreeWidget* l_pTree = l_pPalette->GetActiveTree();
+    ASSERT_NE(l_pTree, nullptr);
+    QTreeWidgetItem* l_pGrub = FindTreeItem(l_pTree, QStringLiteral("Grub"));
+    ASSERT_NE(l_pGrub, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ClickTreeItem(l_pTree, l_pGrub));
+    const size_t l_nCreatures = l_pView->GitFile->Creatures.size();
+    ASSERT_NO_FATAL_FAILURE(ClickWorld(*l_pView, l_vWall));
+    ASSERT_EQ(l_pView->GitFile->Creatures.size(), l_nCreatures + 1) << "nothing was placed on the wall";
+    ASSERT_FALSE(l_pView->IsWalkableAt(l_pView->GitFile->Creatures.back()->m_vPosition, 100.0f))
+        << "the creature stands on walkable ground";
+    ASSERT_TRUE(r_frame.IsModified());
+
+    r_prompter.Clear();
+    ASSERT_NO_FATAL_FAILURE(TriggerMenu(r_frame, {QStringLiteral("File"), QStringLiteral("Save")}));
+    ASSERT_TRUE(WaitFor([&] { return !r_prompter.Prompts().empty(); })) << "the refused save said nothing";
+    const qdv::test::PromptRecord& r_box = r_prompter.Prompts().front();
+    EXPECT_FALSE(r_box.sText.trimmed().isEmpty()) << "a box without a text";
+    EXPECT_FALSE(r_box.sCaption.trimmed().isEmpty()) << "a box without a caption";
+    EXPECT_TRUE(r_box.sText.contains(QLatin1Char('1'))) << "the number of creatures: " << r_box.sText.toStdString();
+    EXPECT_TRUE(r_frame.IsModified()) << "the refused work counts as saved";
+    EXPECT_TRUE(l_pView->IsModified());
+    EXPECT_TRUE(r_frame.windowTitle().endsWith(QLatin1Char('*'))) << r_frame.windowTitle().toStdString();
+    EXPECT_TRUE(r_frame.Action("actSave")->isEnabled());
+    EXPECT_EQ(ReadWhole(l_sArchive), l_sSaved) << "the archive on disk changed";
+}
+
+}  // namespace byhand_faults_case_cpp
