@@ -12,8 +12,13 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "byhand_harness.h"
@@ -25,6 +30,7 @@
 #include "qdtoolset/mainpalette.h"
 #include "qdtoolset/moduleselect.h"
 #include "qdtoolset/qdtcreature.h"
+#include "qdtoolset/tlkstrings.h"
 #include "qdtoolset/viewerarea.h"
 #include "testsupport/scriptedprompter.h"
 
@@ -111,6 +117,56 @@ TEST(ToolsetByHand, ASaveRefusedForACreatureOffWalkableGroundSaysWhyAndKeepsTheW
     EXPECT_TRUE(r_frame.windowTitle().endsWith(QLatin1Char('*'))) << r_frame.windowTitle().toStdString();
     EXPECT_TRUE(r_frame.Action("actSave")->isEnabled());
     EXPECT_EQ(ReadWhole(l_sArchive), l_sSaved) << "the archive on disk changed";
+}
+
+// Every talk-table reference the editor's sources name for a text of theirs (a constant named for a
+// string reference or a caption, or a number handed straight to the talk table) has words in the
+// installation's talk table: a box, caption or label with nothing in it tells the user nothing.
+TEST(ToolsetByHand, EveryTextTheEditorNamesHasWordsInTheInstallationsTable)
+{
+    namespace fs = std::filesystem;
+    Editor l_editor;
+    ASSERT_TRUE(l_editor.Started());
+    // Texts the editor reads as left empty on purpose: the item wizard keeps its designed title
+    // without one, a new conversation line starts empty, and two help memos stay blank.
+    const std::set<int> kEmptyByDesign{7869, 10336, 83468, 110123};
+    const std::regex l_constant(R"(constexpr\s+[\w:]+\s+(k\w*(?:StrRef|Caption|Ref)\w*)\s*=\s*(\d{3,6})\s*;)");
+    const std::regex l_literal(R"(\b(?:GetTlkString|FormatTlkString|Tlk|TlkOr)\(\s*(\d{3,6})\b)");
+    std::map<int, std::string> l_named;
+    const fs::path l_root = fs::path(QDV_SOURCE_DIR) / "qdtoolset";
+    ASSERT_TRUE(fs::is_directory(l_root)) << l_root;
+    for (auto l_it = fs::recursive_directory_iterator(l_root); l_it != fs::recursive_directory_iterator(); ++l_it) {
+        const std::string l_sName = l_it->path().filename().string();
+        if (l_it->is_directory() && (l_sName == "tests" || l_sName == "commandtests" || l_sName == "hosttest")) {
+            l_it.disable_recursion_pending();
+            continue;
+        }
+        const std::string l_sExtension = l_it->path().extension().string();
+        if (!l_it->is_regular_file() || (l_sExtension != ".cpp" && l_sExtension != ".h")) {
+            continue;
+        }
+        const std::string l_sSource = ReadWhole(l_it->path().string());
+        const std::string l_sWhere = fs::relative(l_it->path(), l_root).string();
+        for (std::sregex_iterator l_m(l_sSource.begin(), l_sSource.end(), l_constant), l_end; l_m != l_end; ++l_m) {
+            // A resource name's constant is a name, not a text.
+            if ((*l_m)[1].str().find("ResRef") == std::string::npos) {
+                l_named.emplace(std::stoi((*l_m)[2].str()), l_sWhere + " " + (*l_m)[1].str());
+            }
+        }
+        for (std::sregex_iterator l_m(l_sSource.begin(), l_sSource.end(), l_literal), l_end; l_m != l_end; ++l_m) {
+            l_named.emplace(std::stoi((*l_m)[1].str()), l_sWhere);
+        }
+    }
+    ASSERT_GT(l_named.size(), 300u) << "the walk found too few of the editor's texts";
+    std::ostringstream l_missing;
+    size_t l_nMissing = 0;
+    for (const auto& [r_nStrRef, r_sWhere] : l_named) {
+        if (kEmptyByDesign.count(r_nStrRef) == 0 && QString::fromLatin1(GetTlkString(r_nStrRef).CStr()).trimmed().isEmpty()) {
+            ++l_nMissing;
+            l_missing << "\n  " << r_nStrRef << " (" << r_sWhere << ")";
+        }
+    }
+    EXPECT_EQ(l_nMissing, 0u) << "texts without words in the installation's table:" << l_missing.str();
 }
 
 }  // namespace byhand_faults_case_cpp
