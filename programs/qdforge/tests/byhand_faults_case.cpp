@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDialog>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
@@ -23,13 +25,16 @@
 #include <string>
 
 #include "byhand_harness.h"
+#include "byhand_place.h"
 #include "math3d/vector.h"
 #include "qdtoolset/area.h"
+#include "qdtoolset/creatureedit.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/gitfile.h"
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/mainpalette.h"
 #include "qdtoolset/moduleselect.h"
+#include "qdtoolset/portraitdialog.h"
 #include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/tlkstrings.h"
 #include "qdtoolset/viewerarea.h"
@@ -74,6 +79,23 @@ bool FindOffWalkable(TfrmViewerArea& r_view, Vector& r_at)
     return false;
 }
 
+// The goblin "Grub" of the module's own creature palette placed at the point by a click.
+void PlaceGrub(TfrmFrame& r_frame, TfrmViewerArea& r_view, const Vector& a_vAt)
+{
+    TfraMainPalette* l_pPalette = r_frame.fraPalettes;
+    ASSERT_NO_FATAL_FAILURE(Click(l_pPalette->tbCreatures));
+    QTabBar* l_pTabs = l_pPalette->pcMain->tabBar();
+    ASSERT_NO_FATAL_FAILURE(ClickAt(l_pTabs, l_pTabs->tabRect(l_pPalette->pcMain->indexOf(l_pPalette->tsCustom)).center()));
+    QTreeWidget* l_pTree = l_pPalette->GetActiveTree();
+    ASSERT_NE(l_pTree, nullptr);
+    QTreeWidgetItem* l_pGrub = FindTreeItem(l_pTree, QStringLiteral("Grub"));
+    ASSERT_NE(l_pGrub, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ClickTreeItem(l_pTree, l_pGrub));
+    const size_t l_nCreatures = r_view.GitFile->Creatures.size();
+    ASSERT_NO_FATAL_FAILURE(ClickWorld(r_view, a_vAt));
+    ASSERT_EQ(r_view.GitFile->Creatures.size(), l_nCreatures + 1) << "nothing was placed";
+}
+
 // A creature put on the yard's wall: File > Save refuses, says why in words, keeps the module
 // marked changed and leaves the archive on disk as it was.
 TEST(ToolsetByHand, ASaveRefusedForACreatureOffWalkableGroundSaysWhyAndKeepsTheWork)
@@ -91,18 +113,7 @@ TEST(ToolsetByHand, ASaveRefusedForACreatureOffWalkableGroundSaysWhyAndKeepsTheW
 
     Vector l_vWall{};
     ASSERT_TRUE(FindOffWalkable(*l_pView, l_vWall)) << "the yard has no wall in view";
-    TfraMainPalette* l_pPalette = r_frame.fraPalettes;
-    ASSERT_NO_FATAL_FAILURE(Click(l_pPalette->tbCreatures));
-    QTabBar* l_pTabs = l_pPalette->pcMain->tabBar();
-    ASSERT_NO_FATAL_FAILURE(ClickAt(l_pTabs, l_pTabs->tabRect(l_pPalette->pcMain->indexOf(l_pPalette->tsCustom)).center()));
-    QTreeWidget* l_pTree = l_pPalette->GetActiveTree();
-    ASSERT_NE(l_pTree, nullptr);
-    QTreeWidgetItem* l_pGrub = FindTreeItem(l_pTree, QStringLiteral("Grub"));
-    ASSERT_NE(l_pGrub, nullptr);
-    ASSERT_NO_FATAL_FAILURE(ClickTreeItem(l_pTree, l_pGrub));
-    const size_t l_nCreatures = l_pView->GitFile->Creatures.size();
-    ASSERT_NO_FATAL_FAILURE(ClickWorld(*l_pView, l_vWall));
-    ASSERT_EQ(l_pView->GitFile->Creatures.size(), l_nCreatures + 1) << "nothing was placed on the wall";
+    ASSERT_NO_FATAL_FAILURE(PlaceGrub(r_frame, *l_pView, l_vWall));
     ASSERT_FALSE(l_pView->IsWalkableAt(l_pView->GitFile->Creatures.back()->m_vPosition, 100.0f))
         << "the creature stands on walkable ground";
     ASSERT_TRUE(r_frame.IsModified());
@@ -119,6 +130,50 @@ TEST(ToolsetByHand, ASaveRefusedForACreatureOffWalkableGroundSaysWhyAndKeepsTheW
     EXPECT_TRUE(r_frame.windowTitle().endsWith(QLatin1Char('*'))) << r_frame.windowTitle().toStdString();
     EXPECT_TRUE(r_frame.Action("actSave")->isEnabled());
     EXPECT_EQ(ReadWhole(l_sArchive), l_sSaved) << "the archive on disk changed";
+}
+
+// The goblin's sheet opens the portrait picker with its race (a race no player takes) as the
+// filter: the picker offers the goblin's portrait, and the one taken is the sheet's.
+TEST(ToolsetByHand, ThePortraitPickerOffersTheGoblinItsPortraitWithTheRaceFilterOn)
+{
+    Editor l_editor;
+    ASSERT_TRUE(l_editor.Started());
+    TfrmFrame& r_frame = l_editor.Frame();
+    qdv::test::ScriptedPrompter& r_prompter = l_editor.Prompter();
+    ASSERT_NO_FATAL_FAILURE(OpenDemoModule(r_frame));
+    TfrmViewerArea* l_pView = OpenAreaFromContents(r_frame, QStringLiteral("The Yard"));
+    ASSERT_NE(l_pView, nullptr);
+    // Open floor, clear of the pillar and the walls.
+    const Vector l_vAt{6.0f, 15.0f, 0.0f};
+    ASSERT_TRUE(l_pView->IsWalkableAt(l_vAt, 5.0f));
+    ASSERT_NO_FATAL_FAILURE(PlaceGrub(r_frame, *l_pView, l_vAt));
+    const Vector l_vPlaced = l_pView->GitFile->Creatures.back()->m_vPosition;
+    QStringList l_offered;
+    int l_nTaken = -1;
+    ASSERT_NO_FATAL_FAILURE(byhand_place_cpp::OpenProperties(
+        *l_pView, r_prompter, Vector{l_vPlaced.x, l_vPlaced.y, 1.0f}, [&](QDialog* a_pDialog) {
+            auto* l_pSheet = dynamic_cast<TdlgCreatureEdit*>(a_pDialog);
+            ASSERT_NE(l_pSheet, nullptr);
+            r_prompter.AnswerDialog(DriveShown([&](QDialog* a_pPicker) {
+                auto* l_pPicker = dynamic_cast<TdlgPortrait*>(a_pPicker);
+                ASSERT_NE(l_pPicker, nullptr);
+                EXPECT_TRUE(l_pPicker->xbRace->isChecked()) << "the sheet's race is not the filter";
+                QListWidget* l_pList = l_pPicker->lvPortraits;
+                for (int i = 0; i < l_pList->count(); ++i) {
+                    l_offered << l_pList->item(i)->text();
+                }
+                QListWidgetItem* l_pGoblin = ClickListItem(l_pList, QStringLiteral("go_m_01_"));
+                ASSERT_NE(l_pGoblin, nullptr) << "the goblin's portrait is not offered";
+                ASSERT_NO_FATAL_FAILURE(Click(l_pPicker->bOK));
+            }));
+            ASSERT_NO_FATAL_FAILURE(byhand_place_cpp::Reveal(l_pSheet->bPortrait));
+            ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bPortrait));
+            l_nTaken = l_pSheet->PortraitId;
+            ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bCancel));
+        }));
+    EXPECT_EQ(l_offered, QStringList{QStringLiteral("go_m_01_")}) << "only the goblins' portraits";
+    // Row 11 of the portrait table.
+    EXPECT_EQ(l_nTaken, 11);
 }
 
 // The demo installation is an installed game: the editor started in it finds the installation's
