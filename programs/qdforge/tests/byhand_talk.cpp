@@ -381,10 +381,12 @@ void WriteConversation(TfrmFrame& r_frame, ScriptedPrompter& r_prompter)
 
 void AddJournalEntry(TfrmFrame& r_frame, ScriptedPrompter& r_prompter)
 {
-    // The journal editor runs its own modal loop.
+    // The journal editor comes through the prompter.
     bool l_bMade = false;
-    WhenModalShows([&](QWidget* a_pWindow) {
+    r_prompter.AnswerDialog([&](QDialog* a_pWindow) {
         auto* l_pEditor = dynamic_cast<TdlgJournalEditor*>(a_pWindow);
+        a_pWindow->show();
+        QApplication::processEvents();
         [&] {
             ASSERT_NE(l_pEditor, nullptr) << "not the journal editor";
             TJournalNode* l_pRoot = l_pEditor->Root();
@@ -409,9 +411,11 @@ void AddJournalEntry(TfrmFrame& r_frame, ScriptedPrompter& r_prompter)
         if (l_pEditor != nullptr) {
             Click(l_pEditor->bOk);
         }
+        const int l_nResult = a_pWindow->result();
         if (a_pWindow->isVisible()) {
             a_pWindow->close();
         }
+        return l_nResult;
     });
     ASSERT_TRUE(ClickMenuItem(r_frame, "JournalEditor1"));
     ASSERT_TRUE(l_bMade);
