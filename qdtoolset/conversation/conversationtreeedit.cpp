@@ -122,7 +122,7 @@ void TfraConversationTree::actAddExecute()
         TdlgConversationInput l_input(this);
         l_input.SetMode(l_pParentLink == nullptr ? 2 : (l_bReply ? 0 : 1));
         l_input.SetText(TavToQString(l_sText), true);
-        if (l_input.exec() != QDialog::Accepted) {
+        if (qdv::forms::CPrompter::Current().RunDialog(&l_input) != QDialog::Accepted) {
             return;
         }
         l_sText = QStringToTav(l_input.GetText());

@@ -357,7 +357,8 @@ void TdlgJournalEditor::SetCaption()
 int TdlgJournalEditor::ShowModal()
 {
     Prepare();
-    exec();
+    // Through the editor's prompter, as every other window of the editor is shown.
+    qdv::forms::CPrompter::Current().RunDialog(this);
     return m_nResult;
 }
 

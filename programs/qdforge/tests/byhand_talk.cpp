@@ -44,6 +44,7 @@
 #include "qdtoolset/journaleditor.h"
 #include "qdtoolset/portraitdialog.h"
 #include "qdtoolset/qdtcreature.h"
+#include "qdtoolset/qdtftoptions.h"
 #include "qdtoolset/scriptwizard.h"
 #include "qdtoolset/viewerarea.h"
 #include "tavbase/erffile.h"
@@ -131,30 +132,27 @@ TfraConversationTree* ActiveTree(TdlgConversationEditor& r_editor)
 // A new line under the selected node, by the tree tool bar's Add button: its text typed into the
 // input box the editor asks with, or, when its preferences ask nothing, into the node page's text
 // box; the new line is selected.
-void AddLine(TdlgConversationEditor& r_editor, const QString& a_sText)
+void AddLine(TdlgConversationEditor& r_editor, ScriptedPrompter& r_prompter, const QString& a_sText)
 {
     TfraConversationTree* l_pTree = ActiveTree(r_editor);
     ASSERT_NE(l_pTree, nullptr);
-    bool l_bAsked = false;
-    QPointer<QTimer> l_pWait = WhenModalShows([&](QWidget* a_pWindow) {
-        auto* l_pInput = dynamic_cast<TdlgConversationInput*>(a_pWindow);
-        if (l_pInput == nullptr) {
-            ADD_FAILURE() << "not the line's input box";
-            a_pWindow->close();
-            return;
-        }
-        l_bAsked = true;
-        TypeInto(l_pInput->TextMemo, a_sText);
-        Click(l_pInput->OKButton);
-    });
+    // The preferences say whether the editor asks; the box comes through the prompter.
+    const bool l_bAsked = g_pQDTOptions != nullptr && g_pQDTOptions->TextPopup != 0;
+    const size_t l_nPending = r_prompter.PendingAnswers();
+    if (l_bAsked) {
+        r_prompter.AnswerDialog(DriveShown([a_sText](QDialog* a_pDialog) {
+            auto* l_pInput = dynamic_cast<TdlgConversationInput*>(a_pDialog);
+            ASSERT_NE(l_pInput, nullptr) << "not the line's input box";
+            TypeInto(l_pInput->TextMemo, a_sText);
+            Click(l_pInput->OKButton);
+        }));
+    }
     TConversationNode* l_pParent = l_pTree->GetSelectedNode();
     ASSERT_NE(l_pParent, nullptr);
     const int l_nChildren = l_pParent->childCount();
     const bool l_bClicked = ClickToolButton(r_editor.tlbTree, r_editor.actConversationAdd);
-    if (l_pWait != nullptr) {
-        l_pWait->deleteLater();
-    }
     ASSERT_TRUE(l_bClicked) << "the Add button is not enabled";
+    ASSERT_EQ(r_prompter.PendingAnswers(), l_nPending) << "the line's input box was not asked";
     ASSERT_EQ(l_pParent->childCount(), l_nChildren + 1) << "no line was added";
     // The new line is the parent's last child; Add leaves the parent selected.
     ClickTreeItem(l_pTree->tvMain, l_pParent->child(l_nChildren));
@@ -286,13 +284,13 @@ void WriteConversation(TfrmFrame& r_frame, ScriptedPrompter& r_prompter)
             TfraConversationTree* l_pTree = ActiveTree(*l_pEditor);
             ASSERT_NE(l_pTree, nullptr) << "the editor opened no new conversation";
             ClickTreeItem(l_pTree->tvMain, l_pTree->GetRootNode());
-            ASSERT_NO_FATAL_FAILURE(AddLine(*l_pEditor, QString::fromLatin1(TalkWritten::kNpcLine)));
+            ASSERT_NO_FATAL_FAILURE(AddLine(*l_pEditor, r_prompter, QString::fromLatin1(TalkWritten::kNpcLine)));
             // The line's condition by the wizard.
             ShowPageOf(*l_pEditor, l_pEditor->bConditionWizard);
             r_prompter.AnswerDialog([](QDialog* a_pWizard) { return RunScriptWizard(a_pWizard, true); });
             Click(l_pEditor->bConditionWizard);
             ASSERT_EQ(l_pEditor->cbCondition->currentText().toStdString(), TalkWritten::kCondition);
-            ASSERT_NO_FATAL_FAILURE(AddLine(*l_pEditor, QString::fromLatin1(TalkWritten::kReply)));
+            ASSERT_NO_FATAL_FAILURE(AddLine(*l_pEditor, r_prompter, QString::fromLatin1(TalkWritten::kReply)));
             ShowPageOf(*l_pEditor, l_pEditor->bActionWizard);
             r_prompter.AnswerDialog([](QDialog* a_pWizard) { return RunScriptWizard(a_pWizard, false); });
             Click(l_pEditor->bActionWizard);
@@ -383,10 +381,12 @@ void WriteConversation(TfrmFrame& r_frame, ScriptedPrompter& r_prompter)
 
 void AddJournalEntry(TfrmFrame& r_frame, ScriptedPrompter& r_prompter)
 {
-    // The journal editor runs its own modal loop.
+    // The journal editor comes through the prompter.
     bool l_bMade = false;
-    WhenModalShows([&](QWidget* a_pWindow) {
+    r_prompter.AnswerDialog([&](QDialog* a_pWindow) {
         auto* l_pEditor = dynamic_cast<TdlgJournalEditor*>(a_pWindow);
+        a_pWindow->show();
+        QApplication::processEvents();
         [&] {
             ASSERT_NE(l_pEditor, nullptr) << "not the journal editor";
             TJournalNode* l_pRoot = l_pEditor->Root();
@@ -411,9 +411,11 @@ void AddJournalEntry(TfrmFrame& r_frame, ScriptedPrompter& r_prompter)
         if (l_pEditor != nullptr) {
             Click(l_pEditor->bOk);
         }
+        const int l_nResult = a_pWindow->result();
         if (a_pWindow->isVisible()) {
             a_pWindow->close();
         }
+        return l_nResult;
     });
     ASSERT_TRUE(ClickMenuItem(r_frame, "JournalEditor1"));
     ASSERT_TRUE(l_bMade);

@@ -25,6 +25,7 @@
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/tokenselector.h"
 #include "tavbase/tlktable.h"
+#include "testsupport/scriptedprompter.h"
 #include "testsupport/tlkwriter.h"
 #include "testsupport/toolsetfixture.h"
 
@@ -276,7 +277,9 @@ TEST_F(ConversationInput, ThePresetIsSelectedAndEnterClosesWithOk)
     EXPECT_EQ(l_input.GetText(), "Hi");
 }
 
-// Add with the input box: OK takes the typed text, Cancel adds nothing.
+// Add with the input box: OK takes the typed text, Cancel adds nothing. The box is shown through
+// the editor's prompter, so that a script answers it as it answers every other window; a box that
+// ran its own modal loop instead is closed and fails the case.
 TEST_F(ConversationInput, TheTreeAddsTheTypedLineOnOkAndNothingOnCancel)
 {
     m_options.TextPopup = 1;
@@ -285,29 +288,43 @@ TEST_F(ConversationInput, TheTreeAddsTheTypedLineOnOkAndNothingOnCancel)
     l_tree.SetOptions(&l_options);
     l_tree.LoadConversation("none", nullptr);
     TConversationNode* l_pRoot = l_tree.GetRootNode();
-    bool l_bCancel = false;
-    QTimer l_answer;
-    QObject::connect(&l_answer, &QTimer::timeout, [&l_bCancel] {
-        auto* l_pInput = dynamic_cast<TdlgConversationInput*>(QApplication::activeModalWidget());
-        if (l_pInput == nullptr || !l_pInput->isVisible() || l_pInput->property("answered").toBool()) {
-            return;
-        }
-        l_pInput->setProperty("answered", true);
-        EXPECT_EQ(l_pInput->GetMode(), 2);
-        if (l_bCancel) {
-            QTest::mouseClick(l_pInput->CancelButton, Qt::LeftButton);
-        } else {
-            QTest::keyClicks(l_pInput->TextMemo, "Well met");
-            QTest::keyClick(l_pInput->TextMemo, Qt::Key_Enter);
+    qdv::test::ScriptedPrompter l_prompter;
+    QTimer l_guard;
+    QObject::connect(&l_guard, &QTimer::timeout, [] {
+        if (auto* l_pInput = dynamic_cast<TdlgConversationInput*>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << "the input box ran its own modal loop";
+            l_pInput->reject();
         }
     });
-    l_answer.start(5);
+    l_guard.start(5);
+    const auto l_answer = [](bool a_bCancel) {
+        return [a_bCancel](QDialog* a_pDialog) {
+            auto* l_pInput = dynamic_cast<TdlgConversationInput*>(a_pDialog);
+            EXPECT_NE(l_pInput, nullptr);
+            if (l_pInput == nullptr) {
+                return int(QDialog::Rejected);
+            }
+            l_pInput->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(l_pInput));
+            EXPECT_EQ(l_pInput->GetMode(), 2);
+            if (a_bCancel) {
+                QTest::mouseClick(l_pInput->CancelButton, Qt::LeftButton);
+            } else {
+                QTest::keyClicks(l_pInput->TextMemo, "Well met");
+                QTest::keyClick(l_pInput->TextMemo, Qt::Key_Enter);
+            }
+            return l_pInput->result();
+        };
+    };
+    l_prompter.AnswerDialog(l_answer(false));
     l_tree.SelectNode(l_pRoot);
     l_tree.actAddExecute();
+    EXPECT_EQ(l_prompter.PendingAnswers(), 0u);
     ASSERT_EQ(l_pRoot->childCount(), 1);
     EXPECT_EQ(l_pRoot->child(0)->text(0).toStdString(), "[#8281] - Well met");
-    l_bCancel = true;
+    l_prompter.AnswerDialog(l_answer(true));
     l_tree.actAddExecute();
+    EXPECT_EQ(l_prompter.PendingAnswers(), 0u);
     EXPECT_EQ(l_pRoot->childCount(), 1);
 }
 

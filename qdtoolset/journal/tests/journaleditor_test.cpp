@@ -3,6 +3,7 @@
 #include "qdtoolset/journaleditor.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QApplication>
@@ -308,35 +309,63 @@ TEST_F(JournalEditorTest, TheWindowRemembersItsPlace)
     EXPECT_EQ(l_sValue, "1");
 }
 
-// Runs the step on the journal editor once it is the modal window.
-void WhenEditorShows(const std::function<void(TdlgJournalEditor&)>& a_step)
+// The step answers the journal editor that the editor's prompter is asked to show: the editor
+// shown, driven by the step, and its result answered.
+std::function<int(QDialog*)> DriveEditor(const std::function<void(TdlgJournalEditor&)>& a_step)
 {
-    QTimer::singleShot(0, [a_step] {
-        if (auto* l_pEditor = dynamic_cast<TdlgJournalEditor*>(QApplication::activeModalWidget())) {
-            a_step(*l_pEditor);
-        } else {
-            WhenEditorShows(a_step);
+    return [a_step](QDialog* a_pDialog) {
+        auto* l_pEditor = dynamic_cast<TdlgJournalEditor*>(a_pDialog);
+        EXPECT_NE(l_pEditor, nullptr);
+        if (l_pEditor == nullptr) {
+            return int(QDialog::Rejected);
         }
-    });
+        l_pEditor->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(l_pEditor));
+        a_step(*l_pEditor);
+        return l_pEditor->result();
+    };
 }
+
+// A journal editor that ran its own modal loop, out of the prompter's reach, fails the case and
+// is closed, so that the case ends instead of waiting.
+class OwnLoopGuard {
+public:
+    OwnLoopGuard()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            if (auto* l_pEditor = dynamic_cast<TdlgJournalEditor*>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "the journal editor ran its own modal loop";
+                l_pEditor->QDialog::done(QDialog::Rejected);
+            }
+        });
+        m_timer.start(5);
+    }
+
+private:
+    QTimer m_timer;
+};
 
 TEST_F(JournalEditorTest, TheMainWindowsCommandMarksTheModuleModifiedAfterOk)
 {
     TfrmFrame l_frame;
     ScriptedPrompter l_prompter;
-    l_prompter.Answer(Answer::kYes);
-    WhenEditorShows([](TdlgJournalEditor& r_editor) {
+    const OwnLoopGuard l_guard;
+    l_prompter.AnswerDialog(DriveEditor([](TdlgJournalEditor& r_editor) {
         Key(r_editor, Qt::Key_A);
         QTest::mouseClick(r_editor.bCancel, Qt::LeftButton);
-    });
+    }));
+    // Cancel asks whether the changes go.
+    l_prompter.Answer(Answer::kYes);
     l_frame.actJournalEditExecute();
+    EXPECT_EQ(l_prompter.PendingAnswers(), 0u);
     EXPECT_FALSE(l_frame.IsModified());
     EXPECT_FALSE(WorkFileExists("module.jrl"));
-    WhenEditorShows([](TdlgJournalEditor& r_editor) {
+    l_prompter.AnswerDialog(DriveEditor([](TdlgJournalEditor& r_editor) {
         Key(r_editor, Qt::Key_A);
         QTest::mouseClick(r_editor.bOk, Qt::LeftButton);
-    });
+    }));
     l_frame.actJournalEditExecute();
+    EXPECT_EQ(l_prompter.PendingAnswers(), 0u);
     EXPECT_TRUE(l_frame.IsModified());
     TJournalFile l_written;
     ASSERT_TRUE(l_written.Load(""));
