@@ -34,7 +34,7 @@ TEST(ToolsetByHand, TheWholePath)
     ASSERT_NO_FATAL_FAILURE(CheckJournal(r_frame));
     // The player walks through the door at the end, and enters with no gold (the new module's
     // enter script gives none).
-    ASSERT_NO_FATAL_FAILURE(TestModulePlays(r_frame, r_prompter, false, 0));
+    ASSERT_NO_FATAL_FAILURE(TestModulePlays(r_frame, r_prompter, true, 0));
     EXPECT_EQ(r_prompter.PendingAnswers(), 0u);
 }
 
