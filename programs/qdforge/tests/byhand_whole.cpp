@@ -531,8 +531,10 @@ void FreeDoorSlot(TfrmFrame& r_frame, TfrmViewerArea& r_view, Vector& r_slot)
 {
     std::vector<Vector> l_slots = DoorSlots(r_view);
     if (l_slots.empty()) {
-        // The terrain page puts the view into tile selection.
-        ASSERT_NO_FATAL_FAILURE(Click(r_frame.fraPalettes->sbTerrain));
+        // The main window's terrain mode button puts the view into tile selection.
+        auto* l_pTerrainMode = r_frame.findChild<QToolButton*>(QStringLiteral("sbModeTerrain"));
+        ASSERT_NE(l_pTerrainMode, nullptr) << "the main window has no terrain mode button";
+        ASSERT_NO_FATAL_FAILURE(Click(l_pTerrainMode));
         ASSERT_EQ(r_view.EditMode, TfrmViewerArea::SelectTiles);
         bool l_bTurned = false;
         for (int32_t l_nCell = 0; l_nCell < r_view.Area->Width * r_view.Area->Height && !l_bTurned; ++l_nCell) {
