@@ -1,7 +1,8 @@
 // The whole path a module maker takes, in one editor session: a new module from the wizards, its
-// terrain painted, objects placed from the standard palettes and edited, a conversation and a
-// journal quest written, the module built, saved and reopened with every change found again, and
-// Test Module played in the game's client.
+// terrain painted, objects placed from the standard palettes and edited, a door into a second
+// area, a conversation and a journal quest written, the module built, saved and reopened with
+// every change found again, and Test Module played in the game's client up to the walk through
+// the door.
 #include <gtest/gtest.h>
 
 #include "byhand_harness.h"
