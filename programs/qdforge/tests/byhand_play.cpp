@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +30,7 @@
 #include "qdtoolset/gitfile.h"
 #include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/qdtdoor.h"
+#include "math3d/vector.h"
 #include "qdtoolset/viewerarea.h"
 #include "tavbase/erffile.h"
 #include "tavbase/resgff.h"
@@ -175,10 +177,43 @@ struct Talker {
     // Where the door stands: the player walks up to it first, so that it is on the screen.
     float fDoorX = 0.0f;
     float fDoorY = 0.0f;
+    // Where the player walks to first: beside the door on open floor (west of it unless the area
+    // view shows better).
+    std::optional<Vector> vBesideDoor;
     // The area's size in world units.
     float fAreaWidth = 30.0f;
     float fAreaHeight = 30.0f;
 };
+
+// Open floor two metres beside the door (a door stands in a wall, which may run either way), a
+// metre round it open too, the one nearest the area's middle where the player starts; none when
+// no side is open.
+std::optional<Vector> BesideDoor(TfrmViewerArea& r_view, const Vector& a_vDoor)
+{
+    const auto l_open = [&r_view](const Vector& a_vAt) {
+        for (const Vector& r_step : {Vector{0.0f, 0.0f, 0.0f}, Vector{1.0f, 0.0f, 0.0f}, Vector{-1.0f, 0.0f, 0.0f},
+                                     Vector{0.0f, 1.0f, 0.0f}, Vector{0.0f, -1.0f, 0.0f}}) {
+            if (!r_view.IsWalkableAt(Vector{a_vAt.x + r_step.x, a_vAt.y + r_step.y, 0.0f}, 5.0f)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const float l_fMiddleX = r_view.Area != nullptr ? 5.0f * static_cast<float>(r_view.Area->Width) : 0.0f;
+    const float l_fMiddleY = r_view.Area != nullptr ? 5.0f * static_cast<float>(r_view.Area->Height) : 0.0f;
+    std::optional<Vector> l_best;
+    float l_fBest = 0.0f;
+    for (const Vector& r_step : {Vector{-2.0f, 0.0f, 0.0f}, Vector{2.0f, 0.0f, 0.0f}, Vector{0.0f, -2.0f, 0.0f},
+                                 Vector{0.0f, 2.0f, 0.0f}}) {
+        const Vector l_vAt{a_vDoor.x + r_step.x, a_vDoor.y + r_step.y, 0.0f};
+        const float l_fDistance = std::hypot(l_vAt.x - l_fMiddleX, l_vAt.y - l_fMiddleY);
+        if (l_open(l_vAt) && (!l_best || l_fDistance < l_fBest)) {
+            l_best = l_vAt;
+            l_fBest = l_fDistance;
+        }
+    }
+    return l_best;
+}
 
 // The talker as the module archive holds it (the module as last saved).
 Talker TalkerOfArchive(const std::string& a_sArchive)
@@ -325,6 +360,7 @@ void TestModulePlays(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, bool a_bT
                 l_talker.sBeyond = l_sTarget;
                 l_talker.fDoorX = l_pDoor->m_vPosition.x;
                 l_talker.fDoorY = l_pDoor->m_vPosition.y;
+                l_talker.vBesideDoor = BesideDoor(*l_pView, l_pDoor->m_vPosition);
             }
         }
     }
@@ -380,8 +416,9 @@ void TestModulePlays(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, bool a_bT
         // Up to the door first (a click on the ground walks there), then a click on the door itself.
         const std::string l_sDoorName = DriverName(l_sDoor);
         char l_aWalk[64];
-        std::snprintf(l_aWalk, sizeof(l_aWalk), "walk %.1f %.1f", static_cast<double>(l_talker.fDoorX - 2.0f),
-                      static_cast<double>(l_talker.fDoorY));
+        const Vector l_vBeside = l_talker.vBesideDoor.value_or(Vector{l_talker.fDoorX - 2.0f, l_talker.fDoorY, 0.0f});
+        std::snprintf(l_aWalk, sizeof(l_aWalk), "walk %.1f %.1f", static_cast<double>(l_vBeside.x),
+                      static_cast<double>(l_vBeside.y));
         // The whole area seen from high above, the eye south of its middle so that the area shows
         // above the HUD, as the client's own played-by-hand runs look at the demo's yard.
         const float l_fSide = std::max(l_talker.fAreaWidth, l_talker.fAreaHeight);

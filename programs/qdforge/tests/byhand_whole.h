@@ -6,9 +6,13 @@
 // placed with the mouse, each on open floor, and each one's sheet changes a field and closes
 // with OK.
 //
-// No door is placed: the area wizard lays the tileset's tiles at random, walls among them, and the
-// editor puts the tile's own door into every door slot a wall tile brings, so no palette door
-// fits a slot. No second area is made, and the player stays in the villager's area.
+// A door leads out: a second area made by the area wizard gets a landing waypoint, and a door from
+// the standard palette goes into the door slot of a wall tile in the first area, its sheet naming
+// it and giving it its area transition to the landing. The area wizard lays its tiles at random,
+// so the slot is found at run time: a wall the wizard laid has an empty slot; a wall the terrain
+// painting laid again holds the tile's own door, which is selected and deleted first (one door per
+// slot); with no wall at all, a floor tile is turned into its wall variant by Shift and a right
+// click.
 #pragma once
 
 class TfrmFrame;
@@ -25,5 +29,15 @@ void PlaceFromStandardPalettes(TfrmFrame& r_frame, ScriptedPrompter& r_prompter)
 // On the module as File > Open shows it again after the save: every object and field the stage
 // set, read from the saved archive's instance file with the game's GFF reader.
 void CheckPlacedFromStandardPalettes(TfrmFrame& r_frame);
+
+// From the first area open in the area view: Wizards > Area Wizard makes and opens the second
+// area, a waypoint from the standard palette is its landing (a new name and tag in its sheet), the
+// first area is opened again from the module contents, and the door is placed and edited there.
+// Leaves the first area open and the module modified and unsaved.
+void PlaceDoorToSecondArea(TfrmFrame& r_frame, ScriptedPrompter& r_prompter);
+// In the saved archive, read with the game's GFF reader: the door in the first area's instance
+// file leads to the landing's tag, the landing stands in the second area's instance file, and the
+// module's area list holds the second area.
+void CheckDoorToSecondArea(TfrmFrame& r_frame);
 
 }  // namespace qdv::test::byhand

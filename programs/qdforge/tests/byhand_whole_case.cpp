@@ -1,7 +1,8 @@
 // The whole path a module maker takes, in one editor session: a new module from the wizards, its
-// terrain painted, objects placed from the standard palettes and edited, a conversation and a
-// journal quest written, the module built, saved and reopened with every change found again, and
-// Test Module played in the game's client.
+// terrain painted, objects placed from the standard palettes and edited, a door into a second
+// area, a conversation and a journal quest written, the module built, saved and reopened with
+// every change found again, and Test Module played in the game's client up to the walk through
+// the door.
 #include <gtest/gtest.h>
 
 #include "byhand_harness.h"
@@ -22,17 +23,19 @@ TEST(ToolsetByHand, TheWholePath)
     ASSERT_NO_FATAL_FAILURE(MakeNewModule(r_frame, r_prompter));
     ASSERT_NO_FATAL_FAILURE(PaintTerrain(r_frame, r_prompter));
     ASSERT_NO_FATAL_FAILURE(PlaceFromStandardPalettes(r_frame, r_prompter));
+    ASSERT_NO_FATAL_FAILURE(PlaceDoorToSecondArea(r_frame, r_prompter));
     ASSERT_NO_FATAL_FAILURE(WriteConversation(r_frame, r_prompter));
     ASSERT_NO_FATAL_FAILURE(AddJournalEntry(r_frame, r_prompter));
     ASSERT_NO_FATAL_FAILURE(BuildSaveReopen(r_frame, r_prompter));
     ASSERT_NO_FATAL_FAILURE(CheckNewModule(r_frame));
     ASSERT_NO_FATAL_FAILURE(CheckPaintedTerrain(r_frame));
     ASSERT_NO_FATAL_FAILURE(CheckPlacedFromStandardPalettes(r_frame));
+    ASSERT_NO_FATAL_FAILURE(CheckDoorToSecondArea(r_frame));
     ASSERT_NO_FATAL_FAILURE(CheckConversation(r_frame));
     ASSERT_NO_FATAL_FAILURE(CheckJournal(r_frame));
-    // No door is placed: the player stays in the villager's area, and enters with no gold (the
-    // new module's enter script gives none).
-    ASSERT_NO_FATAL_FAILURE(TestModulePlays(r_frame, r_prompter, false, 0));
+    // The player walks through the door at the end, and enters with no gold (the new module's
+    // enter script gives none).
+    ASSERT_NO_FATAL_FAILURE(TestModulePlays(r_frame, r_prompter, true, 0));
     EXPECT_EQ(r_prompter.PendingAnswers(), 0u);
 }
 

@@ -39,6 +39,7 @@
 #include "qdtoolset/itemsheetparts.h"
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/mainpalette.h"
+#include "qdtoolset/openglpanel.h"
 #include "qdtoolset/qdtcontainer.h"
 #include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/qdtdoor.h"
@@ -327,6 +328,30 @@ TEST_F(AreaPopupMenu, TheEditedEncounterOffersSpawnPointsOnTheGround)
                      "actNewTemplateFromInstance", "actPolygonRedraw", "actVariables"}));
     EXPECT_EQ(m_pView->Selection, std::vector<TQDBase*>{l_pEncounter});
 
+}
+
+// A person points at the door first, the view redraws under the moving mouse, and then clicks
+// the right button: the menu opens on the door with its Properties, as without the move.
+TEST_F(AreaPopupMenu, ARightClickAfterTheMouseMovedOverADoorOffersItsProperties)
+{
+    Door()->VisibleModel = 1;
+    Paint();
+    const QPoint l_at = PixelOn(Door());
+    QMenu* l_pMenu = m_pView->pmViewerArea;
+    for (const bool l_bMoveFirst : {false, true}) {
+        m_pView->Selection.clear();
+        if (l_bMoveFirst) {
+            QTest::mouseMove(m_pView->GLView, l_at + QPoint(25, 25));
+            QTest::mouseMove(m_pView->GLView, l_at);
+            Paint();
+        }
+        QTest::mouseClick(m_pView->GLView, Qt::RightButton, Qt::NoModifier, l_at);
+        QApplication::processEvents();
+        EXPECT_TRUE(l_pMenu->isVisible()) << "moved first: " << l_bMoveFirst;
+        EXPECT_EQ(m_pView->Selection, std::vector<TQDBase*>{Door()}) << "moved first: " << l_bMoveFirst;
+        EXPECT_TRUE(Visible().count("actInstanceProperties")) << "moved first: " << l_bMoveFirst;
+        l_pMenu->hide();
+    }
 }
 
 // ---- Actions ----

@@ -104,6 +104,9 @@ TEST_F(DemoBuildTest, BuildsAndKeepsWhatTheProgramsWroteIntoAnEarlierInstallatio
     // The end script every new conversation names: a module made new finds it, and the game runs it.
     EXPECT_TRUE(fs::exists(m_options.target / "override" / "qd_walk_wp.nss"));
     EXPECT_TRUE(fs::exists(m_options.target / "override" / "qd_walk_wp.ncs"));
+    // The script the server runs when a transition door without a click script of its own is
+    // clicked: a module made new has none of its own.
+    EXPECT_TRUE(fs::exists(m_options.target / "override" / "qd_g0_transition.ncs"));
     EXPECT_EQ(ReadText(m_options.target / "modules" / "demo.mod").substr(0, 8), "MOD V1.0");
     // Recorded as an installed game, so that the module editor finds the installation's record.
     for (const char* l_pValue : {"Location", "Path"}) {
