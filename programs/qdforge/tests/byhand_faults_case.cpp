@@ -14,7 +14,6 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -38,7 +37,6 @@
 #include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/tlkstrings.h"
 #include "qdtoolset/viewerarea.h"
-#include "testsupport/scopedconfighome.h"
 #include "testsupport/scriptedprompter.h"
 
 namespace byhand_faults_case_cpp {
@@ -174,27 +172,6 @@ TEST(ToolsetByHand, ThePortraitPickerOffersTheGoblinItsPortraitWithTheRaceFilter
     EXPECT_EQ(l_offered, QStringList{QStringLiteral("go_m_01_")}) << "only the goblins' portraits";
     // Row 11 of the portrait table.
     EXPECT_EQ(l_nTaken, 11);
-}
-
-// The demo installation is an installed game: the editor started in it finds the installation's
-// record and warns of nothing. The registry is the case's own, where the demo build records it.
-TEST(ToolsetByHand, TheEditorStartsOnTheDemoInstallationWithoutAMissingInstallationWarning)
-{
-    namespace fs = std::filesystem;
-    char l_aFolder[] = "/tmp/byhandconfig-XXXXXX";
-    ASSERT_NE(::mkdtemp(l_aFolder), nullptr);
-    const fs::path l_config(l_aFolder);
-    {
-        qdv::test::ScopedConfigHome l_home(l_config.string());
-        Editor l_editor;
-        ASSERT_TRUE(l_editor.Started());
-        for (const qdv::test::PromptRecord& r_prompt : l_editor.Prompter().Prompts()) {
-            EXPECT_FALSE(r_prompt.sText.contains(QStringLiteral("Quarrydeep"))) << "warned at the start: "
-                                                                                 << r_prompt.sText.toStdString();
-        }
-    }
-    std::error_code l_error;
-    fs::remove_all(l_config, l_error);
 }
 
 // Every talk-table reference the editor's sources name for a text of theirs (a constant named for a

@@ -20,7 +20,6 @@
 #include "lumarin/lumerrorlog.h"
 #include "lumarin/maxtree.h"
 #include "platform/path.h"
-#include "platform/registry.h"
 #include "qddemobuild/gfftext.h"
 #include "qddemobuild/guicontent.h"
 #include "qddemobuild/rulesinstall.h"
@@ -40,8 +39,6 @@ namespace demobuild_detail {
 
 namespace fs = std::filesystem;
 
-// The game's installation record in the registry.
-constexpr const char* kInstallationKey = "SOFTWARE\\Ambervale\\QDV\\Quarrydeep";
 constexpr uint16_t kTypeTga = 3;
 constexpr uint16_t kTypeBmp = 1;
 constexpr uint16_t kTypeTxi = 2022;
@@ -1590,7 +1587,7 @@ private:
         const fs::path l_building = l_target.parent_path() / (l_sStem + ".building" + std::to_string(::getpid()));
         const fs::path l_old = l_target.parent_path() / (l_sStem + ".old" + std::to_string(::getpid()));
         fs::remove_all(l_building, l_error);
-        if (WriteInto(l_building, r_sSummary) && RecordInstallation(l_target)) {
+        if (WriteInto(l_building, r_sSummary)) {
             const std::vector<fs::path> l_carried = CarryOver(l_target, l_building);
             fs::remove_all(l_old, l_error);
             l_error.clear();
@@ -1618,21 +1615,6 @@ private:
         }
         fs::remove_all(l_building, l_error);
         return m_errors.empty();
-    }
-
-    // The installation is recorded in the user's registry as the game's installer records it, so
-    // that the tools that look for the record (the module editor at its start) find an installed
-    // game; the folder is named with its trailing separator, as the configuration program writes it.
-    bool RecordInstallation(const fs::path& a_target)
-    {
-        const std::string l_sFolder = a_target.string() + "/";
-        for (const char* l_pValue : {"Location", "Path"}) {
-            if (!qdv::registry::WriteValue(kInstallationKey, l_pValue, l_sFolder)) {
-                Error("cannot record the installation in the registry file " + qdv::registry::FilePath());
-                return false;
-            }
-        }
-        return true;
     }
 
     // What the programs wrote into an earlier installation (settings, saved games, the vault,

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 
@@ -13,9 +12,7 @@
 #include "lumarin/iodispatcher.h"
 #include "lumarin/maxtree.h"
 #include "lumarin/part.h"
-#include "platform/registry.h"
 #include "testsupport/casename.h"
-#include "testsupport/scopedconfighome.h"
 
 namespace qdv::demobuild {
 namespace {
@@ -45,8 +42,6 @@ protected:
         char l_aTemplate[] = "/tmp/qddemobuildtest-XXXXXX";
         ASSERT_NE(::mkdtemp(l_aTemplate), nullptr);
         m_root = l_aTemplate;
-        // The build records the installation in the user's registry: the test's own.
-        m_pHome = std::make_unique<qdv::test::ScopedConfigHome>((m_root / "config").string());
         fs::copy(fs::path(QDV_SOURCE_DIR) / "data" / "demo", m_root / "demo", fs::copy_options::recursive);
         m_options.target = m_root / "install";
         m_options.demo = m_root / "demo";
@@ -55,7 +50,6 @@ protected:
     }
     void TearDown() override
     {
-        m_pHome.reset();
         std::error_code l_error;
         fs::remove_all(m_root, l_error);
     }
@@ -83,12 +77,11 @@ protected:
     {
         for (const auto& l_entry : fs::directory_iterator(m_root)) {
             const std::string l_sName = l_entry.path().filename().string();
-            EXPECT_TRUE(l_sName == "demo" || l_sName == "install" || l_sName == "config") << "left behind: " << l_sName;
+            EXPECT_TRUE(l_sName == "demo" || l_sName == "install") << "left behind: " << l_sName;
         }
     }
 
     fs::path m_root;
-    std::unique_ptr<qdv::test::ScopedConfigHome> m_pHome;
     DemoBuildOptions m_options;
     std::vector<std::string> m_errors;
 };
@@ -108,12 +101,6 @@ TEST_F(DemoBuildTest, BuildsAndKeepsWhatTheProgramsWroteIntoAnEarlierInstallatio
     // clicked: a module made new has none of its own.
     EXPECT_TRUE(fs::exists(m_options.target / "override" / "qd_g0_transition.ncs"));
     EXPECT_EQ(ReadText(m_options.target / "modules" / "demo.mod").substr(0, 8), "MOD V1.0");
-    // Recorded as an installed game, so that the module editor finds the installation's record.
-    for (const char* l_pValue : {"Location", "Path"}) {
-        std::string l_sFolder;
-        EXPECT_TRUE(qdv::registry::ReadValue("SOFTWARE\\Ambervale\\QDV\\Quarrydeep", l_pValue, l_sFolder)) << l_pValue;
-        EXPECT_EQ(l_sFolder, (m_root / "install").string() + "/") << l_pValue;
-    }
 
     WriteText(m_options.target / "qdvplayer.ini", "[Server Options]\n");
     WriteText(m_options.target / "saves" / "000002 - x" / "x.sav", "saved");
@@ -191,7 +178,6 @@ TEST_P(DemoBuildRefuses, WithFileAndLineAndLeavesTheEarlierInstallationAlone)
                                     GetParam().message);
     EXPECT_EQ(ReadText(m_options.target / "marker.txt"), "earlier");
     EXPECT_FALSE(fs::exists(m_options.target / "modules"));
-    EXPECT_FALSE(qdv::registry::KeyExists("SOFTWARE\\Ambervale\\QDV\\Quarrydeep")) << "a refused build is recorded";
     ExpectNoLeftovers();
 }
 
