@@ -8,7 +8,8 @@
 #
 # Set by the including file: QDV_SUITES_EXE (the test program), QDV_SUITES_PROGRAM (its name),
 # QDV_SUITES_OUT (the list this writes), QDV_SUITES_DIR (the working folder), QDV_SUITES_TIMEOUT
-# (seconds per suite).
+# (seconds per suite), QDV_SUITES_CONFIG (the per-user configuration folder the suites get instead of
+# the tester's own: what a program records for its user, a test records there).
 
 if(NOT EXISTS "${QDV_SUITES_EXE}")
   # Not built: one test that fails, naming the program, instead of none at all.
@@ -16,7 +17,10 @@ if(NOT EXISTS "${QDV_SUITES_EXE}")
   return()
 endif()
 
-if(NOT EXISTS "${QDV_SUITES_OUT}" OR "${QDV_SUITES_EXE}" IS_NEWER_THAN "${QDV_SUITES_OUT}")
+# Listed again when the program, this script or its settings changed since the last list.
+if(NOT EXISTS "${QDV_SUITES_OUT}" OR "${QDV_SUITES_EXE}" IS_NEWER_THAN "${QDV_SUITES_OUT}"
+   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${QDV_SUITES_OUT}"
+   OR "${CMAKE_PARENT_LIST_FILE}" IS_NEWER_THAN "${QDV_SUITES_OUT}")
   execute_process(COMMAND "${QDV_SUITES_EXE}" --gtest_list_tests
                   WORKING_DIRECTORY "${QDV_SUITES_DIR}"
                   TIMEOUT 30
@@ -40,7 +44,8 @@ if(NOT EXISTS "${QDV_SUITES_OUT}" OR "${QDV_SUITES_EXE}" IS_NEWER_THAN "${QDV_SU
       set(_name "${QDV_SUITES_PROGRAM}/${_suite}")
       string(APPEND _script "add_test([==[${_name}]==] [==[${QDV_SUITES_EXE}]==] [==[--gtest_filter=${_suite}.*]==])\n"
                             "set_tests_properties([==[${_name}]==] PROPERTIES WORKING_DIRECTORY [==[${QDV_SUITES_DIR}]==]"
-                            " TIMEOUT ${QDV_SUITES_TIMEOUT} SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests\\.]==])\n")
+                            " TIMEOUT ${QDV_SUITES_TIMEOUT} ENVIRONMENT_MODIFICATION [==[XDG_CONFIG_HOME=set:${QDV_SUITES_CONFIG}]==]"
+                            " SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests\\.]==])\n")
     endif()
   endforeach()
   file(WRITE "${QDV_SUITES_OUT}" "${_script}")
