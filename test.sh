@@ -7,4 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/tools/setup.sh"
 qdv_install_packages
 qdv_build "$@"
 cd "$QDV_BUILD"
+# What the programs under test record for their user (settings, the registry, keys) goes into the
+# build's folder, never into the tester's own configuration.
+export XDG_CONFIG_HOME="$QDV_BUILD/test-config"
 ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" --timeout 300
