@@ -120,3 +120,21 @@ function(qdv_program name)
   add_executable(${name} ${ARGN} "${QDV_VERSION_RECORD_SOURCE}")
   target_link_libraries(${name} PRIVATE qdv_warnings)
 endfunction()
+
+# qdv_optimize_test_programs(<folder>)
+# Every test program (an executable named *_tests) of the folder and the folders below it compiles
+# its own sources at -Og in RelWithDebInfo builds; a build type's -O2 comes first on the command
+# line and the last level given holds.
+function(qdv_optimize_test_programs folder)
+  get_property(_targets DIRECTORY "${folder}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(_target IN LISTS _targets)
+    get_target_property(_type ${_target} TYPE)
+    if(_type STREQUAL "EXECUTABLE" AND _target MATCHES "_tests$")
+      target_compile_options(${_target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og>)
+    endif()
+  endforeach()
+  get_property(_folders DIRECTORY "${folder}" PROPERTY SUBDIRECTORIES)
+  foreach(_sub IN LISTS _folders)
+    qdv_optimize_test_programs("${_sub}")
+  endforeach()
+endfunction()
