@@ -17,6 +17,7 @@
 #include "lumarin/glbackends.h"
 #include "lumarin/glcaps.h"
 #include "lumarin/meshprep.h"
+#include "lumarin/scene.h"
 #include "lumarin/skinning.h"
 #include "lumarin/vertexarrays.h"
 #include "lumarin/vertexmemory.h"
@@ -813,6 +814,36 @@ TEST_P(SkinThenPlainMesh, SkinsAroundAPanelShareOneStayInProgramModeAndThePanelL
         }
     }
     EXPECT_EQ(l_nDiffering, 0);
+
+    // A skin with a plain mesh beside it in its object draws that mesh in the fixed pipeline.
+    std::string l_sMixed = m_sWorm;
+    l_sMixed.insert(l_sMixed.find("endmodelgeom"), "node trimesh plate\n parent worm\n bitmap paneltex\n"
+                                                    " verts 3\n  0 0 0\n  1 0 0\n  0 1 0\n"
+                                                    " faces 1\n  0 1 2 1 0 0 0 0\nendnode\n");
+    EXPECT_FALSE(DrawsOnlyProgramSkins(Object("mixedworm", l_sMixed))) << "a skin beside a plain mesh";
+
+    // The object pass of a scene with an area: the skins go after the panel and share one stay.
+    m_pSkin->m_fCameraDistance = 9.0f;
+    m_objects.front()->m_fCameraDistance = 8.0f;
+    l_pSecond->m_fCameraDistance = 7.0f;
+    GetVisibleObjects().SetEmpty();
+    for (Gob* l_pObject : {m_pSkin, m_objects.front().get(), l_pSecond}) {
+        GetVisibleObjects().Add(l_pObject);
+    }
+    {
+        qdv::test::GLRecorder l_recorder;
+        m_pAfterSkin->DrawVisibleObjects();
+        l_calls = l_recorder.Calls();
+    }
+    const List<Gob*>& r_drawn = GetVisibleObjects();
+    ASSERT_EQ(r_drawn.Num(), 3);
+    EXPECT_EQ(r_drawn[0], m_objects.front().get());
+    EXPECT_EQ(r_drawn[1], m_pSkin);
+    EXPECT_EQ(r_drawn[2], l_pSecond);
+    EXPECT_EQ(l_count("glEnable", GL_VERTEX_PROGRAM_NV), 1);
+    EXPECT_EQ(l_count("glDisable", GL_VERTEX_PROGRAM_NV), 1);
+    EXPECT_FALSE(IsProgramSkinModeOn());
+    GetVisibleObjects().SetEmpty();
 
     SetVertexProgramLighting(0);
     EXPECT_FALSE(DrawsOnlyProgramSkins(m_pSkin)) << "blended on the processor, a skin stays out of the run";
