@@ -364,6 +364,7 @@ void DrawMeshBumpyShinyShaders(VertexPrimitive* a_pPrimitive, PartTriMesh& a_par
 namespace prc = partrender_cpp;
 
 void SetVertexProgramLighting(int32_t a_nOn) { prc::s_nVertexProgramLighting = a_nOn; }
+int32_t GetVertexProgramLighting() { return prc::s_nVertexProgramLighting; }
 void InvalidateMaterialColourCache() { prc::s_cache.m_nInvalidate = 1; }
 const Vector& GetCurrentLightColour() { return prc::s_vCurrentLightColour; }
 void SetCurrentLightColour(const Vector& a_vColour) { prc::s_vCurrentLightColour = a_vColour; }

@@ -40,6 +40,11 @@ struct Scratch {
     std::vector<uint32_t> m_blendStamps;
     uint32_t m_nBlendStamp = 0;
     VertexProgram* m_apPrograms[3] = {nullptr, nullptr, nullptr};
+    // A run of program skins is open: its skins leave program mode on for the next.
+    bool m_bRunOpen = false;
+    // Program mode, the skinned render mode and the weight and slot arrays, left on by a skin of
+    // the open run.
+    bool m_bProgramModeOn = false;
 };
 
 Scratch& TheScratch()
@@ -192,9 +197,75 @@ VertexProgram* Program(int a_nWhich)
     return r_pProgram;
 }
 
+// Leaves what a skin of the run left on, as a skin outside a run leaves it after its draw: render
+// mode 0, program mode off, the current colour given back, the weight and slot arrays off.
+void LeaveProgramMode()
+{
+    Scratch& r_scratch = TheScratch();
+    if (!r_scratch.m_bProgramModeOn) {
+        return;
+    }
+    r_scratch.m_bProgramModeOn = false;
+    qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+    // Nothing in the run but the skins' draws came after the colour the last skin found, and a
+    // draw leaves the current colour as it is, so the colour now is the one it would give back.
+    GLfloat l_aColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    r_gl.glGetFloatv(GL_CURRENT_COLOR, l_aColour);
+    SetRenderMode(kRenderModeFixedFunction);
+    r_gl.glDisable(GL_VERTEX_PROGRAM_NV);
+    r_gl.glColor4fv(l_aColour);
+    r_gl.glDisableClientState(GL_VERTEX_ATTRIB_ARRAY1_NV);
+    r_gl.glDisableClientState(GL_VERTEX_ATTRIB_ARRAY4_NV);
+}
+
+bool PartsDrawOnlyProgramSkins(Part* a_pPart, bool& r_bFound)
+{
+    // The object drawing enters no part without a mesh below it.
+    if (a_pPart == nullptr || a_pPart->m_nHasMeshBelow == 0) {
+        return true;
+    }
+    if (PartSkin* l_pSkin = a_pPart->AsSkin()) {
+        if (EnvironmentOf(l_pSkin) != nullptr || !CanSkinInHardware(l_pSkin, GetSkinProgramFor(l_pSkin))) {
+            return false;
+        }
+        r_bFound = true;
+    } else if (a_pPart->AsPlainPart() == nullptr && a_pPart->AsLight() == nullptr) {
+        // Plain parts and lights draw nothing of their own.
+        return false;
+    }
+    for (int32_t i = 0; i < a_pPart->m_children.Num(); ++i) {
+        if (!PartsDrawOnlyProgramSkins(a_pPart->m_children[i], r_bFound)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace skinning_cpp
 
 namespace skc = skinning_cpp;
+
+void BeginProgramSkinRun() { skc::TheScratch().m_bRunOpen = true; }
+
+void EndProgramSkinRun()
+{
+    skc::LeaveProgramMode();
+    skc::TheScratch().m_bRunOpen = false;
+}
+
+bool IsProgramSkinModeOn() { return skc::TheScratch().m_bProgramModeOn; }
+
+bool DrawsOnlyProgramSkins(Gob* a_pObject)
+{
+    if (a_pObject == nullptr || a_pObject->m_pRoot == nullptr || GetVertexProgramLighting() == 0 ||
+        HasNVVertexProgram() == 0 || a_pObject->m_nBoxColorSet != 0 || a_pObject->m_environmentMap.Get() != nullptr) {
+        return false;
+    }
+    // The parts' mesh marks are what the drawing goes by; they are brought up to date as it would.
+    a_pObject->UpdateCache();
+    bool l_bFound = false;
+    return skc::PartsDrawOnlyProgramSkins(a_pObject->m_pRoot, l_bFound) && l_bFound;
+}
 
 int32_t FindPartIndexByName(Part* a_pRoot, const char* a_pName)
 {
@@ -478,13 +549,27 @@ int SkinHardware(PartSkin* a_pSkin)
         return 0;
     }
     qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+    skc::Scratch& r_scratch = skc::TheScratch();
+    CLumTexture* l_pEnvironment = skc::EnvironmentOf(a_pSkin);
+    // Inside a run a skin without an environment leaves the mode on for the next; any other skin
+    // finds the fixed pipeline and leaves it so.
+    const bool l_bKeep = r_scratch.m_bRunOpen && l_pEnvironment == nullptr;
+    if (!l_bKeep) {
+        skc::LeaveProgramMode();
+    }
+    const bool l_bEntered = !r_scratch.m_bProgramModeOn;
     // Render mode 0 at the end sets the current colour black. A scene without an area lights its
     // meshes' emission from the current colour (colour material), so every plain mesh after the
     // skin would come out black: the skin gives the colour back as it found it, as the CPU blend
-    // leaves it. Given through glColor, as the material follows only a colour given so.
+    // leaves it. Given through glColor, as the material follows only a colour given so. A run
+    // gives it back once, when it leaves the mode.
     GLfloat l_aColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    r_gl.glGetFloatv(GL_CURRENT_COLOR, l_aColour);
-    r_gl.glEnable(GL_VERTEX_PROGRAM_NV);
+    if (!l_bKeep) {
+        r_gl.glGetFloatv(GL_CURRENT_COLOR, l_aColour);
+    }
+    if (l_bEntered) {
+        r_gl.glEnable(GL_VERTEX_PROGRAM_NV);
+    }
 
     skc::LoadConstant(kVPRegSkinParameters, 0.0f, 2.0f, 3.0f, 1.0f);
     float l_fFogStart = 0.0f;
@@ -496,7 +581,6 @@ int SkinHardware(PartSkin* a_pSkin)
     }
     skc::LoadConstant(kVPRegSkinParameters + 1, l_fFogStart, l_fFogEnd, l_fFogOn, 0.5f);
 
-    skc::Scratch& r_scratch = skc::TheScratch();
     r_scratch.m_translations.SetCount(0);
     r_scratch.m_matrices.SetCount(0);
     ComputeSkinBones(a_pSkin, r_scratch.m_translations, r_scratch.m_matrices);
@@ -513,14 +597,17 @@ int SkinHardware(PartSkin* a_pSkin)
         skc::LoadConstant(l_nRow + 2, r_m.m[2], r_m.m[5], r_m.m[8], r_t.z);
     }
 
-    CLumTexture* l_pEnvironment = skc::EnvironmentOf(a_pSkin);
     if (l_pEnvironment != nullptr) {
         SetRenderMode(kRenderModeEnvironment,
                       a_pSkin->m_pMaterial != nullptr ? a_pSkin->m_pMaterial->GetSlot(0) : nullptr, l_pEnvironment);
-    } else {
+    } else if (l_bEntered) {
         SetRenderMode(kRenderModeSkinned);
     }
     skc::DrawSkin(a_pSkin);
+    if (l_bKeep) {
+        r_scratch.m_bProgramModeOn = true;
+        return 1;
+    }
     SetRenderMode(kRenderModeFixedFunction);
     r_gl.glDisable(GL_VERTEX_PROGRAM_NV);
     r_gl.glColor4fv(l_aColour);
@@ -534,12 +621,23 @@ int RenderSkin(PartSkin* a_pSkin, int a_bVertexProgramLighting)
                              CanSkinInHardware(a_pSkin, GetSkinProgramFor(a_pSkin));
     if (l_bHardware) {
         qdv::gl::Dispatch& r_gl = qdv::gl::GL();
-        r_gl.glEnableClientState(GL_VERTEX_ATTRIB_ARRAY1_NV);
-        r_gl.glEnableClientState(GL_VERTEX_ATTRIB_ARRAY4_NV);
+        skc::Scratch& r_scratch = skc::TheScratch();
+        // A skin that will not keep the mode finds the fixed pipeline, its arrays off.
+        if (!r_scratch.m_bRunOpen || skc::EnvironmentOf(a_pSkin) != nullptr) {
+            skc::LeaveProgramMode();
+        }
+        if (!r_scratch.m_bProgramModeOn) {
+            r_gl.glEnableClientState(GL_VERTEX_ATTRIB_ARRAY1_NV);
+            r_gl.glEnableClientState(GL_VERTEX_ATTRIB_ARRAY4_NV);
+        }
         l_nDrawn = SkinHardware(a_pSkin);
-        r_gl.glDisableClientState(GL_VERTEX_ATTRIB_ARRAY1_NV);
-        r_gl.glDisableClientState(GL_VERTEX_ATTRIB_ARRAY4_NV);
+        // A skin of a run that left the mode on keeps its arrays on with it.
+        if (!r_scratch.m_bProgramModeOn) {
+            r_gl.glDisableClientState(GL_VERTEX_ATTRIB_ARRAY1_NV);
+            r_gl.glDisableClientState(GL_VERTEX_ATTRIB_ARRAY4_NV);
+        }
     } else {
+        skc::LeaveProgramMode();
         l_nDrawn = SkinSoftware(a_pSkin);
     }
     // The CPU blend binds no primitive, so it locked no compiled arrays: unlocking them would be a
@@ -557,6 +655,8 @@ int32_t GetSkinScratchCapacity() { return skc::TheScratch().m_nCapacity; }
 void FreeSkinning()
 {
     skc::Scratch& r_scratch = skc::TheScratch();
+    r_scratch.m_bRunOpen = false;
+    r_scratch.m_bProgramModeOn = false;
     RequestPoolFreeChecked(r_scratch.m_nPositions);
     RequestPoolFreeChecked(r_scratch.m_nNormals);
     r_scratch.m_nPositions = kNoRequest;

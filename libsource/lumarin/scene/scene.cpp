@@ -13,6 +13,7 @@
 #include "lumarin/lightmanager.h"
 #include "lumarin/part.h"
 #include "lumarin/scenelighting.h"
+#include "lumarin/skinning.h"
 #include "lumarin/texturebudget.h"
 #include "lumarin/tiledata.h"
 #include "lumarin/vertexmemory.h"
@@ -46,9 +47,7 @@ void SimpleDrawOrder(const List<Gob*>& a_objects, std::vector<int32_t>& r_order)
         qdv::gl::GL().glGetIntegerv(GL_SAMPLE_BUFFERS, &l_nSampleBuffers);
     }
     if (l_nSampleBuffers != 0) {
-        for (int32_t i = 0; i < a_objects.Num(); ++i) {
-            r_order.push_back(i);
-        }
+        GroupSimpleOpaqueDraws(a_objects, r_order);
         return;
     }
     int32_t l_aViewport[4];
@@ -520,14 +519,28 @@ void Scene::RenderSimple()
     qdv::gl::GL().glDisable(GL_ALPHA_TEST);
     InvalidateVertexPrograms();
     scene_cpp::SimpleDrawOrder(m_objects, m_drawOrder);
+    bool l_bSkinRun = false;
     for (const int32_t l_nIndex : m_drawOrder) {
         // An object's drawing may take objects out of the scene.
         if (l_nIndex >= m_objects.Num()) {
             continue;
         }
         Gob* l_pObject = m_objects[l_nIndex];
+        // Program skins that follow one another stay in program mode from the first to the last.
+        const bool l_bSkins = DrawsOnlyProgramSkins(l_pObject);
+        if (l_bSkins != l_bSkinRun) {
+            if (l_bSkins) {
+                BeginProgramSkinRun();
+            } else {
+                EndProgramSkinRun();
+            }
+            l_bSkinRun = l_bSkins;
+        }
         m_pLightManager->EnableLightsNear(l_pObject->GetPosition(), 2.0f, 0);
         l_pObject->Render(0);
+    }
+    if (l_bSkinRun) {
+        EndProgramSkinRun();
     }
 }
 

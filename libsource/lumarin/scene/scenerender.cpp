@@ -18,6 +18,7 @@
 #include "lumarin/scene.h"
 #include "lumarin/scenelighting.h"
 #include "lumarin/shadow.h"
+#include "lumarin/skinning.h"
 #include "lumarin/texturebudget.h"
 #include "lumarin/texture.h"
 #include "lumarin/tiledata.h"
@@ -147,7 +148,7 @@ int32_t MergeableRun(const List<PartTriMesh*>& a_bucket, int32_t a_nFirst, bool 
 
 struct ObjectLook;
 std::vector<ObjectLook>& LookScratch();
-std::vector<std::pair<int32_t, Gob*>>& RunScratch();
+std::vector<std::pair<int64_t, Gob*>>& RunScratch();
 
 // How an object's meshes draw, for the object pass's order: whether every pixel it draws covers
 // what lies behind it whole (so its place in the pass changes no pixel), and the GL texture name
@@ -157,6 +158,8 @@ struct ObjectLook {
     bool m_bOpaque = true;
     int32_t m_nTexture = 0;
     bool m_bTextureKnown = false;
+    // Everything it draws is skins the vertex program blends.
+    bool m_bProgramSkins = false;
 };
 
 // A material draws opaquely when it writes its texels as they are and every texel of its texture
@@ -222,7 +225,72 @@ ObjectLook LookOf(Gob* a_pObject)
         return l_look;
     }
     LookAtParts(a_pObject->m_pRoot, l_look);
+    l_look.m_bProgramSkins = l_look.m_bOpaque && DrawsOnlyProgramSkins(a_pObject);
     return l_look;
+}
+
+// The order key of an opaque object in its run: program skins after everything else, so that
+// they draw one after another in one stay in program mode (the driver revalidates its whole
+// vertex state at every switch between the fixed pipeline and a program), then by texture.
+int64_t RunKeyOf(const ObjectLook& a_look)
+{
+    return (int64_t{a_look.m_bProgramSkins ? 1 : 0} << 32) | static_cast<uint32_t>(a_look.m_nTexture);
+}
+
+// Sorts each run of consecutive objects that a_bMoves lets move by RunKeyOf, stably; r_looks
+// follow their objects.
+template <class Moves>
+void SortRuns(List<Gob*>& r_objects, std::vector<ObjectLook>& r_looks, Moves a_bMoves)
+{
+    const int32_t n = r_objects.Num();
+    std::vector<std::pair<int64_t, Gob*>>& r_run = RunScratch();
+    int32_t l_nStart = 0;
+    while (l_nStart < n) {
+        if (!a_bMoves(l_nStart)) {
+            ++l_nStart;
+            continue;
+        }
+        int32_t l_nEnd = l_nStart + 1;
+        while (l_nEnd < n && a_bMoves(l_nEnd) && a_bMoves.SameRun(l_nStart, l_nEnd)) {
+            ++l_nEnd;
+        }
+        if (l_nEnd - l_nStart > 1) {
+            r_run.clear();
+            for (int32_t i = l_nStart; i < l_nEnd; ++i) {
+                r_run.emplace_back(RunKeyOf(r_looks[static_cast<size_t>(i)]), r_objects[i]);
+            }
+            // Stable: objects of one key keep their order.
+            std::stable_sort(r_run.begin(), r_run.end(),
+                             [](const auto& a_a, const auto& a_b) { return a_a.first < a_b.first; });
+            // Every look of the run is opaque: each now names the object at its place.
+            for (int32_t i = l_nStart; i < l_nEnd; ++i) {
+                const std::pair<int64_t, Gob*>& r_entry = r_run[static_cast<size_t>(i - l_nStart)];
+                r_objects[i] = r_entry.second;
+                ObjectLook& r_look = r_looks[static_cast<size_t>(i)];
+                r_look.m_pObject = r_entry.second;
+                r_look.m_bProgramSkins = (r_entry.first >> 32) != 0;
+                r_look.m_nTexture = static_cast<int32_t>(static_cast<uint32_t>(r_entry.first));
+            }
+        }
+        l_nStart = l_nEnd;
+    }
+}
+
+// Whether any part of the subtree is a light: a light part sets the current colour as it draws.
+bool HasLightPart(Part* a_pPart)
+{
+    if (a_pPart == nullptr) {
+        return false;
+    }
+    if (a_pPart->AsLight() != nullptr) {
+        return true;
+    }
+    for (int32_t i = 0; i < a_pPart->GetChildren().Num(); ++i) {
+        if (HasLightPart(a_pPart->GetChildren()[i])) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Kept from frame to frame, so the pass allocates nothing once they have grown.
@@ -232,9 +300,9 @@ std::vector<ObjectLook>& LookScratch()
     return s_looks;
 }
 
-std::vector<std::pair<int32_t, Gob*>>& RunScratch()
+std::vector<std::pair<int64_t, Gob*>>& RunScratch()
 {
-    static std::vector<std::pair<int32_t, Gob*>> s_run;
+    static std::vector<std::pair<int64_t, Gob*>> s_run;
     return s_run;
 }
 
@@ -334,38 +402,64 @@ void SortOpaqueRunsByTexture(List<Gob*>& r_objects)
     for (int32_t i = 0; i < n; ++i) {
         r_looks[static_cast<size_t>(i)] = LookOf(r_objects[i]);
     }
-    std::vector<std::pair<int32_t, Gob*>>& r_run = RunScratch();
+    struct Moves {
+        List<Gob*>& r_objects;
+        std::vector<ObjectLook>& r_looks;
+        bool operator()(int32_t a_nAt) const { return r_looks[static_cast<size_t>(a_nAt)].m_bOpaque; }
+        bool SameRun(int32_t a_nFirst, int32_t a_nAt) const
+        {
+            return IsCharacter(r_objects[a_nFirst]) == IsCharacter(r_objects[a_nAt]);
+        }
+    };
+    SortRuns(r_objects, r_looks, Moves{r_objects, r_looks});
+}
+
+}  // namespace scenerender_cpp
+
+bool GroupSimpleOpaqueDraws(const List<Gob*>& a_objects, std::vector<int32_t>& r_order)
+{
+    namespace src = scenerender_cpp;
+    const int32_t n = a_objects.Num();
+    std::vector<src::ObjectLook>& r_looks = src::LookScratch();
+    r_looks.resize(static_cast<size_t>(n));
+    bool l_bMoves = false;
+    for (int32_t i = 0; i < n; ++i) {
+        Gob* l_pObject = a_objects[i];
+        src::ObjectLook& r_look = r_looks[static_cast<size_t>(i)];
+        r_look = src::LookOf(l_pObject);
+        // Without an area the objects' emission follows the current colour: whatever sets it (a
+        // text, a light part, a sky) keeps its place and the objects around it theirs.
+        if (l_pObject->AsStringGob() != nullptr || l_pObject->m_nSky != 0 || l_pObject->m_nSkyOverlay != 0 ||
+            src::HasLightPart(l_pObject->m_pRoot)) {
+            r_look.m_bOpaque = false;
+        }
+        l_bMoves = l_bMoves || r_look.m_bOpaque;
+    }
+    r_order.clear();
+    for (int32_t i = 0; i < n; ++i) {
+        r_order.push_back(i);
+    }
+    if (!l_bMoves) {
+        return false;
+    }
+    const auto l_key = [&](int32_t a_nIndex) { return src::RunKeyOf(r_looks[static_cast<size_t>(a_nIndex)]); };
     int32_t l_nStart = 0;
     while (l_nStart < n) {
         if (!r_looks[static_cast<size_t>(l_nStart)].m_bOpaque) {
             ++l_nStart;
             continue;
         }
-        const bool l_bCharacter = IsCharacter(r_objects[l_nStart]);
         int32_t l_nEnd = l_nStart + 1;
-        while (l_nEnd < n && r_looks[static_cast<size_t>(l_nEnd)].m_bOpaque &&
-               IsCharacter(r_objects[l_nEnd]) == l_bCharacter) {
+        while (l_nEnd < n && r_looks[static_cast<size_t>(l_nEnd)].m_bOpaque) {
             ++l_nEnd;
         }
-        if (l_nEnd - l_nStart > 1) {
-            r_run.clear();
-            for (int32_t i = l_nStart; i < l_nEnd; ++i) {
-                r_run.emplace_back(r_looks[static_cast<size_t>(i)].m_nTexture, r_objects[i]);
-            }
-            // Stable: objects of one texture keep their distance order.
-            std::stable_sort(r_run.begin(), r_run.end(),
-                             [](const auto& a_a, const auto& a_b) { return a_a.first < a_b.first; });
-            // Every look of the run is opaque: each now names the object at its place.
-            for (int32_t i = l_nStart; i < l_nEnd; ++i) {
-                r_objects[i] = r_run[static_cast<size_t>(i - l_nStart)].second;
-                r_looks[static_cast<size_t>(i)].m_pObject = r_objects[i];
-            }
-        }
+        // Stable: objects of one key keep their list order.
+        std::stable_sort(r_order.begin() + l_nStart, r_order.begin() + l_nEnd,
+                         [&](int32_t a_nA, int32_t a_nB) { return l_key(a_nA) < l_key(a_nB); });
         l_nStart = l_nEnd;
     }
+    return true;
 }
-
-}  // namespace scenerender_cpp
 
 TextureBuckets::~TextureBuckets()
 {
@@ -833,6 +927,7 @@ void Scene::DrawVisibleObjects()
     const std::vector<scenerender_cpp::ObjectLook>& r_looks = scenerender_cpp::LookScratch();
     scenerender_cpp::BlendSwitch l_blend(scenerender_cpp::LightingIsOn());
     // An object may die while drawing and leave the list: a look counts only for its own object.
+    bool l_bSkinRun = false;
     for (int32_t i = 0; i < r_visible.Num(); ++i) {
         Gob* l_pObject = r_visible[i];
         if (!l_bEffects && scenerender_cpp::ClassOf(l_pObject) == Model::kClassEffect) {
@@ -840,8 +935,22 @@ void Scene::DrawVisibleObjects()
             l_bEffects = true;
         }
         const size_t l_nLook = static_cast<size_t>(i);
-        l_blend.Set(l_nLook < r_looks.size() && r_looks[l_nLook].m_pObject == l_pObject && r_looks[l_nLook].m_bOpaque);
+        const bool l_bLook = l_nLook < r_looks.size() && r_looks[l_nLook].m_pObject == l_pObject;
+        // Program skins that follow one another stay in program mode from the first to the last.
+        const bool l_bSkins = l_bLook && r_looks[l_nLook].m_bProgramSkins;
+        if (l_bSkins != l_bSkinRun) {
+            if (l_bSkins) {
+                BeginProgramSkinRun();
+            } else {
+                EndProgramSkinRun();
+            }
+            l_bSkinRun = l_bSkins;
+        }
+        l_blend.Set(l_bLook && r_looks[l_nLook].m_bOpaque);
         l_pObject->Render(0);
+    }
+    if (l_bSkinRun) {
+        EndProgramSkinRun();
     }
     l_blend.Finish();
     r_gl.glEnable(GL_ALPHA_TEST);

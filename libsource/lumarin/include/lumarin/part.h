@@ -732,6 +732,7 @@ int32_t GetPNTrianglesLevel();
 // While set (1 at start; the editor clears it for its engine panels) and the driver has NV vertex
 // programs, parts load their colours into the program constants too.
 void SetVertexProgramLighting(int32_t a_nOn);
+int32_t GetVertexProgramLighting();
 // The colour cache: equal colours given again make no GL material calls. Code that changes the GL
 // material behind the parts' back invalidates it, so that the next part sends its colours.
 void InvalidateMaterialColourCache();

@@ -598,6 +598,12 @@ void RemoveFromVisibleObjects(Gob* a_pObject);
 // then non-effects before effects, non-doors before doors, then the one farther from the camera. A
 // strict ordering: objects that tie answer false both ways and keep their list order.
 bool SceneObjectDrawsBefore(const Gob* a_pA, const Gob* a_pB);
+// The drawing order of a scene without an area where it would keep the objects' list order, as
+// indices into a_objects: within each run of consecutive opaque objects that set no current
+// colour, the objects that draw only program skins go last and the others by texture, so that the
+// skins draw in one stay in program mode and the driver keeps its texture state. False, with
+// r_order the list order, when no object may move.
+bool GroupSimpleOpaqueDraws(const List<Gob*>& a_objects, std::vector<int32_t>& r_order);
 
 // Drawing order of emitters: the emitters of one object by their node's "renderorder", the
 // smaller first; otherwise the one farther from the eye first, by its object's position (its own

@@ -24,6 +24,7 @@
 #include "math3d/quaternion.h"
 #include "math3d/vector.h"
 
+class Gob;
 class Part;
 class PartSkin;
 class VertexProgram;
@@ -76,6 +77,22 @@ int SkinHardware(PartSkin* a_pSkin);
 // the program can blend, hardware skinning with the weight and slot arrays on; otherwise
 // software. Then the vertex memory is flushed.
 int RenderSkin(PartSkin* a_pSkin, int a_bVertexProgramLighting);
+
+// A run of program skins drawn one after another with nothing else drawn between them goes
+// through vertex program mode once: while the run is open, a skin the program blends (without an
+// environment) leaves program mode, the skinned render mode and the weight and slot arrays on for
+// the next, and the end of the run leaves them, giving back the current colour as it was before
+// the leave. Any other skin drawn in the run leaves them first and draws as it would outside one.
+// Switching between the fixed pipeline and a program costs the driver a full revalidation each
+// way, so the scene draws such objects together and opens a run around them.
+void BeginProgramSkinRun();
+void EndProgramSkinRun();
+// Whether program mode is on from a skin of the open run (tests).
+bool IsProgramSkinModeOn();
+// Whether everything the object draws is skins the program blends with the lighting switch as it
+// is (no environment, no mesh of another kind, no box outline): such an object may draw inside a
+// run. False for an object that draws nothing.
+bool DrawsOnlyProgramSkins(Gob* a_pObject);
 
 // The three skinned programs, each made on first use and kept.
 VertexProgram* GetSkinProgram();

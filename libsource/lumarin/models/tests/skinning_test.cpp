@@ -17,6 +17,7 @@
 #include "lumarin/glbackends.h"
 #include "lumarin/glcaps.h"
 #include "lumarin/meshprep.h"
+#include "lumarin/scene.h"
 #include "lumarin/skinning.h"
 #include "lumarin/vertexarrays.h"
 #include "lumarin/vertexmemory.h"
@@ -644,8 +645,9 @@ protected:
                                      " tverts 4\n  0 0 0\n  1 0 0\n  1 1 0\n  0 1 0\n"
                                      " faces 2\n  0 1 2 1 0 1 2 0\n  0 2 3 1 0 2 3 0\n"
                                      "endnode\nendmodelgeom panel\ndonemodel panel\n";
-        std::string l_sWorm = SkinText("worm", kArm, 2, std::vector<std::string>(6, "upper 1"));
-        l_sWorm.insert(l_sWorm.find(" verts "), GetParam().m_pLines);
+        m_sWorm = SkinText("worm", kArm, 2, std::vector<std::string>(6, "upper 1"));
+        m_sWorm.insert(m_sWorm.find(" verts "), GetParam().m_pLines);
+        const std::string& l_sWorm = m_sWorm;
 
         m_pAlone = std::make_unique<Scene>("alone");
         m_pAfterSkin = std::make_unique<Scene>("afterskin");
@@ -681,7 +683,7 @@ protected:
     }
 
     // The host's frame of a scene; says whether the vertex program was switched on in it.
-    bool RenderFrame(Scene* a_pScene)
+    bool RenderFrame(Scene* a_pScene, std::vector<qdv::test::GLCall>* r_pCalls = nullptr)
     {
         qdv::gl::Dispatch& r_gl = qdv::gl::GL();
         m_camera.SetScene(a_pScene);
@@ -698,6 +700,9 @@ protected:
             qdv::test::GLRecorder l_recorder;
             m_camera.Render();
             l_switches = l_recorder.CallsOf("glEnable");
+            if (r_pCalls != nullptr) {
+                *r_pCalls = l_recorder.Calls();
+            }
         }
         r_gl.glFinish();
         EXPECT_EQ(r_gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << qdv::gl::NVProgramLayerLastError();
@@ -736,6 +741,7 @@ protected:
     std::unique_ptr<Scene> m_pAlone;
     std::unique_ptr<Scene> m_pAfterSkin;
     Gob* m_pSkin = nullptr;
+    std::string m_sWorm;
     Camera m_camera{"skineye"};
 };
 
@@ -765,6 +771,82 @@ TEST_P(SkinThenPlainMesh, APlainMeshDrawnAfterAProgramSkinnedMeshLooksAsItDoesAl
     }
     EXPECT_EQ(l_nDiffering, 0) << "after the skin the panel's first pixel is " << std::hex << l_after[0]
                                << " instead of " << l_alone[0];
+}
+
+// Skins before and after the panel in the scene's list draw in one stay in program mode: it is
+// entered and left once, the colour is read once, the panel looks as it does alone, and the frame
+// leaves the fixed pipeline behind.
+TEST_P(SkinThenPlainMesh, SkinsAroundAPanelShareOneStayInProgramModeAndThePanelLooksAsAlone)
+{
+    std::vector<qdv::test::GLCall> l_calls;
+    EXPECT_FALSE(RenderFrame(m_pAlone.get(), &l_calls));
+    const std::vector<uint32_t> l_alone = PanelPixels();
+    const auto l_count = [&](const char* a_pName, double a_fFirst) {
+        return std::count_if(l_calls.begin(), l_calls.end(), [&](const qdv::test::GLCall& a_call) {
+            return a_call.m_sName == a_pName && !a_call.m_args.empty() && a_call.m_args[0] == a_fFirst;
+        });
+    };
+    // The frame reads the colour elsewhere too: the skins add one read.
+    const auto l_nColourReads = l_count("glGetFloatv", GL_CURRENT_COLOR);
+    Gob* l_pSecond = Object("worm", m_sWorm);
+    ASSERT_NE(Body(l_pSecond), nullptr);
+    l_pSecond->SetPosition(-3.0f, 1.0f, -kDepth - 0.5f);
+    l_pSecond->SetScene(m_pAfterSkin.get());
+    EXPECT_TRUE(DrawsOnlyProgramSkins(m_pSkin));
+    EXPECT_FALSE(DrawsOnlyProgramSkins(m_objects.front().get())) << "the panel draws a plain mesh";
+
+    EXPECT_TRUE(RenderFrame(m_pAfterSkin.get(), &l_calls));
+    EXPECT_EQ(l_count("glEnable", GL_VERTEX_PROGRAM_NV), 1);
+    EXPECT_EQ(l_count("glDisable", GL_VERTEX_PROGRAM_NV), 1);
+    EXPECT_EQ(l_count("glGetFloatv", GL_CURRENT_COLOR), l_nColourReads + 1);
+    EXPECT_EQ(qdv::gl::GL().glIsEnabled(GL_VERTEX_PROGRAM_NV), GL_FALSE);
+    EXPECT_FALSE(IsProgramSkinModeOn());
+    for (const Gob* l_pSkin : {m_pSkin, l_pSecond}) {
+        const std::pair<int, int> l_at = Pixel(l_pSkin->GetPosition().x + 1.0f, l_pSkin->GetPosition().y + 0.5f);
+        EXPECT_NE(m_context.Pixel(l_at.first, l_at.second), kClear) << "each skin drew";
+    }
+    const std::vector<uint32_t> l_after = PanelPixels();
+    ASSERT_EQ(l_after.size(), l_alone.size());
+    int l_nDiffering = 0;
+    for (size_t i = 0; i < l_after.size(); ++i) {
+        for (int c = 0; c < 3; ++c) {
+            l_nDiffering += std::abs(Channel(l_after[i], c) - Channel(l_alone[i], c)) > 3 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(l_nDiffering, 0);
+
+    // A skin with a plain mesh beside it in its object draws that mesh in the fixed pipeline.
+    std::string l_sMixed = m_sWorm;
+    l_sMixed.insert(l_sMixed.find("endmodelgeom"), "node trimesh plate\n parent worm\n bitmap paneltex\n"
+                                                    " verts 3\n  0 0 0\n  1 0 0\n  0 1 0\n"
+                                                    " faces 1\n  0 1 2 1 0 0 0 0\nendnode\n");
+    EXPECT_FALSE(DrawsOnlyProgramSkins(Object("mixedworm", l_sMixed))) << "a skin beside a plain mesh";
+
+    // The object pass of a scene with an area: the skins go after the panel and share one stay.
+    m_pSkin->m_fCameraDistance = 9.0f;
+    m_objects.front()->m_fCameraDistance = 8.0f;
+    l_pSecond->m_fCameraDistance = 7.0f;
+    GetVisibleObjects().SetEmpty();
+    for (Gob* l_pObject : {m_pSkin, m_objects.front().get(), l_pSecond}) {
+        GetVisibleObjects().Add(l_pObject);
+    }
+    {
+        qdv::test::GLRecorder l_recorder;
+        m_pAfterSkin->DrawVisibleObjects();
+        l_calls = l_recorder.Calls();
+    }
+    const List<Gob*>& r_drawn = GetVisibleObjects();
+    ASSERT_EQ(r_drawn.Num(), 3);
+    EXPECT_EQ(r_drawn[0], m_objects.front().get());
+    EXPECT_EQ(r_drawn[1], m_pSkin);
+    EXPECT_EQ(r_drawn[2], l_pSecond);
+    EXPECT_EQ(l_count("glEnable", GL_VERTEX_PROGRAM_NV), 1);
+    EXPECT_EQ(l_count("glDisable", GL_VERTEX_PROGRAM_NV), 1);
+    EXPECT_FALSE(IsProgramSkinModeOn());
+    GetVisibleObjects().SetEmpty();
+
+    SetVertexProgramLighting(0);
+    EXPECT_FALSE(DrawsOnlyProgramSkins(m_pSkin)) << "blended on the processor, a skin stays out of the run";
 }
 
 INSTANTIATE_TEST_SUITE_P(
