@@ -519,28 +519,17 @@ void Scene::RenderSimple()
     qdv::gl::GL().glDisable(GL_ALPHA_TEST);
     InvalidateVertexPrograms();
     scene_cpp::SimpleDrawOrder(m_objects, m_drawOrder);
-    bool l_bSkinRun = false;
+    // Program skins that follow one another stay in program mode from the first to the last.
+    ProgramSkinRun l_skins;
     for (const int32_t l_nIndex : m_drawOrder) {
         // An object's drawing may take objects out of the scene.
         if (l_nIndex >= m_objects.Num()) {
             continue;
         }
         Gob* l_pObject = m_objects[l_nIndex];
-        // Program skins that follow one another stay in program mode from the first to the last.
-        const bool l_bSkins = DrawsOnlyProgramSkins(l_pObject);
-        if (l_bSkins != l_bSkinRun) {
-            if (l_bSkins) {
-                BeginProgramSkinRun();
-            } else {
-                EndProgramSkinRun();
-            }
-            l_bSkinRun = l_bSkins;
-        }
+        l_skins.Follow(DrawsOnlyProgramSkins(l_pObject));
         m_pLightManager->EnableLightsNear(l_pObject->GetPosition(), 2.0f, 0);
         l_pObject->Render(0);
-    }
-    if (l_bSkinRun) {
-        EndProgramSkinRun();
     }
 }
 

@@ -927,7 +927,8 @@ void Scene::DrawVisibleObjects()
     const std::vector<scenerender_cpp::ObjectLook>& r_looks = scenerender_cpp::LookScratch();
     scenerender_cpp::BlendSwitch l_blend(scenerender_cpp::LightingIsOn());
     // An object may die while drawing and leave the list: a look counts only for its own object.
-    bool l_bSkinRun = false;
+    // Program skins that follow one another stay in program mode from the first to the last.
+    ProgramSkinRun l_skins;
     for (int32_t i = 0; i < r_visible.Num(); ++i) {
         Gob* l_pObject = r_visible[i];
         if (!l_bEffects && scenerender_cpp::ClassOf(l_pObject) == Model::kClassEffect) {
@@ -936,22 +937,11 @@ void Scene::DrawVisibleObjects()
         }
         const size_t l_nLook = static_cast<size_t>(i);
         const bool l_bLook = l_nLook < r_looks.size() && r_looks[l_nLook].m_pObject == l_pObject;
-        // Program skins that follow one another stay in program mode from the first to the last.
-        const bool l_bSkins = l_bLook && r_looks[l_nLook].m_bProgramSkins;
-        if (l_bSkins != l_bSkinRun) {
-            if (l_bSkins) {
-                BeginProgramSkinRun();
-            } else {
-                EndProgramSkinRun();
-            }
-            l_bSkinRun = l_bSkins;
-        }
+        l_skins.Follow(l_bLook && r_looks[l_nLook].m_bProgramSkins);
         l_blend.Set(l_bLook && r_looks[l_nLook].m_bOpaque);
         l_pObject->Render(0);
     }
-    if (l_bSkinRun) {
-        EndProgramSkinRun();
-    }
+    l_skins.Follow(false);
     l_blend.Finish();
     r_gl.glEnable(GL_ALPHA_TEST);
     if (FogReachesView()) {

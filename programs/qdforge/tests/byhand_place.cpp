@@ -216,6 +216,33 @@ void ShowTab(QTabWidget* a_pTabs, QWidget* a_pPage)
 
 // The combo box's entry of the text chosen by the keyboard: typed into a box that takes typing,
 // else the box focused and the arrow keys stepped from the first entry.
+void LinkToFirstWaypoint(QDialog* a_pDialog, const QStringList& a_areaNames, int a_nYes,
+                         qdv::test::ScriptedPrompter& r_prompter)
+{
+    auto* l_pLink = dynamic_cast<TdlgAreaTransition*>(a_pDialog);
+    ASSERT_NE(l_pLink, nullptr);
+    int l_nArea = -1;
+    for (int i = 0; i < l_pLink->cbAreas->count(); ++i) {
+        for (const QString& r_sName : a_areaNames) {
+            if (l_pLink->cbAreas->itemText(i).contains(r_sName, Qt::CaseInsensitive)) {
+                l_nArea = i;
+            }
+        }
+    }
+    ASSERT_GE(l_nArea, 0) << "the new area is not offered: " << l_pLink->AreaNames().join('|').toStdString();
+    ASSERT_NO_FATAL_FAILURE(ChooseInCombo(l_pLink->cbAreas, l_pLink->cbAreas->itemText(l_nArea)));
+    ASSERT_NO_FATAL_FAILURE(Click(l_pLink->rbTargetWaypoint));
+    QListWidget* l_pTargets = l_pLink->lbAreaWaypoints;
+    ASSERT_TRUE(WaitFor([l_pTargets] { return l_pTargets->isVisible() && l_pTargets->count() > 0; }))
+        << "the new area's landing is not listed";
+    QTest::mouseClick(l_pTargets->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      l_pTargets->visualItemRect(l_pTargets->item(0)).center());
+    for (int i = 0; i < a_nYes; ++i) {
+        r_prompter.Answer(qdv::forms::Answer::kYes);
+    }
+    ASSERT_NO_FATAL_FAILURE(Click(l_pLink->bOK));
+}
+
 void ChooseInCombo(QComboBox* a_pCombo, const QString& a_sText)
 {
     ASSERT_NE(a_pCombo, nullptr);
@@ -501,28 +528,10 @@ void PlaceFromPalettes(TfrmFrame& r_frame, qdv::test::ScriptedPrompter& r_prompt
         if (!l_pSheet->fraSituatedLock1->xbLocked->isChecked()) {
             ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->fraSituatedLock1->xbLocked));
         }
+        // The door still carries its blueprint's tag: linked all the same; and both ends.
         r_prompter.AnswerDialog(DriveShown([&r_prompter](QDialog* a_pDialog) {
-            auto* l_pLink = dynamic_cast<TdlgAreaTransition*>(a_pDialog);
-            ASSERT_NE(l_pLink, nullptr);
-            int l_nArea = -1;
-            for (int i = 0; i < l_pLink->cbAreas->count(); ++i) {
-                if (l_pLink->cbAreas->itemText(i).contains(kSecondAreaName, Qt::CaseInsensitive) ||
-                    l_pLink->cbAreas->itemText(i).contains(QString::fromLatin1(byhand::kPlacedSecondArea), Qt::CaseInsensitive)) {
-                    l_nArea = i;
-                }
-            }
-            ASSERT_GE(l_nArea, 0) << "the new area is not offered: " << l_pLink->AreaNames().join('|').toStdString();
-            ASSERT_NO_FATAL_FAILURE(ChooseInCombo(l_pLink->cbAreas, l_pLink->cbAreas->itemText(l_nArea)));
-            ASSERT_NO_FATAL_FAILURE(Click(l_pLink->rbTargetWaypoint));
-            QListWidget* l_pTargets = l_pLink->lbAreaWaypoints;
-            ASSERT_TRUE(WaitFor([l_pTargets] { return l_pTargets->isVisible() && l_pTargets->count() > 0; }))
-                << "the new area's landing is not listed";
-            QTest::mouseClick(l_pTargets->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              l_pTargets->visualItemRect(l_pTargets->item(0)).center());
-            // The door still carries its blueprint's tag: linked all the same; and both ends.
-            r_prompter.Answer(qdv::forms::Answer::kYes);
-            r_prompter.Answer(qdv::forms::Answer::kYes);
-            ASSERT_NO_FATAL_FAILURE(Click(l_pLink->bOK));
+            LinkToFirstWaypoint(a_pDialog, {kSecondAreaName, QString::fromLatin1(byhand::kPlacedSecondArea)}, 2,
+                                r_prompter);
         }));
         ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->bSetupAreaTransition));
         ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bSetupAreaTransition));

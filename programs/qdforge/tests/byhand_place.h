@@ -13,6 +13,8 @@
 
 #include <QString>
 
+#include <QStringList>
+
 #include <functional>
 #include <vector>
 
@@ -49,6 +51,10 @@ void OpenProperties(TfrmViewerArea& r_view, qdv::test::ScriptedPrompter& r_promp
 void Reveal(QWidget* a_pControl);
 // The combo box's entry of the text chosen by the keyboard.
 void ChooseInCombo(QComboBox* a_pCombo, const QString& a_sText);
+// The area transition window (shown by a sheet's Setup Area Transition) led to the first waypoint
+// of the area whose name holds one of the names, its questions answered Yes as many times as given.
+void LinkToFirstWaypoint(QDialog* a_pDialog, const QStringList& a_areaNames, int a_nYes,
+                         qdv::test::ScriptedPrompter& r_prompter);
 // A polygon drawn corner by corner with the mouse and closed by a double click on the last one.
 void PlacePolygon(TfrmViewerArea& r_view, const std::vector<Vector>& a_corners);
 Vector Middle(const std::vector<Vector>& a_corners);

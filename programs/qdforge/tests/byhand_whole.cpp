@@ -69,6 +69,7 @@ namespace qdv::test::byhand {
 namespace {
 
 using byhand_place_cpp::ChooseInCombo;
+using byhand_place_cpp::LinkToFirstWaypoint;
 using byhand_place_cpp::Middle;
 using byhand_place_cpp::OpenProperties;
 using byhand_place_cpp::PlacePolygon;
@@ -676,26 +677,9 @@ void PlaceDoorToSecondArea(TfrmFrame& r_frame, ScriptedPrompter& r_prompter)
         ASSERT_NE(l_pSheet, nullptr);
         ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->fraSituatedBasic1->eName));
         ASSERT_NO_FATAL_FAILURE(Type(l_pSheet->fraSituatedBasic1->eName, kDoorName));
+        // A door leads one way to a waypoint; the link is confirmed.
         r_prompter.AnswerDialog(DriveShown([&r_prompter](QDialog* a_pLinkDialog) {
-            auto* l_pLink = dynamic_cast<TdlgAreaTransition*>(a_pLinkDialog);
-            ASSERT_NE(l_pLink, nullptr);
-            int l_nArea = -1;
-            for (int i = 0; i < l_pLink->cbAreas->count(); ++i) {
-                if (l_pLink->cbAreas->itemText(i).contains(kSecondAreaName, Qt::CaseInsensitive)) {
-                    l_nArea = i;
-                }
-            }
-            ASSERT_GE(l_nArea, 0) << "the new area is not offered: " << l_pLink->AreaNames().join('|').toStdString();
-            ASSERT_NO_FATAL_FAILURE(ChooseInCombo(l_pLink->cbAreas, l_pLink->cbAreas->itemText(l_nArea)));
-            ASSERT_NO_FATAL_FAILURE(Click(l_pLink->rbTargetWaypoint));
-            QListWidget* l_pTargets = l_pLink->lbAreaWaypoints;
-            ASSERT_TRUE(WaitFor([l_pTargets] { return l_pTargets->isVisible() && l_pTargets->count() > 0; }))
-                << "the new area's landing is not listed";
-            QTest::mouseClick(l_pTargets->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              l_pTargets->visualItemRect(l_pTargets->item(0)).center());
-            // A door leads one way to a waypoint; the link is confirmed.
-            r_prompter.Answer(qdv::forms::Answer::kYes);
-            ASSERT_NO_FATAL_FAILURE(Click(l_pLink->bOK));
+            LinkToFirstWaypoint(a_pLinkDialog, {kSecondAreaName}, 1, r_prompter);
         }));
         ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->bSetupAreaTransition));
         ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bSetupAreaTransition));

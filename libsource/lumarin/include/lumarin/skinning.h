@@ -87,6 +87,32 @@ int RenderSkin(PartSkin* a_pSkin, int a_bVertexProgramLighting);
 // way, so the scene draws such objects together and opens a run around them.
 void BeginProgramSkinRun();
 void EndProgramSkinRun();
+// Follows a draw order object by object: told before each object whether it may draw inside a run,
+// it opens a run at the first such object, ends it at the next object of another kind, and ends an
+// open run when it goes.
+class ProgramSkinRun {
+public:
+    ProgramSkinRun() = default;
+    ~ProgramSkinRun() { Follow(false); }
+    ProgramSkinRun(const ProgramSkinRun&) = delete;
+    ProgramSkinRun& operator=(const ProgramSkinRun&) = delete;
+
+    void Follow(bool a_bSkins)
+    {
+        if (a_bSkins == m_bOpen) {
+            return;
+        }
+        if (a_bSkins) {
+            BeginProgramSkinRun();
+        } else {
+            EndProgramSkinRun();
+        }
+        m_bOpen = a_bSkins;
+    }
+
+private:
+    bool m_bOpen = false;
+};
 // Whether program mode is on from a skin of the open run (tests).
 bool IsProgramSkinModeOn();
 // Whether everything the object draws is skins the program blends with the lighting switch as it
