@@ -216,6 +216,39 @@ void ShowTab(QTabWidget* a_pTabs, QWidget* a_pPage)
 
 // The combo box's entry of the text chosen by the keyboard: typed into a box that takes typing,
 // else the box focused and the arrow keys stepped from the first entry.
+void EditChest(QDialog* a_pSheet, const QString& a_sName, bool a_bStandardItem, const QString& a_sItem,
+               qdv::test::ScriptedPrompter& r_prompter)
+{
+    auto* l_pSheet = Sheet<TdlgPlaceableEdit>(a_pSheet);
+    ASSERT_NE(l_pSheet, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->fraSituatedBasic1->eName));
+    ASSERT_NO_FATAL_FAILURE(Type(l_pSheet->fraSituatedBasic1->eName, a_sName));
+    ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->xbInventory));
+    if (!l_pSheet->xbInventory->isChecked()) {
+        ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->xbInventory));
+    }
+    r_prompter.AnswerDialog(DriveShown([a_bStandardItem, a_sItem](QDialog* a_pDialog) {
+        auto* l_pEditor = Sheet<TdlgInventory>(a_pDialog);
+        ASSERT_NE(l_pEditor, nullptr);
+        QTreeWidget* l_pTree = a_bStandardItem ? l_pEditor->tvItems : l_pEditor->tvCustomItems;
+        ASSERT_NO_FATAL_FAILURE(Reveal(l_pTree));
+        QTreeWidgetItem* l_pItem = FindTreeItem(l_pTree, a_sItem);
+        ASSERT_NE(l_pItem, nullptr) << "the inventory editor does not offer " << a_sItem.toStdString();
+        const int l_nRows = l_pEditor->dgBackpack->rowCount();
+        ASSERT_NO_FATAL_FAILURE(ClickTreeItem(l_pTree, l_pItem));
+        ASSERT_NO_FATAL_FAILURE(ClickTreeItem(l_pTree, l_pItem, true));
+        ASSERT_TRUE(WaitFor([&] { return l_pEditor->dgBackpack->rowCount() > l_nRows; }))
+            << a_sItem.toStdString() << " is not in the chest";
+        ASSERT_NO_FATAL_FAILURE(Click(l_pEditor->mbOk));
+    }));
+    ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bInventory));
+    ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->fraSituatedLock1->xbLocked));
+    if (!l_pSheet->fraSituatedLock1->xbLocked->isChecked()) {
+        ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->fraSituatedLock1->xbLocked));
+    }
+    ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bOK));
+}
+
 void LinkToFirstWaypoint(QDialog* a_pDialog, const QStringList& a_areaNames, int a_nYes,
                          qdv::test::ScriptedPrompter& r_prompter)
 {
@@ -354,36 +387,10 @@ void PlaceFromPalettes(TfrmFrame& r_frame, qdv::test::ScriptedPrompter& r_prompt
     ASSERT_NO_FATAL_FAILURE(ClickWorld(r_view, kChestAt));
     ASSERT_EQ(r_git.Placeables.size(), l_nPlaceables + 1) << "no chest was placed";
     const Vector l_vChest = Last(r_git.Placeables)->m_vPosition;
-    const auto l_inventory = [](QDialog* a_pDialog) {
-        auto* l_pEditor = Sheet<TdlgInventory>(a_pDialog);
-        ASSERT_NE(l_pEditor, nullptr);
-        ASSERT_NO_FATAL_FAILURE(Reveal(l_pEditor->tvCustomItems));
-        QTreeWidgetItem* l_pGem = FindTreeItem(l_pEditor->tvCustomItems, kChestItem);
-        ASSERT_NE(l_pGem, nullptr) << "the inventory editor does not offer " << kChestItem.toStdString();
-        const int l_nRows = l_pEditor->dgBackpack->rowCount();
-        ASSERT_NO_FATAL_FAILURE(ClickTreeItem(l_pEditor->tvCustomItems, l_pGem));
-        ASSERT_NO_FATAL_FAILURE(ClickTreeItem(l_pEditor->tvCustomItems, l_pGem, true));
-        ASSERT_TRUE(WaitFor([&] { return l_pEditor->dgBackpack->rowCount() > l_nRows; })) << "the gem is not in the chest";
-        ASSERT_NO_FATAL_FAILURE(Click(l_pEditor->mbOk));
-    };
-    const auto l_chestSheet = [&](QDialog* a_pDialog) {
-        auto* l_pSheet = Sheet<TdlgPlaceableEdit>(a_pDialog);
-        ASSERT_NE(l_pSheet, nullptr);
-        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->fraSituatedBasic1->eName));
-        ASSERT_NO_FATAL_FAILURE(Type(l_pSheet->fraSituatedBasic1->eName, kChestName));
-        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->xbInventory));
-        if (!l_pSheet->xbInventory->isChecked()) {
-            ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->xbInventory));
-        }
-        r_prompter.AnswerDialog(DriveShown(l_inventory));
-        ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bInventory));
-        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->fraSituatedLock1->xbLocked));
-        if (!l_pSheet->fraSituatedLock1->xbLocked->isChecked()) {
-            ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->fraSituatedLock1->xbLocked));
-        }
-        ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bOK));
-    };
-    ASSERT_NO_FATAL_FAILURE(OpenProperties(r_view, r_prompter, Vector{l_vChest.x, l_vChest.y, 0.3f}, l_chestSheet));
+    ASSERT_NO_FATAL_FAILURE(OpenProperties(r_view, r_prompter, Vector{l_vChest.x, l_vChest.y, 0.3f},
+                                           [&r_prompter](QDialog* a_pDialog) {
+                                               EditChest(a_pDialog, kChestName, false, kChestItem, r_prompter);
+                                           }));
 
     // The trigger, drawn corner by corner and closed with a double click; a new name.
     const size_t l_nTriggers = r_git.Triggers.size();

@@ -51,6 +51,10 @@ void OpenProperties(TfrmViewerArea& r_view, qdv::test::ScriptedPrompter& r_promp
 void Reveal(QWidget* a_pControl);
 // The combo box's entry of the text chosen by the keyboard.
 void ChooseInCombo(QComboBox* a_pCombo, const QString& a_sText);
+// The chest's sheet: its name, its inventory on with the item put in from the inventory editor's
+// standard or custom items, locked, and OK.
+void EditChest(QDialog* a_pSheet, const QString& a_sName, bool a_bStandardItem, const QString& a_sItem,
+               qdv::test::ScriptedPrompter& r_prompter);
 // The area transition window (shown by a sheet's Setup Area Transition) led to the first waypoint
 // of the area whose name holds one of the names, its questions answered Yes as many times as given.
 void LinkToFirstWaypoint(QDialog* a_pDialog, const QStringList& a_areaNames, int a_nYes,

@@ -69,6 +69,7 @@ namespace qdv::test::byhand {
 namespace {
 
 using byhand_place_cpp::ChooseInCombo;
+using byhand_place_cpp::EditChest;
 using byhand_place_cpp::LinkToFirstWaypoint;
 using byhand_place_cpp::Middle;
 using byhand_place_cpp::OpenProperties;
@@ -248,36 +249,10 @@ void PlaceFromStandardPalettes(TfrmFrame& r_frame, ScriptedPrompter& r_prompter)
     ASSERT_EQ(r_git.Placeables.size(), l_nPlaceables + 1) << "no chest was placed";
     const Vector l_vChest = Last(r_git.Placeables)->m_vPosition;
     ASSERT_NO_FATAL_FAILURE(BackToSelecting(r_view, Vector{l_vChest.x + 4.0f, l_vChest.y, 0.0f}));
-    const auto l_inventory = [](QDialog* a_pDialog) {
-        auto* l_pEditor = Sheet<TdlgInventory>(a_pDialog);
-        ASSERT_NE(l_pEditor, nullptr);
-        ASSERT_NO_FATAL_FAILURE(Reveal(l_pEditor->tvItems));
-        QTreeWidgetItem* l_pSword = FindTreeItem(l_pEditor->tvItems, kChestItem);
-        ASSERT_NE(l_pSword, nullptr) << "the inventory editor's standard items do not offer " << kChestItem.toStdString();
-        const int l_nRows = l_pEditor->dgBackpack->rowCount();
-        ASSERT_NO_FATAL_FAILURE(ClickTreeItem(l_pEditor->tvItems, l_pSword));
-        ASSERT_NO_FATAL_FAILURE(ClickTreeItem(l_pEditor->tvItems, l_pSword, true));
-        ASSERT_TRUE(WaitFor([&] { return l_pEditor->dgBackpack->rowCount() > l_nRows; })) << "the sword is not in the chest";
-        ASSERT_NO_FATAL_FAILURE(Click(l_pEditor->mbOk));
-    };
-    const auto l_chestSheet = [&](QDialog* a_pDialog) {
-        auto* l_pSheet = Sheet<TdlgPlaceableEdit>(a_pDialog);
-        ASSERT_NE(l_pSheet, nullptr);
-        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->fraSituatedBasic1->eName));
-        ASSERT_NO_FATAL_FAILURE(Type(l_pSheet->fraSituatedBasic1->eName, kChestName));
-        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->xbInventory));
-        if (!l_pSheet->xbInventory->isChecked()) {
-            ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->xbInventory));
-        }
-        r_prompter.AnswerDialog(DriveShown(l_inventory));
-        ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bInventory));
-        ASSERT_NO_FATAL_FAILURE(Reveal(l_pSheet->fraSituatedLock1->xbLocked));
-        if (!l_pSheet->fraSituatedLock1->xbLocked->isChecked()) {
-            ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->fraSituatedLock1->xbLocked));
-        }
-        ASSERT_NO_FATAL_FAILURE(Click(l_pSheet->bOK));
-    };
-    ASSERT_NO_FATAL_FAILURE(OpenProperties(r_view, r_prompter, Vector{l_vChest.x, l_vChest.y, 0.3f}, l_chestSheet));
+    ASSERT_NO_FATAL_FAILURE(OpenProperties(r_view, r_prompter, Vector{l_vChest.x, l_vChest.y, 0.3f},
+                                           [&r_prompter](QDialog* a_pDialog) {
+                                               EditChest(a_pDialog, kChestName, true, kChestItem, r_prompter);
+                                           }));
 
     // The trigger, drawn corner by corner and closed with a double click; a new name.
     const size_t l_nTriggers = r_git.Triggers.size();
