@@ -3,17 +3,17 @@
 each property may go (itemprops), the item property cost tables (iprp_costtable and the tables it
 lists), the subtype and parameter tables, armour (armor), item value limits (itemvalue), the
 magic device skill limits (skillvsitemcost) and the module editor's item wizard tables (itmwiz*);
-and prints their texts (69000 to 69399) for dialog.txt. Numbers and names are our own.
+and prints their texts (26000 to 26899) for dialog.txt. Numbers and names are our own.
 
 Run from this folder: python3 itemrules.py > /tmp/itemtexts.txt
 """
 
 TEXTS = {}
-NEXT = [69000]
+NEXT = [26000]
 
 
 def text(words):
-    """The talk-table number of a text, new numbers in order from 69000."""
+    """The talk-table number of a text, new numbers in order from 26000."""
     for number, known in TEXTS.items():
         if known == words:
             return number

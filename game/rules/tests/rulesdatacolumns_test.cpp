@@ -315,6 +315,12 @@ const ScannerCase kScannerCases[] = {
      "", ""},
 };
 
+// A case prints as its name, so that the listing of the test program reads the same every run.
+void PrintTo(const ScannerCase& a_case, std::ostream* a_pOut)
+{
+    *a_pOut << a_case.m_pName;
+}
+
 class RulesDataColumnsScanner : public ::testing::TestWithParam<ScannerCase> {};
 
 TEST_P(RulesDataColumnsScanner, FollowsTheReadToItsTableAndColumn)
