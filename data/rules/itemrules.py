@@ -78,7 +78,7 @@ COST_TABLES = [
     ("IPRP_DAMVULCOST", "Vulnerable", 1),
     ("IPRP_REGENCOST", "Regenerate", 1),
     ("IPRP_ONHITCOST", "OnHitDC2", 1),
-    ("IPRP_SPELLIMMCOST", "SpellImmunity", 1),
+    ("IPRP_SPELLIMM", "SpellImmunity", 1),
 ]
 COST = {name: i for i, (name, _, _) in reversed(list(enumerate(COST_TABLES)))}
 
@@ -133,9 +133,9 @@ def write_cost_tables():
           [[None, "Random", 0, None]] + [[text("%d%% more damage" % p), "Vuln%d" % p, round(-p / 25, 2), p] for p in (10, 25, 50, 75, 100)])
     write("iprp_regencost", ["Name", "Label", "Cost", "Value"], bonus_rows(10, 0.5))
     # The spells a spell immunity property can name (rows of our spell table).
-    write("iprp_spellimmcost", ["Name", "Label", "Cost", "SpellIndex"],
+    write("iprp_spellimm", ["Name", "Label", "Cost", "SpellIndex"],
           [[None, "Random", 0, None]] + [[text("Immune to " + n), n.replace(" ", ""), 1.0, s] for n, s in
-                                         (("Spark", 13), ("Missile", 19), ("Sleep", 20), ("Flame", 28))])
+                                         (("Daze", 12), ("Sleep", 16), ("Charm Person", 23), ("Web", 28))])
 
 
 # ---- Subtype and parameter tables ----
@@ -176,12 +176,12 @@ def write_subtype_tables():
           [[text("Duration"), "OnHitDuration", "IPRP_ONHITDUR"], [text("Colour"), "LightColour", "IPRP_COLOR"],
            [text("Damage type"), "DamageType", "IPRP_DAMAGETYPE"]])
     # Spells an item can cast: spells of our own spell table (rows 12-29), at a caster level.
-    spells = [("Light", 12, 1, 0), ("Spark", 13, 1, 0), ("Mend", 14, 1, 0), ("Warding", 16, 1, 1),
-              ("Cure light wounds", 18, 1, 1), ("Missile", 19, 3, 1), ("Sleep", 20, 1, 1), ("Shield", 22, 3, 1),
-              ("Strength", 27, 3, 2), ("Flame", 28, 5, 2)]
+    spells = [("Daze", 12, 1, 0), ("Light", 13, 1, 0), ("Resistance", 14, 1, 0), ("Mending", 15, 1, 0),
+              ("Sleep", 16, 1, 1), ("Mage Armour", 18, 1, 1), ("Burning Hands", 19, 1, 1), ("Shield", 20, 1, 1),
+              ("Invisibility", 27, 3, 2), ("Cat's Grace", 29, 3, 2)]
     rows = []
     for name, spell, level, innate in spells:
-        rows.append([text(name + " (%d)" % level), name.replace(" ", "") + str(level), round(0.5 + innate * level, 2), spell,
+        rows.append([text(name + " (%d)" % level), name.replace(" ", "").replace("'", "") + str(level), round(0.5 + innate * level, 2), spell,
                      level, innate, "is_qd%02d" % spell, 1, 1, 1, COST["QD_COST_CHARGES"] if innate == 0 else None])
     write("iprp_spells", ["Name", "Label", "Cost", "SpellIndex", "CasterLvl", "InnateLvl", "Icon", "PotionUse",
                           "WandUse", "GeneralUse", "CostTableResRef"], rows)
@@ -234,7 +234,7 @@ def write_properties():
         50: ("Saving throw penalty", "IPRP_SAVINGTHROW", None, C["IPRP_NEG5COST"], None, None),
         51: ("Regeneration", None, None, C["IPRP_REGENCOST"], None, None),
         52: ("Skill bonus", "skills", None, C["IPRP_SKILLCOST"], None, None),
-        53: ("Spell immunity", None, None, C["IPRP_SPELLIMMCOST"], None, None),
+        53: ("Spell immunity", None, None, C["IPRP_SPELLIMM"], None, None),
         55: ("Trap", "IPRP_TRAPS", None, C["QD_COST_BASE"], None, "A trap kit's trap: its kind and strength."),
         54: ("Spell school immunity", "spellschools", 3.0, None, None, None),
         56: ("Attack bonus", None, None, C["IPRP_MELEECOST"], None, "Adds the bonus to attack rolls."),
@@ -334,11 +334,11 @@ def write_wizard():
     write("itmwizarmor", columns, rows(armour + [glow]))
     write("itmwizhelmet", columns, rows([["Wisdom%d" % n, 0, 4, C["IPRP_BONUSCOST"], n, None, None, n - 1] for n in range(1, 5)] +
                                          [["Darkvision", 26, None, None, None, None, None, 1], glow]))
-    write("itmwizrods", columns, rows([["RodMissile", 15, 5, C["QD_COST_CHARGES"], 1, None, None, 0],
-                                        ["RodFlame", 15, 9, C["QD_COST_CHARGES"], 1, None, None, 1],
-                                        ["RodShield", 15, 7, C["QD_COST_CHARGES"], 2, None, None, 2], glow]))
+    write("itmwizrods", columns, rows([["RodBurningHands", 15, 6, C["QD_COST_CHARGES"], 1, None, None, 0],
+                                        ["RodShield", 15, 7, C["QD_COST_CHARGES"], 1, None, None, 1],
+                                        ["RodInvisibility", 15, 8, C["QD_COST_CHARGES"], 2, None, None, 2], glow]))
     staves = [["Staff%s" % s, 15, i, C["QD_COST_CHARGES"], 4, None, None, k] for k, (i, s) in
-              enumerate(((5, "Missile"), (6, "Sleep"), (7, "Shield"), (9, "Flame"), (8, "Strength")))]
+              enumerate(((6, "BurningHands"), (4, "Sleep"), (7, "Shield"), (9, "CatsGrace"), (8, "Invisibility")))]
     write("itmwizstaves", columns, rows(staves + [glow]))
     # One-property items: the key is level * 3 + quality.
     single = [(4, 0), (6, 1), (5, 2), (7, 3), (8, 4), (9, 5), (3, 6), (0, 7), (1, 8), (2, 9), (5, 10), (9, 11)]

@@ -42,7 +42,7 @@ TEST_F(TwoDimArraysTest, TheDataSetLoadsEveryNamedTableAndTheCostTables)
     ASSERT_NE(l_set.GetIPRPCostTable(1), nullptr);
     EXPECT_EQ(l_set.GetIPRPCostTable(1)->m_cResRef, CResRef("iprp_bonuscost"));
     EXPECT_EQ(l_set.GetIPRPCostTable(4)->m_cResRef, CResRef("iprp_damagecost"));
-    EXPECT_EQ(l_set.GetIPRPCostTable(25)->m_cResRef, CResRef("iprp_spellimmcost"));
+    EXPECT_EQ(l_set.GetIPRPCostTable(25)->m_cResRef, CResRef("iprp_spellimm"));
     EXPECT_EQ(l_set.GetIPRPCostTable(26), nullptr);
     EXPECT_EQ(l_set.GetIPRPCostTable(255), nullptr);
 }

@@ -261,6 +261,15 @@ TEST_F(RulesDataColumns, EveryTableAndColumnReadShipsWithValues)
     }
 }
 
+// A table is found by its resource name, which holds 16 letters at most: a longer file name is a
+// table no program can load.
+TEST_F(RulesDataColumns, EveryShippedTableHasAResourceName)
+{
+    for (const auto& [l_sName, l_pTable] : ShippedTables()) {
+        EXPECT_LE(l_sName.size(), 16u) << l_sName;
+    }
+}
+
 // The item tables are complete: none of them is a known gap.
 TEST_F(RulesDataColumns, NoItemTableIsAKnownGap)
 {
