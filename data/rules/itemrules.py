@@ -314,32 +314,38 @@ def write_wizard():
     columns = ["Label", "Prop", "SubProp", "CostTable", "CostVal", "ParamTable", "Param", "Value"]
     # A glow in a colour (light with its colour parameter) that any wizard item may take.
     glow = ["Glow", 44, None, C["IPRP_LIGHTCOST"], 1, 1, 4, 0]
+    # The budget lists pick rows by grade, 2 * level + quality (less 1 from quality 2): 0 to 8.
     melee = []
     for n in range(1, 6):
-        melee.append(["Enhance%d" % n, 6, None, C["IPRP_MELEECOST"], n, None, None, n - 1])
-        melee.append(["Attack%d" % n, 56, None, C["IPRP_MELEECOST"], n, None, None, n - 1])
-    melee.append(["FireDamage", 16, 10, C["IPRP_DAMAGECOST"], 1, None, None, 1])
-    melee.append(["ColdDamage", 16, 7, C["IPRP_DAMAGECOST"], 1, None, None, 2])
+        melee.append(["Enhance%d" % n, 6, None, C["IPRP_MELEECOST"], n, None, None, min(2 * n - 1, 8)])
+    for n in range(1, 5):
+        melee.append(["Attack%d" % n, 56, None, C["IPRP_MELEECOST"], n, None, None, 2 * n - 2])
+    melee.append(["FireDamage", 16, 10, C["IPRP_DAMAGECOST"], 1, None, None, 3])
+    melee.append(["ColdDamage", 16, 7, C["IPRP_DAMAGECOST"], 2, None, None, 5])
+    melee.append(["AcidDamage", 16, 6, C["IPRP_DAMAGECOST"], 3, None, None, 7])
     melee.append(["Light", 44, None, C["IPRP_LIGHTCOST"], 2, 1, 0, 0])
     write("itmwizmelee", columns, rows(melee))
     write("itmwizranged", columns, rows([r for r in melee if r[1] in (56, 44)] +
-                                         [["Mighty%d" % n, 0, 0, C["IPRP_BONUSCOST"], n, None, None, n - 1] for n in range(1, 4)]))
-    write("itmwizthrow", columns, rows(melee[:6] + melee[10:]))
-    write("itmwizammo", columns, rows([["AmmoFire", 16, 10, C["IPRP_DAMAGECOST"], 1, None, None, 0],
-                                        ["AmmoCold", 16, 7, C["IPRP_DAMAGECOST"], 1, None, None, 1],
-                                        ["AmmoAcid", 16, 6, C["IPRP_DAMAGECOST"], 2, None, None, 2], glow]))
-    armour = [["Armour%d" % n, 1, None, C["IPRP_MELEECOST"], n, None, None, n - 1] for n in range(1, 6)]
-    armour += [["Resist%s" % d, 23, i, C["IPRP_RESISTCOST"], 1, None, None, 1] for i, d in ((10, "Fire"), (7, "Cold"))]
-    armour += [["Save%d" % n, 41, 0, C["IPRP_BONUSCOST"], n, None, None, n] for n in range(1, 4)]
+                                         [["Mighty%d" % n, 0, 0, C["IPRP_BONUSCOST"], n, None, None, 3 * n - 1] for n in range(1, 4)]))
+    write("itmwizthrow", columns, rows(melee))
+    write("itmwizammo", columns, rows([["AmmoFire%d" % k, 16, 10, C["IPRP_DAMAGECOST"], 1 + k // 3, None, None, k] for k in range(9)] +
+                                       [["AmmoCold%d" % k, 16, 7, C["IPRP_DAMAGECOST"], 1 + k // 3, None, None, k] for k in range(9)] + [glow]))
+    armour = [["Armour%d" % n, 1, None, C["IPRP_MELEECOST"], n, None, None, min(2 * n - 1, 8)] for n in range(1, 6)]
+    armour += [["Resist%s%d" % (d, k), 23, i, C["IPRP_RESISTCOST"], 1 + k // 3, None, None, k]
+               for i, d in ((10, "Fire"), (7, "Cold")) for k in (0, 2, 4, 6, 8)]
+    armour += [["Save%d" % n, 41, 0, C["IPRP_BONUSCOST"], n, None, None, 2 * n] for n in range(1, 4)]
     write("itmwizarmor", columns, rows(armour + [glow]))
-    write("itmwizhelmet", columns, rows([["Wisdom%d" % n, 0, 4, C["IPRP_BONUSCOST"], n, None, None, n - 1] for n in range(1, 5)] +
-                                         [["Darkvision", 26, None, None, None, None, None, 1], glow]))
-    write("itmwizrods", columns, rows([["RodBurningHands", 15, 6, C["QD_COST_CHARGES"], 1, None, None, 0],
-                                        ["RodShield", 15, 7, C["QD_COST_CHARGES"], 1, None, None, 1],
-                                        ["RodInvisibility", 15, 8, C["QD_COST_CHARGES"], 2, None, None, 2], glow]))
+    write("itmwizhelmet", columns, rows([["Wisdom%d" % n, 0, 4, C["IPRP_BONUSCOST"], n, None, None, 2 * n - 2] for n in range(1, 6)] +
+                                         [["Intelligence%d" % n, 0, 3, C["IPRP_BONUSCOST"], n, None, None, 2 * n - 1] for n in range(1, 5)] +
+                                         [["Darkvision", 26, None, None, None, None, None, 3], glow]))
+    write("itmwizrods", columns, rows([["Rod%d" % k, 15, (6, 7, 8, 5, 9)[k % 5], C["QD_COST_CHARGES"], 1 + k // 3, None, None, k]
+                                        for k in range(9)] + [glow]))
     staves = [["Staff%s" % s, 15, i, C["QD_COST_CHARGES"], 4, None, None, k] for k, (i, s) in
               enumerate(((6, "BurningHands"), (4, "Sleep"), (7, "Shield"), (9, "CatsGrace"), (8, "Invisibility")))]
-    write("itmwizstaves", columns, rows(staves + [glow]))
+    # The staff's key is level * 4 + quality: 0 to 15.
+    for row in staves:
+        row[7] = row[7] * 3
+    write("itmwizstaves", columns, rows(staves + [glow[:7] + [15]]))
     # One-property items: the key is level * 3 + quality.
     single = [(4, 0), (6, 1), (5, 2), (7, 3), (8, 4), (9, 5), (3, 6), (0, 7), (1, 8), (2, 9), (5, 10), (9, 11)]
     # A glowing draught, scroll or wand is the least magic of all (key 12, past the spells).
