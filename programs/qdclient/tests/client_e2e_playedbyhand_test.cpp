@@ -585,6 +585,12 @@ namespace {
 // before and after differs by the table's value.
 class ItemPropertiesInPlay : public PlayedByHand {
 protected:
+    // The demo's ready character's armour class in her clothes, and with the ring on: the sheet
+    // shows the new value once the server's figures for the worn ring come, which the last step
+    // waits for.
+    static constexpr int kHeroArmourClass = 12;
+    static constexpr int kRingBonus = 1;
+
     static std::vector<Step> WearTheRing()
     {
         const auto l_sheet = [](const std::string& a_sName) {
@@ -607,7 +613,10 @@ protected:
              {"panel inv_panel open", "item Brass_Ring in the inventory"}, {}, "inv_panel", ""},
             {"wear", {"drag-item Brass_Ring RingBox1", "wait-worn Brass_Ring"}, {"item Brass_Ring worn in RingBox1"}, {}, "", ""},
             l_close("inventory_closed", 63, "inv_panel"),
-            l_sheet("sheet_after"),
+            {"sheet_after",
+             Joined({Key(66), {"wait-panel pnl_chrsht", "wait-text pnl_chrsht " + std::to_string(kHeroArmourClass + kRingBonus),
+                               "report pnl_chrsht"}}),
+             {"panel pnl_chrsht open"}, {}, "", ""},
         };
     }
 
@@ -657,9 +666,9 @@ TEST_F(ItemPropertiesInPlay, TheWornRingRaisesTheSheetsArmourClassByItsTableValu
     size_t l_nFrom = 0;
     const int l_nBefore = SheetValue("Armor Class", l_nFrom);
     const int l_nAfter = SheetValue("Armor Class", l_nFrom);
-    ASSERT_NE(l_nBefore, -1000);
+    ASSERT_EQ(l_nBefore, kHeroArmourClass);
     // Cost table 2 ("IPRP_MELEECOST") row 1 gives the ring's bonus: 1.
-    EXPECT_EQ(l_nAfter, l_nBefore + 1);
+    EXPECT_EQ(l_nAfter, l_nBefore + kRingBonus);
 }
 
 }  // namespace
