@@ -23,6 +23,7 @@
 #include "clientworld/qdcitem.h"
 #include "clientworld/qdcstore.h"
 #include "clientgui/qdcjournal.h"
+#include "clientgui/guiequipmentbox.h"
 #include "clientgui/guiitemgrid.h"
 #include "clientgui/panelinventory.h"
 #include "clientgui/panelstore.h"
@@ -82,6 +83,7 @@ constexpr CommandShape kShapes[] = {
     {"wait-near", CQDClientAutoplayCommand::kWaitNear, 1, 1},
     {"wait-at", CQDClientAutoplayCommand::kWaitAt, 3, 0},
     {"wait-item", CQDClientAutoplayCommand::kWaitItem, 0, 1},
+    {"wait-worn", CQDClientAutoplayCommand::kWaitWorn, 0, 1},
     {"wait-dead", CQDClientAutoplayCommand::kWaitDead, 0, 1},
     {"wait-open", CQDClientAutoplayCommand::kWaitOpen, 0, 1},
     {"wait-quest", CQDClientAutoplayCommand::kWaitQuest, 0, 1},
@@ -666,7 +668,26 @@ std::vector<NamedGrid> ShownGrids(CQDClientApp* a_pApp)
     return l_grids;
 }
 
+// The window box of one cell of the grid's page, where the grid's own box puts it.
+WindowBox CellBox(CGuiItemGrid& r_grid, int32_t a_nColumn, int32_t a_nRow)
+{
+    const WindowBox l_grid = ModelBox(r_grid.m_pModel);
+    WindowBox l_cell = l_grid;
+    if (!l_grid.m_bValid || r_grid.GetColumns() <= 0 || r_grid.GetRows() <= 0) {
+        return l_cell;
+    }
+    const float l_fWidth = (l_grid.m_fRight - l_grid.m_fLeft) / static_cast<float>(r_grid.GetColumns());
+    const float l_fHeight = (l_grid.m_fBottom - l_grid.m_fTop) / static_cast<float>(r_grid.GetRows());
+    l_cell.m_fLeft = l_grid.m_fLeft + l_fWidth * static_cast<float>(a_nColumn);
+    l_cell.m_fRight = l_cell.m_fLeft + l_fWidth;
+    l_cell.m_fTop = l_grid.m_fTop + l_fHeight * static_cast<float>(a_nRow);
+    l_cell.m_fBottom = l_cell.m_fTop + l_fHeight;
+    return l_cell;
+}
+
 // The window box of the item's icon on the grid's page; not valid when the page does not show it.
+// An icon of several pieces (a weapon's blade, grip and pommel) hangs them below a node without a
+// box of its own: its item's first cell stands for it, which the icon covers.
 WindowBox ItemBox(CGuiItemGrid& r_grid, CQDClientApp* a_pApp, const std::string& a_sWords, uint32_t& r_oidItem)
 {
     for (int32_t l_nRow = 0; l_nRow < r_grid.GetRows(); ++l_nRow) {
@@ -677,7 +698,15 @@ WindowBox ItemBox(CGuiItemGrid& r_grid, CQDClientApp* a_pApp, const std::string&
                 continue;
             }
             r_oidItem = l_oidItem;
-            return ModelBox(r_grid.GetIconModelAt(l_nColumn, l_nRow));
+            Gob* l_pIcon = r_grid.GetIconModelAt(l_nColumn, l_nRow);
+            const WindowBox l_box = ModelBox(l_pIcon);
+            if (l_box.m_bValid) {
+                return l_box;
+            }
+            if (l_pIcon != nullptr) {
+                return CellBox(r_grid, l_nColumn, l_nRow);
+            }
+            // An item of several cells has its icon at one of them only: the others go on.
         }
     }
     return WindowBox();
@@ -697,14 +726,7 @@ ScreenPoint FreeCell(CGuiItemGrid& r_grid)
         if (r_grid.GetItemIdAt(l_nColumn, l_nRow) != CGuiItemGrid::kNoItem) {
             continue;
         }
-        const float l_fWidth = (l_grid.m_fRight - l_grid.m_fLeft) / static_cast<float>(l_nColumns);
-        const float l_fHeight = (l_grid.m_fBottom - l_grid.m_fTop) / static_cast<float>(l_nRows);
-        WindowBox l_cell = l_grid;
-        l_cell.m_fLeft = l_grid.m_fLeft + l_fWidth * static_cast<float>(l_nColumn);
-        l_cell.m_fRight = l_cell.m_fLeft + l_fWidth;
-        l_cell.m_fTop = l_grid.m_fTop + l_fHeight * static_cast<float>(l_nRow);
-        l_cell.m_fBottom = l_cell.m_fTop + l_fHeight;
-        l_to = MiddleOf(l_cell);
+        l_to = MiddleOf(CellBox(r_grid, l_nColumn, l_nRow));
     }
     return l_to;
 }
@@ -1235,12 +1257,32 @@ bool CQDClientAutoplay::DragItem(CQDClientApp* a_pApp, const CQDClientAutoplayCo
             l_pTarget = r_grid.m_pGrid;
         }
     }
-    if (!l_from.m_bValid || l_pTarget == nullptr) {
-        r_sError = "drag-item: " + std::string(!l_from.m_bValid ? "no shown grid holds " + Spoken(a_command.m_sName)
-                                                                : "no grid " + a_command.m_sTag + " is shown");
+    // The target may also be an equipment box of the open inventory, by its control tag
+    // ("RightWeaponBox"): the item is put on there as a player drags it onto the slot.
+    ScreenPoint l_toBox;
+    CPanelInventory* l_pInventory = a_pApp != nullptr ? a_pApp->GetInventoryPanel() : nullptr;
+    for (int i = 0; i < kEquipSlotRows && l_pTarget == nullptr && l_pInventory != nullptr && IsShown(l_pInventory); ++i) {
+        if (SameName(g_aEquipSlotTable[i].m_pTag, a_command.m_sTag)) {
+            CGuiEquipBox* l_pBox = l_pInventory->GetEquipBox(g_aEquipSlotTable[i].m_nSlotMask);
+            l_toBox = l_pBox != nullptr ? MiddleOf(ModelBox(l_pBox->m_pModel)) : ScreenPoint();
+        }
+    }
+    if (!l_from.m_bValid || (l_pTarget == nullptr && !l_toBox.m_bValid)) {
+        std::string l_sShown;
+        for (const NamedGrid& r_grid : l_grids) {
+            l_sShown += std::string(l_sShown.empty() ? "" : "; ") + r_grid.m_pName + ": " + GridItemNames(*r_grid.m_pGrid, a_pApp);
+            uint32_t l_oidNamed = 0;
+            const WindowBox l_named = ItemBox(*r_grid.m_pGrid, a_pApp, a_command.m_sName, l_oidNamed);
+            if (l_oidNamed != 0 && !l_named.m_bValid) {
+                l_sShown += " (its icon has no box on the screen: " + BoxText(l_named) + ")";
+            }
+        }
+        r_sError = "drag-item: " + std::string(!l_from.m_bValid ? "no shown grid holds " + Spoken(a_command.m_sName) + " (" +
+                                                                      l_sShown + ")"
+                                                                : "no grid or equipment box " + a_command.m_sTag + " is shown");
         return false;
     }
-    const ScreenPoint l_to = FreeCell(*l_pTarget);
+    const ScreenPoint l_to = l_pTarget != nullptr ? FreeCell(*l_pTarget) : l_toBox;
     if (!l_to.m_bValid) {
         r_sError = "drag-item: the grid " + a_command.m_sTag + " shows no free cell (" +
                    BoxText(ModelBox(l_pTarget->m_pModel)) + ")";
@@ -1565,6 +1607,29 @@ bool CQDClientAutoplay::IsCommandDone(CQDClientApp* a_pApp, const CQDClientAutop
                        (l_pInventory != nullptr ? client_autoplay::GridItemNames(l_pInventory->GetOwnBoxes(), a_pApp)
                                                 : std::string("no inventory")) +
                        ")";
+        }
+        return false;
+    }
+    case CQDClientAutoplayCommand::kWaitWorn: {
+        CPanelInventory* l_pInventory = a_pApp != nullptr ? a_pApp->GetInventoryPanel() : nullptr;
+        std::string l_sWorn;
+        for (int i = 0; i < kEquipSlotRows && l_pInventory != nullptr; ++i) {
+            const CGuiEquipBox* l_pBox = l_pInventory->GetEquipBox(g_aEquipSlotTable[i].m_nSlotMask);
+            CQDCItem* l_pItem = l_pBox != nullptr && l_pBox->GetItem() != CGuiEquipBox::kNoItem
+                                    ? a_pApp->GetClientItem(l_pBox->GetItem())
+                                    : nullptr;
+            if (l_pItem == nullptr || l_pItem->m_sName.CStr() == nullptr) {
+                continue;
+            }
+            if (l_pItem->m_bPending == 0 && client_autoplay::NamedBy(l_pItem->m_sName.CStr(), a_command.m_sName)) {
+                LogAutoplayLine("item " + a_command.m_sName + " worn in " + g_aEquipSlotTable[i].m_pTag);
+                return true;
+            }
+            l_sWorn += std::string(l_sWorn.empty() ? "" : ",") + l_pItem->m_sName.CStr();
+        }
+        if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
+            r_sError = "no " + client_autoplay::Spoken(a_command.m_sName) + " worn after " +
+                       std::to_string(kPanelWaitMs / 1000) + " s (worn: " + (l_sWorn.empty() ? "nothing" : l_sWorn) + ")";
         }
         return false;
     }

@@ -9,6 +9,7 @@
 // the driver's log, the server's log, and a picture of the panel it opens.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -574,4 +575,101 @@ TEST_F(PlayedByHand, TheCharmIsSavedAndLoadedBackFromTheMainMenuInSinglePlayer)
     PlaySteps(Mode::kSinglePlayer, AfterTheGoblinsFight(TheCharmSavedAndLoaded()));
 }
 
+}  // namespace qdv::test::client_e2e
+
+namespace qdv::test::client_e2e {
+namespace {
+
+// The item rules in play, by hand: the ring on the ground (armour class +1: cost table 2, row 1)
+// is picked up and worn, and the yard chest's potion is taken; the character sheet's armour class
+// before and after differs by the table's value.
+class ItemPropertiesInPlay : public PlayedByHand {
+protected:
+    // The demo's ready character's armour class in her clothes, and with the ring on: the sheet
+    // shows the new value once the server's figures for the worn ring come, which the last step
+    // waits for.
+    static constexpr int kHeroArmourClass = 12;
+    static constexpr int kRingBonus = 1;
+
+    static std::vector<Step> WearTheRing()
+    {
+        const auto l_sheet = [](const std::string& a_sName) {
+            return Step{a_sName, Joined({Key(66), {"wait-panel pnl_chrsht", "report pnl_chrsht"}}), {"panel pnl_chrsht open"},
+                        {}, "", ""};
+        };
+        const auto l_close = [](const std::string& a_sName, int a_nKey, const std::string& a_sPanel) {
+            return Step{a_sName, Joined({Key(a_nKey), {"wait-closed " + a_sPanel}}), {"panel " + a_sPanel + " closed"}, {}, "", ""};
+        };
+        return {
+            l_sheet("sheet_before"),
+            l_close("sheet_before_closed", 66, "pnl_chrsht"),
+            {"chest", {"click-on Old_Chest"}, {"click-on Old_Chest at", "panel INV_PANEL open"}, {}, "INV_PANEL", ""},
+            {"take", {"drag-item Potion inventory", "wait-item Potion"}, {"item Potion in the inventory"}, {}, "", ""},
+            l_close("chest_left", 63, "INV_PANEL"),
+            // A click on the ring walks there and picks it up; the inventory, which lists what it
+            // holds while it is open (and stands where the ring shows), opens after the click.
+            {"ring", {"click-on Brass_Ring"}, {"click-on Brass_Ring at"}, {}, "", ""},
+            {"inventory", Joined({Key(63), {"wait-panel inv_panel", "wait-item Brass_Ring"}}),
+             {"panel inv_panel open", "item Brass_Ring in the inventory"}, {}, "inv_panel", ""},
+            {"wear", {"drag-item Brass_Ring RingBox1", "wait-worn Brass_Ring"}, {"item Brass_Ring worn in RingBox1"}, {}, "", ""},
+            l_close("inventory_closed", 63, "inv_panel"),
+            {"sheet_after",
+             Joined({Key(66), {"wait-panel pnl_chrsht", "wait-text pnl_chrsht " + std::to_string(kHeroArmourClass + kRingBonus),
+                               "report pnl_chrsht"}}),
+             {"panel pnl_chrsht open"}, {}, "", ""},
+        };
+    }
+
+    // The number the sheet shows beside its caption, in the report that follows the step's
+    // "panel pnl_chrsht open" line from a_nFrom on; -1000 when there is none.
+    int SheetValue(const std::string& a_sCaption, size_t& r_nFrom) const
+    {
+        const std::string l_sHead = "autoplay: report pnl_chrsht caption ";
+        const size_t l_nOpen = m_sOutput.find("autoplay: panel pnl_chrsht open", r_nFrom);
+        if (l_nOpen == std::string::npos) {
+            return -1000;
+        }
+        r_nFrom = l_nOpen + 1;
+        // "... text <left> <top> <right> <bottom> <text>": the caption's top, then the number at it.
+        std::vector<std::pair<int, std::string>> l_texts;
+        for (size_t l_nAt = m_sOutput.find(l_sHead, l_nOpen); l_nAt != std::string::npos && l_nAt < m_sOutput.find("autoplay: state", l_nOpen);
+             l_nAt = m_sOutput.find(l_sHead, l_nAt + 1)) {
+            const std::string l_sLine = m_sOutput.substr(l_nAt, m_sOutput.find('\n', l_nAt) - l_nAt);
+            const size_t l_nText = l_sLine.find(" text ");
+            int l_nLeft = 0;
+            int l_nTop = 0;
+            int l_nRight = 0;
+            int l_nBottom = 0;
+            int l_nRead = 0;
+            if (l_nText != std::string::npos &&
+                std::sscanf(l_sLine.c_str() + l_nText, " text %d %d %d %d %n", &l_nLeft, &l_nTop, &l_nRight, &l_nBottom, &l_nRead) == 4) {
+                l_texts.emplace_back(l_nTop, l_sLine.substr(l_nText + static_cast<size_t>(l_nRead)));
+            }
+        }
+        for (const auto& [l_nTop, l_sText] : l_texts) {
+            if (l_sText != a_sCaption) {
+                continue;
+            }
+            for (const auto& [l_nOtherTop, l_sValue] : l_texts) {
+                if (l_nOtherTop == l_nTop && !l_sValue.empty() && (std::isdigit(static_cast<unsigned char>(l_sValue[0])) != 0 || l_sValue[0] == '-')) {
+                    return std::atoi(l_sValue.c_str());
+                }
+            }
+        }
+        return -1000;
+    }
+};
+
+TEST_F(ItemPropertiesInPlay, TheWornRingRaisesTheSheetsArmourClassByItsTableValueInSinglePlayer)
+{
+    PlaySteps(Mode::kSinglePlayer, WearTheRing());
+    size_t l_nFrom = 0;
+    const int l_nBefore = SheetValue("Armor Class", l_nFrom);
+    const int l_nAfter = SheetValue("Armor Class", l_nFrom);
+    ASSERT_EQ(l_nBefore, kHeroArmourClass);
+    // Cost table 2 ("IPRP_MELEECOST") row 1 gives the ring's bonus: 1.
+    EXPECT_EQ(l_nAfter, l_nBefore + kRingBonus);
+}
+
+}  // namespace
 }  // namespace qdv::test::client_e2e
