@@ -713,7 +713,12 @@ void TfrmViewerArea::ViewKeyDown(QObject*, int a_nKey, Qt::KeyboardModifiers)
         }
         break;
     case kKeyDelete:
-        DeleteSelection(true, true, true);
+        // The main window hands on every key its panes leave alone: a Delete pressed in the
+        // palette or the module contents must not delete what the view has selected.
+        if (GLPanel != nullptr && QApplication::focusWidget() != nullptr &&
+            (QApplication::focusWidget() == GLPanel || GLPanel->isAncestorOf(QApplication::focusWidget()))) {
+            DeleteSelection(true, true, true);
+        }
         break;
     default:
         CameraKey(a_nKey);
