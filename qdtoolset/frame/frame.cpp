@@ -310,8 +310,10 @@ void TfrmFrame::SetUpSound(const TFrameStartup& a_startup)
 void TfrmFrame::DisplayChecks()
 {
     const QScreen* l_pScreen = QGuiApplication::primaryScreen();
+    // A true-colour desktop stores each pixel in 32 bits but reports the 24 bits of colour it
+    // holds: only fewer than that warrant the warning.
     const int l_nDepth = l_pScreen != nullptr ? l_pScreen->depth() : 32;
-    if (l_nDepth < 32 && m_pOptions->WarnColorDepth != 0) {
+    if (l_nDepth < 24 && m_pOptions->WarnColorDepth != 0) {
         bool l_bWarnAgain = true;
         ShowWarningDialogHidingPreview(GetTlkString(frame_cpp::kStrRefColourDepth),
                                        GetTlkString(frame_cpp::kStrRefWarningCaption), l_bWarnAgain, false);
