@@ -31,6 +31,7 @@
 
 #include "byhand_harness.h"
 #include "byhand_place.h"
+#include "byhand_play.h"
 #include "math3d/vector.h"
 #include "qdtoolset/area.h"
 #include "qdtoolset/creatureedit.h"
@@ -495,6 +496,30 @@ TEST(ToolsetNewcomer, AnIdleEditorWithAnAreaOpenUsesAlmostNoProcessorTime)
     const int l_nFrames = l_pView->PaintedFrames;
     MoveToWorld(*l_pView, kFloor);
     EXPECT_TRUE(WaitFor([&] { return l_pView->PaintedFrames > l_nFrames; }, 5000)) << "the view did not draw after a move";
+}
+
+}  // namespace byhand_newcomer_case_cpp
+
+namespace byhand_newcomer_case_cpp {
+
+// Build > Test Module plays the module with its own scripts: the demo's client-enter script
+// welcomes the player, and the client's chat window shows the words.
+TEST(ToolsetNewcomer, TestModuleRunsTheModulesEnterScriptAndTheChatShowsItsWelcome)
+{
+    Editor l_editor;
+    ASSERT_TRUE(l_editor.Started());
+    TfrmFrame& r_frame = l_editor.Frame();
+    ASSERT_NE(OpenYard(r_frame), nullptr);
+    std::string l_sDriver;
+    int l_nExit = -1;
+    const std::string l_sLog = TestModuleDriven(r_frame, l_editor.Prompter(),
+                                                {"wait-area", "wait-text PNL_CHAT Welcome_to_the_yard", "state", "quit"},
+                                                l_sDriver, l_nExit);
+    ASSERT_FALSE(l_sLog.empty());
+    EXPECT_EQ(l_sLog.find("autoplay: failed"), std::string::npos) << l_sLog;
+    EXPECT_NE(l_sLog.find("autoplay: text PNL_CHAT Welcome_to_the_yard shown"), std::string::npos)
+        << "the chat does not show the enter script's welcome:\n" << l_sLog;
+    EXPECT_EQ(l_nExit, 0);
 }
 
 }  // namespace byhand_newcomer_case_cpp
