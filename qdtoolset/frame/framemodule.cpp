@@ -26,6 +26,7 @@
 #include "qdtoolset/dlgresopen.h"
 #include "qdtoolset/forgeresources.h"
 #include "qdtoolset/frame.h"
+#include "qdtoolset/gitfile.h"
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/mainpalette.h"
 #include "qdtoolset/modulelock.h"
@@ -267,6 +268,15 @@ void TfrmFrame::ModuleOpened()
     LoadModuleHaks();
     if (fraInventory != nullptr) {
         fraInventory->SetModule(Module);
+        // Every area's instances under its node, read from the area's instance file.
+        const QStringList l_shown = TGITFile::ProcessGitFiles(
+            0, nullptr, false,
+            [](void*, TGITFile* a_pFile, QStringList*, bool*) {
+                a_pFile->ListInTree();
+                return false;
+            },
+            nullptr);
+        (void)l_shown;
     }
     if (fraPalettes != nullptr) {
         fraPalettes->LoadPalettes();

@@ -206,7 +206,7 @@ bool TdlgItemEdit::WorkPath(const CResRef& a_cName, const char* a_pExtension, CT
 int TdlgItemEdit::ShowModal()
 {
     FormShow();
-    return exec();
+    return qdv::forms::CPrompter::Current().RunDialog(this);
 }
 
 void TdlgItemEdit::FormShow()
@@ -759,7 +759,7 @@ void TdlgItemEdit::DefaultInstanceToTemplate()
 void TdlgItemEdit::PaletteCategoryClick()
 {
     m_pPaletteChooser->ClearSelection();
-    if (m_pPaletteChooser->exec() == QDialog::Accepted) {
+    if (qdv::forms::CPrompter::Current().RunDialog(m_pPaletteChooser) == QDialog::Accepted) {
         SetPaletteCategory(m_pPaletteChooser->SelectedCategory);
     }
     m_pPaletteChooser->hide();

@@ -123,6 +123,15 @@ void TellTreeAdded(const TGITFile& a_file, K* a_pInstance, int32_t a_nIndex)
     }
 }
 
+template <class K>
+void TellTreeAll(TGITFile& r_file)
+{
+    auto& r_list = GitKind<K>::List(r_file);
+    for (size_t l_n = 0; l_n < r_list.size(); ++l_n) {
+        TellTreeAdded(r_file, r_list[l_n].get(), static_cast<int32_t>(l_n));
+    }
+}
+
 void TellTreeRemoved(int32_t a_nCode, int32_t a_nIndex)
 {
     if (TfraMainInventory* l_pTree = Tree()) {
@@ -487,4 +496,23 @@ void TGITFile::PurgeUndoneAdditions()
     for (TQDBase* l_pInstance : l_purged) {
         gitundo_cpp::DeleteHeld(l_pInstance);
     }
+}
+
+void TGITFile::ListInTree()
+{
+    TfraMainInventory* l_pTree = gitundo_cpp::Tree();
+    if (l_pTree == nullptr || AreaResRef.IsEmpty()) {
+        return;
+    }
+    // The area's node shows what its lists hold now, in their order.
+    l_pTree->RefreshAreaNode(AreaResRef.GetResRefStr());
+    gitundo_cpp::TellTreeAll<TQDCreatureInstance>(*this);
+    gitundo_cpp::TellTreeAll<TQDDoorInstance>(*this);
+    gitundo_cpp::TellTreeAll<TQDEncounterInstance>(*this);
+    gitundo_cpp::TellTreeAll<TQDItemInstance>(*this);
+    gitundo_cpp::TellTreeAll<TQDPlaceableInstance>(*this);
+    gitundo_cpp::TellTreeAll<TQDSoundInstance>(*this);
+    gitundo_cpp::TellTreeAll<TQDStoreInstance>(*this);
+    gitundo_cpp::TellTreeAll<TQDTriggerInstance>(*this);
+    gitundo_cpp::TellTreeAll<TQDWaypointInstance>(*this);
 }

@@ -311,7 +311,7 @@ bool TdlgScriptEditor::Save()
 
 int TdlgScriptEditor::ShowModal()
 {
-    return exec();
+    return qdv::forms::RunModal(this);
 }
 
 bool TdlgScriptEditor::GoToErrorLine(int a_nRow)

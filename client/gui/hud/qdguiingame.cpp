@@ -159,6 +159,7 @@ int CQDGuiInGame::Build()
     m_pRightChat->m_pPrompt = m_pChatPrompt.get();
     m_pMainChat->m_pPartner = m_pRightChat.get();
     m_pRightChat->m_pPartner = m_pMainChat.get();
+    ShowPendingChat();
 
     // 4. The quick bar.
     if (m_pQuickBar == nullptr) {

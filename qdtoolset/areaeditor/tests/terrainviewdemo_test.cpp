@@ -155,6 +155,13 @@ TEST_F(AreaUndoDeleteInTheView, TheStartLocationAmongTheSelectionDeletesNothingA
     m_pFrame->MessageQueue()->AddLinesSink(&m_posted, TMessageQueue::kNoLimit);
     r_view.SetEditMode(TfrmViewerArea::SelectObjects);
     r_view.Selection = {l_pCreature, m_pFrame->StartPosition};
+    // Delete acts only while the 3D panel has the focus.
+    r_view.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(r_view.window()));
+    r_view.GLPanel->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&r_view] {
+        return r_view.GLPanel->hasFocus() || r_view.GLPanel->isAncestorOf(QApplication::focusWidget());
+    }));
     r_view.ViewKeyDown(nullptr, 46, Qt::NoModifier);  // Delete
     EXPECT_EQ(r_view.GitFile->Creatures.size(), l_nCreatures);
     EXPECT_EQ(r_view.GitFile->Creatures.front().get(), l_pCreature);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <string>
@@ -227,6 +228,21 @@ TEST_F(EditorWindowsTest, ModuleChooserNamesModulesInTheModulesFolder)
     QMetaObject::invokeMethod(l_chooser.bOk, "click", Qt::QueuedConnection);
     EXPECT_TRUE(l_chooser.Execute());
     EXPECT_EQ(std::string(l_chooser.GetFileName().CStr()), l_sFolder + "/keep.mod");
+
+    // Save mode keeps the name proposed while the list merely gets the focus (which makes its
+    // first row current); a module the user selects gives its name.
+    TdlgModuleSelect l_saver(nullptr);
+    l_saver.SetSaveMode(true);
+    l_saver.SetFileName("millpond");
+    QTimer::singleShot(0, &l_saver, [&l_saver] {
+        l_saver.lbModules->setFocus(Qt::TabFocusReason);
+        l_saver.lbModules->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        l_saver.bOk->click();
+    });
+    EXPECT_TRUE(l_saver.Execute());
+    EXPECT_EQ(std::string(l_saver.GetFileName().CStr()), l_sFolder + "/millpond.mod");
+    l_saver.lbModules->setCurrentRow(0);
+    EXPECT_EQ(l_saver.eFileName->text(), QStringLiteral("keep.mod"));
 }
 
 TEST_F(EditorWindowsTest, AreaStatisticsCountTheInstanceLists)

@@ -1,6 +1,9 @@
-// The module's client-enter script: a new player gets a purse to spend at the store.
+// The module's client-enter script: a new player is welcomed in the chat window and gets a purse
+// to spend at the store.
 void main()
 {
-    GiveGoldToCreature(GetEnteringObject(), 100);
+    object oPlayer = GetEnteringObject();
+    SendMessageToPlayer(oPlayer, "Welcome to the yard, traveller.");
+    GiveGoldToCreature(oPlayer, 100);
     PrintString("demo: a player entered and got 100 gold");
 }
