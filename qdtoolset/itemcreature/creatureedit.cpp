@@ -99,23 +99,6 @@ public:
         }
         return l_pEditor;
     }
-
-protected:
-    // Enter ends the edit with the typed rank at once. Left to the item view the commit waits for
-    // the event loop while the key goes on to the sheet, whose default button takes it.
-    bool eventFilter(QObject* a_pObject, QEvent* a_pEvent) override
-    {
-        auto* l_pEditor = qobject_cast<QLineEdit*>(a_pObject);
-        if (l_pEditor != nullptr && a_pEvent->type() == QEvent::KeyPress) {
-            const int l_nKey = static_cast<QKeyEvent*>(a_pEvent)->key();
-            if (l_nKey == Qt::Key_Return || l_nKey == Qt::Key_Enter) {
-                Q_EMIT commitData(l_pEditor);
-                Q_EMIT closeEditor(l_pEditor, QAbstractItemDelegate::NoHint);
-                return true;
-            }
-        }
-        return QStyledItemDelegate::eventFilter(a_pObject, a_pEvent);
-    }
 };
 
 }  // namespace creatureedit_cpp
