@@ -34,7 +34,7 @@ mkdir -p "$l_logs"
 # undefined-behaviour reports of GCC's runtime go to standard error and end the program; the
 # test log is searched for them below). Leaks are reported too; the suppressions name only other
 # projects' libraries (tools/lsan.supp).
-export ASAN_OPTIONS="detect_leaks=1:log_path=$l_logs/asan:log_exe_name=1:strict_init_order=1"
+export ASAN_OPTIONS="detect_leaks=1:log_path=$l_logs/asan:log_exe_name=1:check_initialization_order=1"
 export LSAN_OPTIONS="suppressions=$QDV_ROOT/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export XDG_CONFIG_HOME="$QDV_BUILD/test-config"
