@@ -233,24 +233,15 @@ TdlgOptions::TdlgOptions(QWidget* a_pOwner) : QDialog(a_pOwner)
     l_pButtons->addWidget(bCancel);
     l_pLayout->addLayout(l_pButtons);
 
-    // The seven pages, their nodes in id order. Built by direct calls: GCC 12 with
-    // AddressSanitizer and the vptr check together reads a table of member pointers indexed in a
-    // loop out of its bounds.
-    const auto l_build = [this](int a_nPage) -> QWidget* {
-        switch (a_nPage) {
-        case 0: return BuildGeneralPage();
-        case 1: return BuildAreaPage();
-        case 2: return BuildScriptPage();
-        case 3: return BuildConversationPage();
-        case 4: return BuildSpellCheckPage();
-        case 5: return BuildSoundPage();
-        default: return BuildLanguagePage();
-        }
-    };
+    // The seven pages, their nodes in id order.
+    QWidget* (TdlgOptions::*const kBuilders[kPageCount])() = {
+        &TdlgOptions::BuildGeneralPage,      &TdlgOptions::BuildAreaPage,       &TdlgOptions::BuildScriptPage,
+        &TdlgOptions::BuildConversationPage, &TdlgOptions::BuildSpellCheckPage, &TdlgOptions::BuildSoundPage,
+        &TdlgOptions::BuildLanguagePage};
     const char* const kPageNames[kPageCount] = {"tsGeneral",    "tsArea",  "tsScriptEditor", "tsConvEditor",
                                                 "tsSpellCheck", "tsSound", "tsLanguage"};
     for (int l_nPage = 0; l_nPage < kPageCount; ++l_nPage) {
-        m_aPages[l_nPage] = l_build(l_nPage);
+        m_aPages[l_nPage] = (this->*kBuilders[l_nPage])();
         m_aPages[l_nPage]->setObjectName(kPageNames[l_nPage]);
         const QString l_sCaption = Text(kPageCaptions[l_nPage].m_nStrRef, kPageCaptions[l_nPage].m_pCaption);
         pcOptions->addTab(m_aPages[l_nPage], l_sCaption);

@@ -82,12 +82,7 @@ public:
         if (Func == nullptr || Params == nullptr || Params->Object == nullptr) {
             return;
         }
-        // The object and the member are taken out first and the call made through copies: GCC 12
-        // with AddressSanitizer and the vptr check together builds a lambda that captures
-        // this so that it reads the functor itself as the parameter record.
-        C* const l_pObject = Params->Object;
-        const TMember l_pFunc = Func;
-        std::apply([l_pObject, l_pFunc](TArgs... a_args) { (l_pObject->*l_pFunc)(a_args...); }, Params->Args);
+        std::apply([this](TArgs... a_args) { (Params->Object->*Func)(a_args...); }, Params->Args);
     }
 
     TMember Func = nullptr;
