@@ -1507,7 +1507,9 @@ bool CQDClientAutoplay::IsCommandDone(CQDClientApp* a_pApp, const CQDClientAutop
     case CQDClientAutoplayCommand::kWaitIn: {
         CQDCModule* l_pModule = a_pApp != nullptr ? a_pApp->GetModule() : nullptr;
         CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
-        const char* l_pName = l_pArea != nullptr ? l_pArea->m_cResRef.GetResRefStr().CStr() : nullptr;
+        // The name is held here: a pointer into GetResRefStr()'s temporary would dangle.
+        const CTavString l_sName = l_pArea != nullptr ? l_pArea->m_cResRef.GetResRefStr() : CTavString();
+        const char* l_pName = l_pArea != nullptr ? l_sName.CStr() : nullptr;
         if (l_pName != nullptr && client_autoplay::SameName(l_pName, a_command.m_sName) &&
             l_pArea->GetLoadedScene() != nullptr && a_pApp->GetPlayerCreature() != nullptr &&
             a_pApp->GetLoadScreen() == nullptr) {

@@ -268,11 +268,6 @@ void TfrmFrame::actSaveToSavegameExecute()
                                     QString(), qdv::forms::Icon::kWarning, qdv::forms::Buttons::kOk);
         }
     }
-    // The second document's end closed the custom talk table, which is the edited module's.
-    if (g_pTlkTable != nullptr && Module->Info != nullptr && !Module->Info->CustomTlk.IsEmpty() &&
-        IsAcceptedHakName(Module->Info->CustomTlk)) {
-        g_pTlkTable->OpenCustomTable(CTavString("TLK:") + Module->Info->CustomTlk);
-    }
     l_pStream.reset();
     if (l_bCreatedAndFailed) {
         // The name was new: the lock made the file, and nothing became of it.

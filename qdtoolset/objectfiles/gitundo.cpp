@@ -152,10 +152,16 @@ void Add(TGITFile& r_file, K* a_pInstance, int a_bFromUndone, TUserAction* a_pAc
         a_pAction->Add(BindMember<UndoAddFunc<K>>(&r_file, GitKind<K>::UndoAdd, a_pInstance, nullptr),
                        BindMember<AddFunc<K>>(&r_file, GitKind<K>::Add, a_pInstance, 1, nullptr));
     } else {
-        // A replay brings the instance back from where the undo or redo parked it; one that is in
-        // neither list is not the file's to take again.
-        if (!TakeFrom(a_bFromUndone != 0 ? r_file.UndoneAdditions : r_file.Removed, a_pInstance)) {
+        // A replay brings the instance back from where the undo or redo parked it. One in neither
+        // holding list is a new instance added without an undo step: the file takes it all the
+        // same, unless it is in the kind list already.
+        const bool l_bListed = std::any_of(r_list.begin(), r_list.end(),
+                                           [a_pInstance](const std::unique_ptr<K>& r_p) { return r_p.get() == a_pInstance; });
+        if (l_bListed) {
             return;
+        }
+        if (!TakeFrom(a_bFromUndone != 0 ? r_file.UndoneAdditions : r_file.Removed, a_pInstance)) {
+            TakeFrom(a_bFromUndone != 0 ? r_file.Removed : r_file.UndoneAdditions, a_pInstance);
         }
         r_list.emplace_back(a_pInstance);
         a_pInstance->ShowModel(true);

@@ -52,8 +52,8 @@ TdlgModuleSelect::TdlgModuleSelect(QWidget* a_pOwner) : QDialog(a_pOwner)
     l_pButtons->addWidget(bOk);
     l_pButtons->addWidget(bCancel);
     l_pLayout->addLayout(l_pButtons);
-    // The name follows the module the user selects; the list's focus alone (which makes its first
-    // row current without selecting it) must not replace the name a new module's Save proposes.
+    // Only a module the user picks replaces the name: the list making its first row current when
+    // it takes the focus (as the window shows) selects nothing and leaves a name given before.
     QObject::connect(lbModules, &QListWidget::itemSelectionChanged, this, [this] {
         const QList<QListWidgetItem*> l_selected = lbModules->selectedItems();
         if (!l_selected.isEmpty() && !l_selected.front()->text().isEmpty()) {

@@ -810,6 +810,9 @@ TEST_F(AddToPalette, TheKindsSheetWritesTheNewBlueprintAndTheInstanceAndPaletteT
         EXPECT_EQ(m_pView->IsModified(), 1) << r_case.m_pName;
         ASSERT_FALSE(m_prompter.Texts().isEmpty());
         EXPECT_EQ(m_prompter.Texts().last().toStdString(), "#67381") << r_case.m_pName;
+        // The new blueprint is the instance (the trigger's examine cursor too): a second Add to
+        // Palette finds nothing to save.
+        EXPECT_TRUE(TfrmViewerArea::MatchesBlueprint(r_case.m_pInstance)) << r_case.m_pName;
     }
 }
 
