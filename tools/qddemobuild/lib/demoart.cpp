@@ -88,12 +88,25 @@ uint8_t Byte(float a_fValue)
 
 using Shader = std::function<Colour(int32_t, int32_t)>;
 
-std::string Picture(int32_t a_nSize, const Shader& a_shader)
+// The pattern of a shader, each channel scaled so that its mean is the given grey.
+std::string Picture(int32_t a_nSize, const Shader& a_shader, float a_fMean)
 {
+    std::vector<Colour> l_texels;
+    Colour l_sum{0, 0, 0};
+    for (int32_t y = 0; y < a_nSize; ++y) {
+        for (int32_t x = 0; x < a_nSize; ++x) {
+            l_texels.push_back(a_shader(x, y));
+            l_sum = {l_sum.r + l_texels.back().r, l_sum.g + l_texels.back().g, l_sum.b + l_texels.back().b};
+        }
+    }
+    const float l_fCount = static_cast<float>(l_texels.size());
+    const Colour l_scale{a_fMean * l_fCount / std::max(1.0f, l_sum.r), a_fMean * l_fCount / std::max(1.0f, l_sum.g),
+                         a_fMean * l_fCount / std::max(1.0f, l_sum.b)};
     std::vector<uint8_t> l_aPixels(static_cast<size_t>(a_nSize) * static_cast<size_t>(a_nSize) * 4);
     for (int32_t y = 0; y < a_nSize; ++y) {
         for (int32_t x = 0; x < a_nSize; ++x) {
-            const Colour c = a_shader(x, y);
+            const Colour& t = l_texels[static_cast<size_t>(y) * static_cast<size_t>(a_nSize) + static_cast<size_t>(x)];
+            const Colour c{t.r * l_scale.r, t.g * l_scale.g, t.b * l_scale.b};
             uint8_t* p = l_aPixels.data() + (static_cast<size_t>(y) * static_cast<size_t>(a_nSize) + static_cast<size_t>(x)) * 4;
             p[0] = Byte(c.r);
             p[1] = Byte(c.g);
@@ -291,6 +304,32 @@ constexpr TextureKind kTextures[] = {
     {"qd_planks", Planks}, {"qd_cloth", Cloth}, {"qd_skin", Skin},             {"qd_hair", Hair},
     {"qd_leather", Leather}, {"qd_iron", Iron}, {"qd_fire", Fire},             {"qd_thatch", Thatch},
 };
+
+// The textures are patterns about a light grey (each channel's mean 230), and a mesh's material
+// gives the colour: so a view that draws no texture still shows each thing in its own colour.
+constexpr float kTextureMean = 230.0f;
+
+struct BaseColour {
+    const char* texture;
+    Colour colour;
+};
+
+constexpr BaseColour kBaseColours[] = {
+    {"qd_grass", {107, 140, 77}},      {"qd_dirt", {128, 102, 77}},   {"qd_flagstone", {158, 153, 140}},
+    {"qd_stonewall", {158, 153, 140}}, {"qd_planks", {150, 104, 62}}, {"qd_iron", {118, 120, 128}},
+    {"qd_leather", {100, 66, 40}},     {"qd_thatch", {180, 150, 80}}, {"qd_fire", {255, 170, 60}},
+};
+
+// The material of a mesh wearing a texture, a shade lighter or darker than its base colour.
+Colour Tone(const std::string& a_sTexture, float a_fShade = 1.0f)
+{
+    for (const BaseColour& r_base : kBaseColours) {
+        if (a_sTexture == r_base.texture) {
+            return Scale(r_base.colour, a_fShade);
+        }
+    }
+    return Scale(Colour{220, 220, 220}, a_fShade);
+}
 
 // ---- Model texts.
 
@@ -551,7 +590,7 @@ public:
         return m_nodes.back();
     }
 
-    Node& Mesh_(const std::string& a_sName, const std::string& a_sParent, const std::string& a_sTexture,
+    Node& MeshNode(const std::string& a_sName, const std::string& a_sParent, const std::string& a_sTexture,
                 const Colour& a_colour)
     {
         m_nodes.push_back({"trimesh", a_sName, a_sParent, {0, 0, 0}, {}, {}, a_sTexture, a_colour, ""});
@@ -724,14 +763,14 @@ void AddHeadMesh(Mesh& r_skin, Mesh& r_hair, Mesh& r_eyes, const Body& b, float 
 void AddHead(ModelText& r_model, const std::string& a_sPrefix, const std::string& a_sParent, const Body& b, float s,
              float a_fGrow)
 {
-    Node& r_skin = r_model.Mesh_(a_sPrefix + "_face", a_sParent, "qd_skin", b.skin);
+    Node& r_skin = r_model.MeshNode(a_sPrefix + "_face", a_sParent, "qd_skin", b.skin);
     Mesh l_hair;
     Mesh l_eyes;
     AddHeadMesh(r_skin.mesh, l_hair, l_eyes, b, s, a_fGrow);
     if (!l_hair.faces.empty()) {
-        r_model.Mesh_(a_sPrefix + "_hair", a_sParent, "qd_hair", b.hair).mesh = l_hair;
+        r_model.MeshNode(a_sPrefix + "_hair", a_sParent, "qd_hair", b.hair).mesh = l_hair;
     }
-    r_model.Mesh_(a_sPrefix + "_eyes", a_sParent, "", Colour{30, 26, 24}).mesh = l_eyes;
+    r_model.MeshNode(a_sPrefix + "_eyes", a_sParent, "", Colour{30, 26, 24}).mesh = l_eyes;
 }
 
 struct Pose {
@@ -919,50 +958,50 @@ ModelText Person(const Body& b, const std::string& a_sComment)
     const float l_fChest = (b.female ? 0.19f : 0.22f) * s * g;
     const float l_fWaist = (b.female ? 0.14f : 0.17f) * s * g;
     const float l_fDepth = 0.12f * s * g;
-    Node& r_torso = m.Mesh_(n + "_torso", "torso_g", "qd_cloth", b.shirt);
+    Node& r_torso = m.MeshNode(n + "_torso", "torso_g", "qd_cloth", b.shirt);
     r_torso.mesh.Block({0, 0, -0.06f * s}, l_fWaist, l_fDepth * 0.9f, {0, 0, 0.5f * s}, l_fChest, l_fDepth, 3.0f);
-    Node& r_pelvis = m.Mesh_(n + "_pelvis", "pelvis_g", "qd_cloth", b.trousers);
+    Node& r_pelvis = m.MeshNode(n + "_pelvis", "pelvis_g", "qd_cloth", b.trousers);
     r_pelvis.mesh.Block({0, 0, -0.12f * s}, (b.female ? 0.18f : 0.16f) * s * g, l_fDepth * 0.95f, {0, 0, 0.04f * s},
                         l_fWaist * 1.02f, l_fDepth * 0.92f, 3.0f);
-    Node& r_belt = m.Mesh_(n + "_belt", "belt_g", "qd_leather", Colour{200, 190, 180});
+    Node& r_belt = m.MeshNode(n + "_belt", "belt_g", "qd_leather", Tone("qd_leather", 0.95f));
     r_belt.mesh.Block({0, 0, -0.02f * s}, l_fWaist * 1.06f, l_fDepth * 1.0f, {0, 0, 0.03f * s}, l_fWaist * 1.06f,
                       l_fDepth * 1.0f, 3.0f);
-    Node& r_neck = m.Mesh_(n + "_neck", "neck_g", "qd_skin", b.skin);
+    Node& r_neck = m.MeshNode(n + "_neck", "neck_g", "qd_skin", b.skin);
     r_neck.mesh.Cylinder({0, 0, -0.02f * s}, 0.05f * s * g, 0.045f * s * g, 0.08f * s, 8);
     if (b.ownHead) {
         // Just inside the head part, which covers it when character generation gives one.
         AddHead(m, n + "_head", "head_g", b, s, 0.96f);
     }
     if (b.robe) {
-        Node& r_robe = m.Mesh_(n + "_robe", "pelvis_g", "qd_cloth", b.shirt);
+        Node& r_robe = m.MeshNode(n + "_robe", "pelvis_g", "qd_cloth", b.shirt);
         r_robe.mesh.Block({0, 0, -0.86f * s}, 0.26f * s * g, 0.2f * s * g, {0, 0, 0.0f}, l_fWaist * 1.05f,
                           l_fDepth * 0.98f, 3.0f);
     }
     for (const char l_cSide : {'r', 'l'}) {
         const std::string c(1, l_cSide);
         const float l_fArm = 0.055f * s * g;
-        m.Mesh_(n + "_" + c + "bicep", c + "bicep_g", "qd_cloth", b.shirt)
+        m.MeshNode(n + "_" + c + "bicep", c + "bicep_g", "qd_cloth", b.shirt)
             .mesh.Block({0, 0, -0.3f * s}, l_fArm * 0.85f, l_fArm * 0.85f, {0, 0, 0.04f * s}, l_fArm, l_fArm, 4.0f);
-        m.Mesh_(n + "_" + c + "forearm", c + "forearm_g", "qd_skin", b.skin)
+        m.MeshNode(n + "_" + c + "forearm", c + "forearm_g", "qd_skin", b.skin)
             .mesh.Block({0, 0, -0.27f * s}, l_fArm * 0.6f, l_fArm * 0.6f, {0, 0, 0.01f * s}, l_fArm * 0.8f, l_fArm * 0.8f, 4.0f);
-        m.Mesh_(n + "_" + c + "hand", c + "hand_g", "qd_skin", b.skin)
+        m.MeshNode(n + "_" + c + "hand", c + "hand_g", "qd_skin", b.skin)
             .mesh.Block({0, 0.005f * s, -0.11f * s}, 0.03f * s * g, 0.045f * s, {0, 0, 0.0f}, 0.035f * s * g, 0.04f * s, 6.0f);
         if (!b.robe) {
             const float l_fLeg = 0.075f * s * g;
-            m.Mesh_(n + "_" + c + "thigh", c + "thigh_g", "qd_cloth", b.trousers)
+            m.MeshNode(n + "_" + c + "thigh", c + "thigh_g", "qd_cloth", b.trousers)
                 .mesh.Block({0, 0, -0.45f * s}, l_fLeg * 0.75f, l_fLeg * 0.8f, {0, 0, 0.02f * s}, l_fLeg, l_fLeg, 3.0f);
-            m.Mesh_(n + "_" + c + "shin", c + "shin_g", "qd_cloth", b.trousers)
+            m.MeshNode(n + "_" + c + "shin", c + "shin_g", "qd_cloth", b.trousers)
                 .mesh.Block({0, 0, -0.4f * s}, l_fLeg * 0.55f, l_fLeg * 0.6f, {0, 0, 0.01f * s}, l_fLeg * 0.72f, l_fLeg * 0.75f, 3.0f);
         }
-        m.Mesh_(n + "_" + c + "foot", c + "foot_g", "qd_leather", Colour{200, 190, 180})
+        m.MeshNode(n + "_" + c + "foot", c + "foot_g", "qd_leather", Tone("qd_leather", 0.95f))
             .mesh.Block({0, 0.04f * s, -0.1f * s}, 0.05f * s * g, 0.12f * s, {0, 0.01f * s, 0.0f}, 0.045f * s * g,
                         0.06f * s, 4.0f);
     }
     if (b.goblin) {
         // A short curved sword in the right hand, blade forward and up.
-        Node& r_blade = m.Mesh_(n + "_sword", "rhand", "qd_iron", Colour{220, 220, 230});
+        Node& r_blade = m.MeshNode(n + "_sword", "rhand", "qd_iron", Tone("qd_iron", 1.12f));
         r_blade.mesh.Block({0, 0.0f, 0.0f}, 0.012f, 0.04f, {0, 0.12f, 0.55f * s}, 0.006f, 0.01f, 4.0f);
-        Node& r_grip = m.Mesh_(n + "_grip", "rhand", "qd_leather", Colour{200, 190, 180});
+        Node& r_grip = m.MeshNode(n + "_grip", "rhand", "qd_leather", Tone("qd_leather", 0.95f));
         r_grip.mesh.Box({-0.07f, -0.03f, -0.02f}, {0.07f, 0.03f, 0.02f}, 8.0f);
         r_grip.mesh.Box({-0.015f, -0.015f, -0.12f}, {0.015f, 0.015f, -0.02f}, 8.0f);
     }
@@ -1064,15 +1103,15 @@ ModelText Chest()
     ModelText m("demo_chest", "tile", "an iron-bound chest of planks whose lid opens about its back edge");
     m.Dummy("demo_chest_lid_hinge", "demo_chest", {0, 0.4f, 0.6f});
     m.Dummy("_chest_head_hit", "demo_chest", {0, 0, 1.1f});
-    m.Mesh_("demo_chest_body", "demo_chest", "qd_planks", Colour{220, 200, 180}).mesh.Box({-0.6f, -0.4f, 0}, {0.6f, 0.4f, 0.6f}, 1.5f);
-    Node& r_bands = m.Mesh_("demo_chest_bands", "demo_chest", "qd_iron", Colour{200, 200, 210});
+    m.MeshNode("demo_chest_body", "demo_chest", "qd_planks", Tone("qd_planks", 1.0f)).mesh.Box({-0.6f, -0.4f, 0}, {0.6f, 0.4f, 0.6f}, 1.5f);
+    Node& r_bands = m.MeshNode("demo_chest_bands", "demo_chest", "qd_iron", Tone("qd_iron", 1.02f));
     for (const float x : {-0.45f, 0.45f}) {
         r_bands.mesh.Box({x - 0.05f, -0.42f, -0.01f}, {x + 0.05f, 0.42f, 0.58f}, 2.0f);
     }
     r_bands.mesh.Box({-0.08f, -0.43f, 0.42f}, {0.08f, -0.39f, 0.56f}, 4.0f);
-    Node& r_lid = m.Mesh_("demo_chest_lid", "demo_chest_lid_hinge", "qd_planks", Colour{200, 180, 160});
+    Node& r_lid = m.MeshNode("demo_chest_lid", "demo_chest_lid_hinge", "qd_planks", Tone("qd_planks", 0.9f));
     r_lid.mesh.Box({-0.6f, -0.8f, 0}, {0.6f, 0, 0.2f}, 1.5f);
-    Node& r_lidBands = m.Mesh_("demo_chest_lidbands", "demo_chest_lid_hinge", "qd_iron", Colour{200, 200, 210});
+    Node& r_lidBands = m.MeshNode("demo_chest_lidbands", "demo_chest_lid_hinge", "qd_iron", Tone("qd_iron", 1.02f));
     for (const float x : {-0.45f, 0.45f}) {
         r_lidBands.mesh.Box({x - 0.05f, -0.82f, -0.01f}, {x + 0.05f, 0.01f, 0.22f}, 2.0f);
     }
@@ -1104,13 +1143,13 @@ ModelText Door(const std::string& a_sName, const Colour& a_wood, const std::stri
     ModelText m(a_sName, "door", a_sComment);
     m.Dummy(a_sName + "_hinge", a_sName, {-1, 0, 0});
     m.Dummy(a_sName + "_head_hit", a_sName, {0, 0, 3.2f});
-    m.Mesh_(a_sName + "_panel", a_sName + "_hinge", "qd_planks", a_wood).mesh.Box({0, -0.1f, 0}, {2, 0.1f, 3}, 0.6f);
-    Node& r_fittings = m.Mesh_(a_sName + "_fittings", a_sName + "_hinge", "qd_iron", Colour{180, 180, 190});
+    m.MeshNode(a_sName + "_panel", a_sName + "_hinge", "qd_planks", a_wood).mesh.Box({0, -0.1f, 0}, {2, 0.1f, 3}, 0.6f);
+    Node& r_fittings = m.MeshNode(a_sName + "_fittings", a_sName + "_hinge", "qd_iron", Tone("qd_iron", 0.92f));
     for (const float z : {0.5f, 2.5f}) {
         r_fittings.mesh.Box({0.02f, -0.12f, z - 0.06f}, {1.4f, 0.12f, z + 0.06f}, 2.0f);
     }
     r_fittings.mesh.Box({1.7f, -0.16f, 1.35f}, {1.8f, 0.16f, 1.5f}, 4.0f);
-    Node& r_frame = m.Mesh_(a_sName + "_frame", a_sName, "qd_stonewall", Colour{220, 215, 205});
+    Node& r_frame = m.MeshNode(a_sName + "_frame", a_sName, "qd_stonewall", Tone("qd_stonewall", 1.07f));
     r_frame.mesh.Box({-1.3f, -0.2f, 0}, {-1.02f, 0.2f, 3.3f}, 0.7f);
     r_frame.mesh.Box({1.02f, -0.2f, 0}, {1.3f, 0.2f, 3.3f}, 0.7f);
     r_frame.mesh.Box({-1.3f, -0.2f, 3.02f}, {1.3f, 0.2f, 3.4f}, 0.7f);
@@ -1155,9 +1194,9 @@ void StillStates(ModelText& r_model)
 ModelText Torch()
 {
     ModelText m("demo_torch", "tile", "a torch on an iron post, burning with a warm light");
-    m.Mesh_("demo_torch_post", "demo_torch", "qd_iron", Colour{150, 140, 130}).mesh.Cylinder({0, 0, 0}, 0.05f, 0.035f, 1.6f, 8);
-    m.Mesh_("demo_torch_head", "demo_torch", "qd_leather", Colour{200, 180, 160}).mesh.Cylinder({0, 0, 1.55f}, 0.06f, 0.09f, 0.18f, 8);
-    Node& r_flame = m.Mesh_("demo_torch_flame", "demo_torch", "qd_fire", Colour{255, 200, 120});
+    m.MeshNode("demo_torch_post", "demo_torch", "qd_iron", Tone("qd_iron", 0.7f)).mesh.Cylinder({0, 0, 0}, 0.05f, 0.035f, 1.6f, 8);
+    m.MeshNode("demo_torch_head", "demo_torch", "qd_leather", Tone("qd_leather", 0.9f)).mesh.Cylinder({0, 0, 1.55f}, 0.06f, 0.09f, 0.18f, 8);
+    Node& r_flame = m.MeshNode("demo_torch_flame", "demo_torch", "qd_fire", Tone("qd_fire", 0.96f));
     r_flame.mesh.Cylinder({0, 0, 1.72f}, 0.08f, 0.0f, 0.3f, 8, 1.0f, false);
     r_flame.extra = "  selfillumcolor 1 0.75 0.4\n";
     m.Light("demo_torch_light", "demo_torch", {0, 0, 1.95f}, TorchLight(9.0f));
@@ -1168,12 +1207,12 @@ ModelText Torch()
 ModelText Barrel()
 {
     ModelText m("demo_barrel", "tile", "a barrel of staves with two iron hoops");
-    Node& r_staves = m.Mesh_("demo_barrel_staves", "demo_barrel", "qd_planks", Colour{210, 190, 170});
+    Node& r_staves = m.MeshNode("demo_barrel_staves", "demo_barrel", "qd_planks", Tone("qd_planks", 0.95f));
     r_staves.mesh.Cylinder({0, 0, 0}, 0.34f, 0.42f, 0.5f, 14, 1.0f, false);
     r_staves.mesh.Cylinder({0, 0, 0.5f}, 0.42f, 0.34f, 0.5f, 14, 1.0f, false);
-    Node& r_lid = m.Mesh_("demo_barrel_lid", "demo_barrel", "qd_planks", Colour{170, 150, 130});
+    Node& r_lid = m.MeshNode("demo_barrel_lid", "demo_barrel", "qd_planks", Tone("qd_planks", 0.75f));
     r_lid.mesh.Cylinder({0, 0, 0.95f}, 0.33f, 0.33f, 0.04f, 14);
-    Node& r_hoops = m.Mesh_("demo_barrel_hoops", "demo_barrel", "qd_iron", Colour{170, 170, 180});
+    Node& r_hoops = m.MeshNode("demo_barrel_hoops", "demo_barrel", "qd_iron", Tone("qd_iron", 0.87f));
     r_hoops.mesh.Cylinder({0, 0, 0.18f}, 0.395f, 0.405f, 0.06f, 14, 1.0f, false);
     r_hoops.mesh.Cylinder({0, 0, 0.76f}, 0.405f, 0.395f, 0.06f, 14, 1.0f, false);
     StillStates(m);
@@ -1183,17 +1222,17 @@ ModelText Barrel()
 ModelText Well()
 {
     ModelText m("demo_well", "tile", "a round well of stone with a roof of thatch on two posts and a bucket");
-    Node& r_ring = m.Mesh_("demo_well_ring", "demo_well", "qd_stonewall", Colour{220, 215, 205});
+    Node& r_ring = m.MeshNode("demo_well_ring", "demo_well", "qd_stonewall", Tone("qd_stonewall", 1.07f));
     r_ring.mesh.Cylinder({0, 0, 0}, 0.9f, 0.9f, 0.8f, 16, 0.8f);
-    Node& r_water = m.Mesh_("demo_well_water", "demo_well", "", Colour{30, 50, 70});
+    Node& r_water = m.MeshNode("demo_well_water", "demo_well", "", Colour{30, 50, 70});
     r_water.mesh.Cylinder({0, 0, 0.8f}, 0.72f, 0.72f, 0.01f, 16);
-    Node& r_posts = m.Mesh_("demo_well_posts", "demo_well", "qd_planks", Colour{190, 170, 150});
+    Node& r_posts = m.MeshNode("demo_well_posts", "demo_well", "qd_planks", Tone("qd_planks", 0.85f));
     r_posts.mesh.Box({-0.95f, -0.08f, 0.6f}, {-0.8f, 0.08f, 2.2f}, 1.0f);
     r_posts.mesh.Box({0.8f, -0.08f, 0.6f}, {0.95f, 0.08f, 2.2f}, 1.0f);
     r_posts.mesh.Box({-0.95f, -0.05f, 1.75f}, {0.95f, 0.05f, 1.85f}, 1.0f);
-    Node& r_roof = m.Mesh_("demo_well_roof", "demo_well", "qd_thatch", Colour{220, 210, 190});
+    Node& r_roof = m.MeshNode("demo_well_roof", "demo_well", "qd_thatch", Tone("qd_thatch", 1.03f));
     r_roof.mesh.Block({0, 0, 2.1f}, 1.15f, 0.75f, {0, 0, 2.6f}, 1.15f, 0.04f, 1.0f);
-    Node& r_bucket = m.Mesh_("demo_well_bucket", "demo_well", "qd_planks", Colour{170, 140, 110});
+    Node& r_bucket = m.MeshNode("demo_well_bucket", "demo_well", "qd_planks", Tone("qd_planks", 0.7f));
     r_bucket.mesh.Cylinder({0.3f, 0, 1.2f}, 0.1f, 0.13f, 0.2f, 10);
     StillStates(m);
     return m;
@@ -1203,7 +1242,7 @@ ModelText Well()
 ModelText Column()
 {
     ModelText m("demo_column", "tile", "a stone column on a square foot with a square cap");
-    Node& r_stone = m.Mesh_("demo_column_stone", "demo_column", "qd_stonewall", Colour{225, 220, 210});
+    Node& r_stone = m.MeshNode("demo_column_stone", "demo_column", "qd_stonewall", Tone("qd_stonewall", 1.09f));
     r_stone.mesh.Box({-0.45f, -0.45f, 0}, {0.45f, 0.45f, 0.3f}, 1.0f);
     r_stone.mesh.Cylinder({0, 0, 0.3f}, 0.32f, 0.28f, 2.6f, 14, 0.8f, false);
     r_stone.mesh.Box({-0.42f, -0.42f, 2.9f}, {0.42f, 0.42f, 3.15f}, 1.0f);
@@ -1226,7 +1265,9 @@ bool GlyphCovers(const std::string& a_sKind, float x, float y)
     };
     const float r = std::sqrt(x * x + y * y);
     if (a_sKind == "sword") {
-        return l_segment(x, y, -0.45f, -0.45f, 0.55f, 0.55f, 0.09f) || l_segment(x, y, -0.5f, -0.1f, -0.1f, -0.5f, 0.08f);
+        // The blade up to the right, the cross guard, the grip below it down to the left.
+        return l_segment(x, y, -0.2f, -0.2f, 0.6f, 0.6f, 0.1f) || l_segment(x, y, -0.5f, 0.0f, 0.0f, -0.5f, 0.08f) ||
+               l_segment(x, y, -0.25f, -0.25f, -0.6f, -0.6f, 0.07f);
     }
     if (a_sKind == "shield") {
         return std::fabs(x) < 0.5f * (y > 0.2f ? 1.0f : std::max(0.0f, (y + 0.7f) / 0.9f)) && y < 0.55f && y > -0.7f;
@@ -1306,9 +1347,15 @@ std::vector<ArtFile> DemoTextures()
 {
     std::vector<ArtFile> l_files;
     for (const TextureKind& r_kind : kTextures) {
-        l_files.push_back({r_kind.name, "tga", Picture(kTextureSize, r_kind.shader)});
+        l_files.push_back({r_kind.name, "tga", Picture(kTextureSize, r_kind.shader, kTextureMean)});
     }
     return l_files;
+}
+
+std::array<float, 3> TileCellColour(char a_cCell)
+{
+    const Colour c = Tone(TileCellTexture(a_cCell));
+    return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f};
 }
 
 std::string TileCellTexture(char a_cCell)
@@ -1358,10 +1405,10 @@ std::vector<ArtFile> DemoModels()
     l_goblin.trousers = {80, 62, 40};
     l_add(Person(l_goblin, "the goblin: small, hunched and green, with big ears and a sword"));
     l_add(Chest());
-    l_add(Door("demo_door", Colour{200, 170, 140},
+    l_add(Door("demo_door", Tone("qd_planks"),
                "the generic door: planks two units wide and three high on the hinge at its left edge, in a stone "
                "frame"));
-    l_add(Door("demo_door_up", Colour{150, 150, 155}, "the cellar's door up the stairs: the generic door, greyer"));
+    l_add(Door("demo_door_up", Colour{118, 114, 110}, "the cellar's door up the stairs: the generic door, greyer"));
     l_add(Torch());
     l_add(Barrel());
     l_add(Well());
@@ -1391,6 +1438,7 @@ std::vector<PortraitHead> DemoPortraitHeads()
     const auto l_person = [](bool a_bFemale, Colour a_skin, Colour a_hair) {
         Body b;
         b.female = a_bFemale;
+        b.shirt = a_bFemale ? Colour{128, 62, 108} : Colour{64, 90, 150};
         b.skin = a_skin;
         b.hair = a_hair;
         return b;
@@ -1398,6 +1446,7 @@ std::vector<PortraitHead> DemoPortraitHeads()
     Body l_goblin;
     l_goblin.goblin = true;
     l_goblin.skin = {96, 160, 60};
+    l_goblin.shirt = {110, 84, 52};
     const std::vector<std::pair<std::string, Body>> l_faces = {
         {"dw_m_01_", l_body("pmd0")},
         {"dw_f_01_", l_body("pfd0")},
@@ -1418,6 +1467,10 @@ std::vector<PortraitHead> DemoPortraitHeads()
         b.name = "po_" + l_sBase.substr(0, l_sBase.size() - 1);
         ModelText m(b.name, "character", "the head the portraits po_" + l_sBase + "* are rendered from");
         AddHead(m, b.name + "_g", b.name, b, 1.0f, 1.0f);
+        // A bust: the neck and the shoulders below the head, in the clothes' colour.
+        m.MeshNode(b.name + "_neck", b.name, "qd_skin", b.skin).mesh.Cylinder({0, 0, -0.08f}, 0.055f, 0.05f, 0.12f, 8);
+        m.MeshNode(b.name + "_bust", b.name, "qd_cloth", b.shirt)
+            .mesh.Block({0, 0, -0.26f}, 0.23f, 0.12f, {0, 0, -0.06f}, 0.2f, 0.1f, 3.0f);
         l_heads.push_back({l_sBase, {b.name, "mdl", m.Write()}});
     }
     return l_heads;

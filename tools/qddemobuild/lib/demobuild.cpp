@@ -877,7 +877,9 @@ private:
     // a white glyph on a disc, the glyph and colour by the spell's school or the kind of feat.
     void DrawGlyphIcons()
     {
+        // Spells show on the quick bar and in the spell book; feats beside their rows of the sheet.
         constexpr int32_t kIconSize = 32;
+        constexpr int32_t kFeatSize = 16;
         struct School {
             const char* letter;
             const char* glyph;
@@ -924,9 +926,9 @@ private:
                 const bool l_bMove = l_sLabel.find("dodge") != std::string::npos ||
                                      l_sLabel.find("mobility") != std::string::npos ||
                                      l_sLabel.find("run") != std::string::npos;
-                AddPicture(l_sIcon, l_bArms   ? GlyphIconTga("sword", kIconSize, 150, 60, 50)
-                                    : l_bMove ? GlyphIconTga("boot", kIconSize, 60, 130, 120)
-                                              : GlyphIconTga("book", kIconSize, 90, 90, 140));
+                AddPicture(l_sIcon, l_bArms   ? GlyphIconTga("sword", kFeatSize, 150, 60, 50)
+                                    : l_bMove ? GlyphIconTga("boot", kFeatSize, 60, 130, 120)
+                                              : GlyphIconTga("book", kFeatSize, 90, 90, 140));
             }
         }
     }
@@ -2211,8 +2213,6 @@ struct GridMesh {
     }
 };
 
-// The ground and the blocks wear the generated textures, lit white so that the texture shows as it is.
-constexpr GridVertex kGroundColour{0.9f, 0.9f, 0.9f};
 // A texture repeats every two units.
 constexpr float kTextureRepeat = 0.5f;
 
@@ -2223,6 +2223,8 @@ std::string ModelNumber(float a_fValue)
     const auto l_result = std::to_chars(l_aText, l_aText + sizeof(l_aText), a_fValue);
     return std::string(l_aText, l_result.ptr);
 }
+
+// The ground and the blocks wear the generated textures over their own colours (TileCellColour).
 
 // The texture place of a corner: the ground and the tops by x and y, the sides by their run along
 // the ground and their height.
@@ -2333,11 +2335,13 @@ bool TileGridModel(const std::string& a_sText, const std::string& a_sFile, const
     // The first ground keeps the name "<model>_floor"; the others are named by their texture.
     for (size_t i = 0; i < l_grounds.size(); ++i) {
         const std::string l_sTexture = TileCellTexture(l_grounds[i].first);
+        const std::array<float, 3> c = TileCellColour(l_grounds[i].first);
         l_sText += MeshNodeText(i == 0 ? m + "_floor" : m + "_" + l_sTexture.substr(3), m, l_grounds[i].second,
-                                kGroundColour, l_sTexture);
+                                GridVertex{c[0], c[1], c[2]}, l_sTexture);
     }
     if (!l_blocks.faces.empty()) {
-        l_sText += MeshNodeText(m + "_blocks", m, l_blocks, kGroundColour, TileCellTexture('#'));
+        const std::array<float, 3> c = TileCellColour('#');
+        l_sText += MeshNodeText(m + "_blocks", m, l_blocks, GridVertex{c[0], c[1], c[2]}, TileCellTexture('#'));
     }
     // The walk mesh goes with the model, as the partition keeps it beside the tile's meshes.
     std::string l_sWalk = qdv::test::WriteTileWalkMesh(GridWalkMesh(l_rows, m + "_wok"));

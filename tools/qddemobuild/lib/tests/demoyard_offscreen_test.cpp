@@ -34,10 +34,10 @@ namespace {
 
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
-// The materials of the demo tiles' floors and blocks: a light grey under their textures, which
-// this drawing (baked vertex colours, no texture) leaves out.
-const Vector kFloorColour{0.9f, 0.9f, 0.9f};
-const Vector kBlockColour{0.9f, 0.9f, 0.9f};
+// The materials of the demo tiles' grass and blocks, as this drawing (baked vertex colours, no
+// texture) shows them.
+const Vector kFloorColour{107.0f / 255.0f, 140.0f / 255.0f, 77.0f / 255.0f};
+const Vector kBlockColour{158.0f / 255.0f, 153.0f / 255.0f, 140.0f / 255.0f};
 
 class DemoYardOffscreen : public ::testing::Test {
 protected:
@@ -196,7 +196,7 @@ TEST_F(DemoYardOffscreen, LaidOutFromTheAreaFileTheYardShowsItsBakedColours)
     for (const Spot& r_spot : {Spot{{15.0f, 15.0f, 3.0f}, kBlockColour, "pillar top"},
                                Spot{{10.0f, 10.0f, 0.0f}, kFloorColour, "floor south-west of the pillar"},
                                Spot{{20.0f, 20.0f, 0.0f}, kFloorColour, "floor north-east of the pillar"},
-                               Spot{{5.0f, 5.0f, 0.0f}, kFloorColour, "floor near the south-west corner"},
+                               Spot{{5.0f, 8.0f, 0.0f}, kFloorColour, "grass north of the path in the south-west"},
                                Spot{{25.5f, 2.5f, 3.0f}, kBlockColour, "wall top in the south-east tile"}}) {
         SCOPED_TRACE(r_spot.m_pWhat);
         float l_aClip[4];

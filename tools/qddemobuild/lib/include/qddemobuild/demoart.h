@@ -3,6 +3,7 @@
 // the goblin, the chest, doors, torches, barrels, a well), drawn icons for spells and feats.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ std::vector<ArtFile> DemoTextures();
 // The texture a tile grid's cell wears: '.' grass, ':' the dirt path, '_' flagstones, '#' the
 // stone wall; empty for any other character.
 std::string TileCellTexture(char a_cCell);
+
+// The material colour (0 to 1) of a cell's mesh under its texture: the ground's own colour, which
+// a view without textures shows alone.
+std::array<float, 3> TileCellColour(char a_cCell);
 
 // The generated models, each a model text the engine's loader reads.
 std::vector<ArtFile> DemoModels();
