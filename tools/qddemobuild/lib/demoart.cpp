@@ -1274,7 +1274,7 @@ bool GlyphCovers(const std::string& a_sKind, float x, float y)
     }
     if (a_sKind == "star") {
         const float a = std::atan2(y, x);
-        return r < 0.25f + 0.4f * std::pow(std::fabs(std::cos(2.5f * a + kPi / 2.0f * 0.0f)), 3.0f);
+        return r < 0.25f + 0.4f * std::pow(std::fabs(std::cos(2.5f * a)), 3.0f);
     }
     if (a_sKind == "flame") {
         return std::fabs(x) < 0.45f * std::sqrt(std::max(0.0f, (0.7f - y) / 1.4f)) * (y < -0.3f ? (y + 0.7f) / 0.4f + 0.1f : 1.0f) &&
@@ -1414,15 +1414,6 @@ std::vector<ArtFile> DemoModels()
     l_add(Well());
     l_add(Column());
     return l_files;
-}
-
-std::vector<std::string> DemoHeadModels()
-{
-    std::vector<std::string> l_names;
-    for (const Body& r_body : Bodies()) {
-        l_names.push_back(r_body.name + "_head001");
-    }
-    return l_names;
 }
 
 std::vector<PortraitHead> DemoPortraitHeads()

@@ -36,9 +36,6 @@ std::array<float, 3> TileCellColour(char a_cCell);
 // The generated models, each a model text the engine's loader reads.
 std::vector<ArtFile> DemoModels();
 
-// The head model of each body character generation offers ("<body>_head001"), for portraits.
-std::vector<std::string> DemoHeadModels();
-
 // The heads the portraits are rendered from: the portrait's base name ("hu_m_01_", as a row of
 // the rules' portraits names it) and a model of that head alone, facing +y.
 struct PortraitHead {
