@@ -29,6 +29,7 @@ public:
         l_options.rules = std::filesystem::path(QDV_SOURCE_DIR) / "data" / "rules";
         l_options.texts.emplace_back(std::filesystem::path(QDV_SOURCE_DIR) / "data" / "host" / "dialog.txt");
         l_options.compiler = QDV_SCRIPT_COMPILER;
+        l_options.viewer = QDV_LUMVIEW;
         std::string l_sSummary;
         m_bBuilt = BuildDemoInstallation(l_options, m_errors, l_sSummary);
     }
