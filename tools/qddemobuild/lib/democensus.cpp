@@ -312,6 +312,7 @@ public:
         for (size_t f = 0; f < m_sources.size(); ++f) {
             CollectCalls(f);
         }
+        CollectCaptionTables();
         std::vector<CensusName> l_names;
         std::set<std::pair<Kind, std::string>> l_seen;
         std::set<std::pair<std::string, std::string>> l_seenPlaces;
@@ -551,6 +552,134 @@ private:
                 }
             }
             i = j;
+        }
+    }
+
+    // The tables of captions and hints that windows are localized from (a LocalizeRow table, or a
+    // table or rows named for captions): every number in them is a text, whichever tag reads it.
+    void CollectCaptionTables()
+    {
+        for (const auto& [r_sName, r_defs] : m_defs) {
+            const std::string l_sName = Lower(r_sName);
+            const bool l_bNamed = l_sName.find("caption") != std::string::npos || l_sName.find("rows") != std::string::npos;
+            for (const Def& r_def : r_defs) {
+                // A name alone counts only in a file that localizes windows by such tables.
+                const bool l_bLocalizes = m_sources[r_def.file].text.find("Localize") != std::string::npos;
+                if (r_def.table && r_def.aliasOf.empty() &&
+                    (r_def.type == "LocalizeRow" || (l_bNamed && l_bLocalizes && IsCaptionRows(r_def)))) {
+                    ResolveCaptionRows(r_def);
+                }
+            }
+        }
+    }
+
+    // A table named for captions or rows holds caption rows when it is one row of three plain
+    // members (caption, short hint, long hint) or a list of such rows.
+    bool IsCaptionRows(const Def& a_def) const
+    {
+        const std::string& s = m_sources[a_def.file].text;
+        const auto l_isRow = [&](Range a_r) {
+            a_r = Trim(s, a_r);
+            if (a_r.first >= a_r.second || s[a_r.first] != '{' || SkipBracket(s, a_r.first, a_r.second) != a_r.second) {
+                return false;
+            }
+            const std::vector<Range> l_members = SplitTop(s, {a_r.first + 1, a_r.second - 1}, ',');
+            return l_members.size() == 3 && std::none_of(l_members.begin(), l_members.end(), [&](Range a_m) {
+                       a_m = Trim(s, a_m);
+                       return a_m.first >= a_m.second || s[a_m.first] == '{' || s[a_m.first] == '"' || s[a_m.first] == '&';
+                   });
+        };
+        const Range l_all = Trim(s, {a_def.begin, a_def.end});
+        if (l_isRow(l_all)) {
+            return true;
+        }
+        if (l_all.first >= l_all.second || s[l_all.first] != '{') {
+            return false;
+        }
+        const std::vector<Range> l_items = SplitTop(s, {l_all.first + 1, l_all.second - 1}, ',');
+        return !l_items.empty() && std::all_of(l_items.begin(), l_items.end(), l_isRow);
+    }
+
+    // The rows of a caption table that a control can read: a table indexed by Tag holds rows for
+    // controls its window may not have, so a row counts when its window's sources name its index
+    // (a number, or a constant named for a tag). A single row (rows[kTag] = {...}) always counts.
+    void ResolveCaptionRows(const Def& a_def)
+    {
+        const std::string& s = m_sources[a_def.file].text;
+        const Range l_all = Trim(s, {a_def.begin, a_def.end});
+        if (l_all.first >= l_all.second || s[l_all.first] != '{') {
+            return;
+        }
+        const std::vector<Range> l_items = SplitTop(s, {l_all.first + 1, l_all.second - 1}, ',');
+        const bool l_bOneRow = !l_items.empty() && s[Trim(s, l_items[0]).first] != '{';
+        if (l_bOneRow) {
+            ResolveEveryItem(a_def.file, l_all, 0);
+            return;
+        }
+        for (size_t i = 0; i < l_items.size(); ++i) {
+            if (IndexNamed(a_def, i)) {
+                ResolveEveryItem(a_def.file, l_items[i], 0);
+            }
+        }
+    }
+
+    bool IndexNamed(const Def& a_def, size_t a_nIndex)
+    {
+        const std::string l_sIndex = std::to_string(a_nIndex);
+        const std::string& r_sStem = m_sources[a_def.file].stem;
+        // A window that names its tags by constants ("kTagName = 24") names them only so.
+        bool l_bTagConstants = false;
+        for (const auto& [r_sName, r_defs] : m_defs) {
+            if (r_sName.find("Tag") == std::string::npos) {
+                continue;
+            }
+            for (const Def& r_def : r_defs) {
+                const std::string& s = m_sources[r_def.file].text;
+                const Range l_value = Trim(s, {r_def.begin, r_def.end});
+                if ((r_def.file != a_def.file && m_sources[r_def.file].stem != r_sStem) || r_def.table ||
+                    l_value.first >= l_value.second || std::isdigit(static_cast<unsigned char>(s[l_value.first])) == 0) {
+                    continue;
+                }
+                l_bTagConstants = true;
+                if (s.compare(l_value.first, l_value.second - l_value.first, l_sIndex) == 0) {
+                    return true;
+                }
+            }
+        }
+        if (l_bTagConstants) {
+            return false;
+        }
+        for (size_t f = 0; f < m_sources.size(); ++f) {
+            if (f != a_def.file && m_sources[f].stem != r_sStem) {
+                continue;
+            }
+            const std::string& s = m_sources[f].text;
+            for (size_t l_nAt = s.find(l_sIndex); l_nAt != std::string::npos; l_nAt = s.find(l_sIndex, l_nAt + 1)) {
+                const size_t l_nEnd = l_nAt + l_sIndex.size();
+                const bool l_bWord = (l_nAt == 0 || (!IsIdent(s[l_nAt - 1]) && s[l_nAt - 1] != '.')) &&
+                                     (l_nEnd >= s.size() || (!IsIdent(s[l_nEnd]) && s[l_nEnd] != '.'));
+                const bool l_bInTable = f == a_def.file && l_nAt >= a_def.begin && l_nAt < a_def.end;
+                if (l_bWord && !l_bInTable) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    void ResolveEveryItem(size_t a_nFile, Range a_r, int a_nDepth)
+    {
+        const std::string& s = m_sources[a_nFile].text;
+        a_r = Trim(s, a_r);
+        if (a_nDepth > 4 || a_r.first >= a_r.second) {
+            return;
+        }
+        if (s[a_r.first] != '{' || SkipBracket(s, a_r.first, a_r.second) != a_r.second) {
+            Resolve(a_nFile, a_r, Kind::kText, 0, a_r.first);
+            return;
+        }
+        for (const Range& r_item : SplitTop(s, {a_r.first + 1, a_r.second - 1}, ',')) {
+            ResolveEveryItem(a_nFile, r_item, a_nDepth + 1);
         }
     }
 
