@@ -324,11 +324,13 @@ void TypeSource(QPlainTextEdit* a_pEditor, const QString& a_sText)
     }
 }
 
+class ScriptEditorCompileMessages : public ScriptEditorTest {};
+
 // The editor shows the compiler's own message for an error (its table's text at minus the code,
 // as the installation's talk table holds it) with the line and column, and a click on the row
 // puts the cursor there; a script that compiles shows the editor's success message. Typed and
 // clicked as a user would.
-TEST_F(ScriptEditorTest, ScriptEditorCompileMessages)
+TEST_F(ScriptEditorCompileMessages, TheCompilersMessageWithItsPlaceAndTheSuccessMessage)
 {
     std::map<uint32_t, std::string> l_texts;
     ReadTexts("data/rules/scripterrors.txt", true, l_texts);

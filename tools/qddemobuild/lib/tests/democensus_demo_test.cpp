@@ -73,7 +73,7 @@ const std::map<uint32_t, const char*> kTextsWithoutWords = {
 // editor's and the tools') and every one the data names (the rules tables' text columns, the
 // layouts' and GFF texts' text fields, the scripts) has words in the demo installation's talk
 // table. The list is also written to /tmp/census/texts-without-words.txt.
-TEST(DemoInstallation, EveryTextHasWords)
+TEST(EveryTextHasWords, InTheDemoInstallation)
 {
     const BuiltDemo l_demo;
     ASSERT_TRUE(l_demo.Built()) << l_demo.FirstError();
@@ -108,7 +108,7 @@ TEST(DemoInstallation, EveryTextHasWords)
 // No two of the text sources the talk table is merged from (the rules', the compiler's messages,
 // the dedicated server's, the module editor's, the tools' and the GUI's) give one number different
 // words: whichever came last would show its words in the other's place.
-TEST(TalkTableSources, TextNumbersUnique)
+TEST(TextNumbersUnique, AcrossTheTextSourcesOfTheTalkTable)
 {
     const std::vector<SourceText> l_texts = ReadTextSources(std::filesystem::path(QDV_SOURCE_DIR) / "data");
     // The sources are all found: the rules', the compiler's, the other programs' and the GUI's.

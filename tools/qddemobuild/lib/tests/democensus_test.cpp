@@ -267,7 +267,7 @@ TEST(DemoCensusScan, FindsTheTextsTheDataNames)
 
 // Two sources may give one number the same words; different words, in two files or twice in one,
 // are a clash, which names every place.
-TEST(TalkTableSources, ANumberWithTwoDifferentWordsIsAClash)
+TEST(TextNumbersUnique, ANumberWithTwoDifferentWordsIsAClash)
 {
     const std::vector<SourceText> l_texts = {{66, "OK", "tools/dialog.txt:3"},    {66, "OK", "toolset/dialog.txt:9"},
                                              {67, "Edit", "toolset/dialog.txt:4"}, {67, "OK", "demo/gui/a.texts:1"},
