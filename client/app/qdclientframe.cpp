@@ -49,7 +49,7 @@ constexpr uint32_t kTitleStarting = 68659;
 constexpr uint32_t kTitleSaving = 66236;
 constexpr uint32_t kTitleLoading = 66224;
 constexpr uint32_t kTitleJoining = 66235;
-constexpr uint32_t kGeneralLoadFailure = 68799;
+constexpr uint32_t kGeneralLoadFailure = 60095;
 constexpr float kLoadingFrameSeconds = 1.0f / 30.0f;
 // The load screen's fade is one millionth of a second; a fade that never ends must not hold the load.
 constexpr int kMaxFadeFrames = 90;

@@ -67,7 +67,7 @@ CTavString ClassName(uint8_t a_nClass)
                                                     : CTavString();
 }
 
-// "(" + the class names joined by "/" + ")".
+// "(" + the class names joined by "/" + ")", and a blank before the kind text that follows.
 CTavString ClassList(uint8_t a_nCount, const uint8_t* a_pClasses)
 {
     CTavString l_sText("(");
@@ -77,7 +77,7 @@ CTavString ClassList(uint8_t a_nCount, const uint8_t* a_pClasses)
         }
         l_sText = l_sText + ClassName(a_pClasses[i]);
     }
-    return l_sText + CTavString(")");
+    return l_sText + CTavString(") ");
 }
 
 bool LessWithoutCase(const CTavString& a_sLeft, const CTavString& a_sRight)

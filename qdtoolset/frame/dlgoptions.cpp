@@ -330,7 +330,7 @@ QWidget* TdlgOptions::BuildAreaPage()
     lTexturePack = Label(l_pPage, "lTexturePack", 7029, "Texture Pack");
     cbTexturePack = new QComboBox(l_pPage);
     cbTexturePack->setObjectName("cbTexturePack");
-    const char* const kPacks[] = {"High", "Medium", "Low", "Very Low"};
+    const char* const kPacks[] = {"Low", "Medium", "High", "Very High"};
     for (int l_n = 0; l_n < 4; ++l_n) {
         cbTexturePack->addItem(Text(7031 + l_n, kPacks[l_n]), l_n);
     }

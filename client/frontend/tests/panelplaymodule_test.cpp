@@ -70,7 +70,7 @@ TEST_F(PlayModulePanelTest, FileRowsShowTheFullNameWithTheSuffixAndAnUnreadableF
     StartWithRecorder();
     CPanelPlayModule& r_panel = OpenPanel();
     EXPECT_EQ(FirstLines(r_panel), (std::vector<std::string>{"Ann Tester (2)", "bob Tester", "broken", "Cid Tester"}));
-    EXPECT_STREQ(Row(r_panel, 0)->m_sSecondLine.CStr(), "(Fighter)Local Character");
+    EXPECT_STREQ(Row(r_panel, 0)->m_sSecondLine.CStr(), "(Fighter) Local Character");
     EXPECT_STREQ(Row(r_panel, 2)->m_sSecondLine.CStr(), "Local Character");
     EXPECT_TRUE(Row(r_panel, 2)->m_cPortrait.IsEmpty()) << "no portrait for a file that does not read";
     EXPECT_EQ(r_panel.m_characterList.GetSelection(), 0) << "the first row is selected";
@@ -120,11 +120,11 @@ TEST_P(PlayModuleKinds, GiveTheirKindTextOrNoRow)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PlayModuleKinds,
-    ::testing::Values(KindCase{"ServerVault", 1, 0, "(Fighter)Server Vault Character"},
-                      KindCase{"ServerOther", 4, 0, "(Fighter)Server Character"},
-                      KindCase{"ServerThird", 5, 0, "(Fighter)Server Vault Character"},
+    ::testing::Values(KindCase{"ServerVault", 1, 0, "(Fighter) Server Vault Character"},
+                      KindCase{"ServerOther", 4, 0, "(Fighter) Server Character"},
+                      KindCase{"ServerThird", 5, 0, "(Fighter) Server Vault Character"},
                       KindCase{"UnknownKind", 3, 0, ""}, KindCase{"DMVaultOnAPlayerLogin", 2, 0, ""},
-                      KindCase{"DMVaultOnAGameMasterLogin", 2, 1, "(Fighter)Game Master Character"}),
+                      KindCase{"DMVaultOnAGameMasterLogin", 2, 1, "(Fighter) Game Master Character"}),
     [](const ::testing::TestParamInfo<KindCase>& a_info) { return a_info.param.m_pName; });
 
 TEST_F(PlayModulePanelTest, NamesEqualButForCaseSortTogetherWithTheNewOneFirst)
