@@ -421,6 +421,13 @@ void CollectCaptions(Gob* a_pModel, int a_nDepth, std::vector<std::pair<Gob*, St
 }
 
 
+// "color <red> <green> <blue> <alpha>", 0 to 255 each.
+std::string ColorWords(const LumTextColor& a_color)
+{
+    const auto l_byte = [](float a_fValue) { return std::to_string(std::lround(std::clamp(a_fValue, 0.0f, 1.0f) * 255.0f)); };
+    return "color " + l_byte(a_color.r) + " " + l_byte(a_color.g) + " " + l_byte(a_color.b) + " " + l_byte(a_color.a);
+}
+
 // How a text is drawn, for a check of its contrast and fit: the colour of its first visible line
 // (0 to 255 each), its font, whether its control takes input, and how many of its visible lines the
 // box cuts short (bytes of the line that do not fit, a line feed apart).
@@ -446,14 +453,11 @@ std::string TextLook(StringGob* a_pText, const CGuiObject* a_pOwner)
         }
         l_nCut += l_pLine->count >= 0 && l_pLine->count < l_nWhole ? 1 : 0;
     }
-    const LumTextColor& r_color = a_pText->GetColorEntry(l_nColor);
-    const auto l_byte = [](float a_fValue) { return std::to_string(std::lround(std::clamp(a_fValue, 0.0f, 1.0f) * 255.0f)); };
     const CLumFont* l_pFont = a_pText->GetFont();
     const char* l_pFontName = l_pFont != nullptr && l_pFont->GetName() != nullptr && l_pFont->GetName()[0] != '\0'
                                   ? l_pFont->GetName()
                                   : "-";
-    return "color " + l_byte(r_color.r) + " " + l_byte(r_color.g) + " " + l_byte(r_color.b) + " " + l_byte(r_color.a) +
-           " font " + l_pFontName + " enabled " + (a_pOwner == nullptr || a_pOwner->IsEnabled() != 0 ? "1" : "0") +
+    return ColorWords(a_pText->GetColorEntry(l_nColor)) + " font " + l_pFontName + " enabled " + (a_pOwner == nullptr || a_pOwner->IsEnabled() != 0 ? "1" : "0") +
            " cut " + std::to_string(l_nCut);
 }
 
@@ -1411,6 +1415,16 @@ bool CQDClientAutoplay::ReportPanel(const CQDClientAutoplayCommand& a_command, s
         LogAutoplayLine(l_sHead + "caption " + l_sTag + " control " + BoxText(ModelBox(l_pModel)) + " text " +
                         BoxText(l_textBox) + " " + LoggedText(l_sText));
         LogAutoplayLine(l_sHead + "look " + l_sTag + " " + TextLook(l_pText, l_pOwner));
+        // Each line of a text of several lines may have a colour of its own.
+        const LumStringViewState l_view = l_pText->GetViewState();
+        for (int32_t i = std::max(l_view.m_nFirstLine, 0);
+             l_view.m_nVisibleLines > 1 && i < std::min(l_view.m_nFirstLine + l_view.m_nVisibleLines, r_lines.Num()); ++i) {
+            if (r_lines[i] == nullptr || !l_pText->GetDrawnLineBox(i, l_vMin, l_vMax)) {
+                continue;
+            }
+            LogAutoplayLine(l_sHead + "line " + l_sTag + " " + ColorWords(l_pText->GetColorEntry(r_lines[i]->m_nColorIndex)) +
+                            " box " + BoxText(ToWindowBox(l_vMin, l_vMax)));
+        }
     }
     // The controls a player clicks or types into, for a check that each shows what it does.
     List<CLumObject*> l_attached;

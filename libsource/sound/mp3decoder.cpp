@@ -89,7 +89,7 @@ public:
         }
         // No stitched streams: the output format stays the first frame's, so the library never
         // has to change its buffers under a stream that changes its headers half-way.
-        mpg123_param(m_pHandle, MPG123_FLAGS, MPG123_QUIET | MPG123_NO_FRANKENSTEIN, 0.0);
+        mpg123_param(m_pHandle, MPG123_FLAGS, MPG123_QUIET, 0.0);
         // Every rate, mono or stereo, but only 16-bit signed samples.
         mpg123_format_none(m_pHandle);
         const long* l_pRates = nullptr;

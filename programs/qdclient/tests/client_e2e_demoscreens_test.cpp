@@ -73,11 +73,18 @@ bool Inside(const Box& a_inner, const Box& a_outer)
            a_inner.right <= a_outer.right + kSlack && a_inner.bottom <= a_outer.bottom + kSlack;
 }
 
+// One visible line of a caption of several lines: its colour (alpha last) and where it is drawn.
+struct CaptionLine {
+    std::array<int, 4> color{255, 255, 255, 255};
+    Box box;
+};
+
 struct Caption {
     std::string tag;
     Box control;
     Box text;
     std::string words;
+    std::vector<CaptionLine> lines = {};
 };
 
 // How a caption is drawn: its colour (0 to 255 each, alpha last), its font, whether its control
@@ -140,6 +147,13 @@ Report ReadReport(const std::string& a_sOutput, const std::string& a_sPanel)
                 l_sWord >> l_look.font >> l_sWord >> l_nEnabled >> l_sWord >> l_look.cut;
             l_look.enabled = l_nEnabled != 0;
             l_report.looks.push_back(l_look);
+        } else if (l_sKind == "line" && !l_report.captions.empty()) {
+            CaptionLine l_line;
+            std::string l_sWord;
+            l_words >> l_sWord >> l_sWord >> l_line.color[0] >> l_line.color[1] >> l_line.color[2] >> l_line.color[3] >>
+                l_sWord;
+            l_line.box = ReadBox(l_words);
+            l_report.captions.back().lines.push_back(l_line);
         } else if (l_sKind == "control") {
             Control l_control;
             l_words >> l_control.tag >> l_control.kind;
@@ -1275,15 +1289,24 @@ std::vector<Fault> UnreadableParts(const Screen& a_screen, const Report& a_repor
                                         BoxText(r_other.text)});
             }
         }
+        // A text of several lines is read line by line: each may have a colour of its own.
+        std::vector<CaptionLine> l_lines = r_caption.lines;
+        if (l_lines.empty()) {
+            l_lines.push_back({l_look.color, r_caption.text});
+        }
         const double l_fNeeded = l_look.enabled ? kReadable : kReadableDisabled;
-        const double l_fContrast = MeasuredContrast(a_shown, r_caption.text);
-        if (l_fContrast < l_fNeeded) {
+        for (const CaptionLine& r_line : l_lines) {
+            const double l_fContrast = MeasuredContrast(a_shown, r_line.box);
+            if (!r_line.box.valid || l_fContrast >= l_fNeeded) {
+                continue;
+            }
             std::ostringstream l_detail;
             l_detail.precision(3);
-            l_detail << l_sWords << " in " << l_look.color[0] << " " << l_look.color[1] << " " << l_look.color[2]
-                     << " shows " << l_fContrast << ":1 against what lies round it at " << BoxText(r_caption.text)
+            l_detail << l_sWords << " in " << r_line.color[0] << " " << r_line.color[1] << " " << r_line.color[2]
+                     << " shows " << l_fContrast << ":1 against what lies round it at " << BoxText(r_line.box)
                      << ", below " << l_fNeeded << ":1";
             l_faults.push_back({a_screen.name, r_caption.tag, "low contrast", l_detail.str()});
+            break;
         }
     }
     for (const Control& r_control : a_report.controls) {
@@ -1377,6 +1400,15 @@ void PrintTo(const ScreenWalk& a_walk, std::ostream* r_pOut)
     *r_pOut << a_walk.name;
 }
 
+// The conversation and the examine panel, with the chat window read while the conversation's
+// first line stands in it.
+std::vector<Screen> TalkWithTheChat()
+{
+    std::vector<Screen> l_screens = TalkExamineAndStoreScreens();
+    l_screens.front().leave.insert(l_screens.front().leave.begin(), "report PNL_CHAT");
+    return l_screens;
+}
+
 std::vector<Screen> NewGameAndCreation()
 {
     std::vector<Screen> l_screens = NewGameScreens();
@@ -1418,13 +1450,21 @@ TEST_P(ScreensReadable, EveryTextStandsOutInsideItsBoxAndEveryControlShowsWhatIt
         }
     }
     for (const Screen& r_screen : r_walk.screens) {
-        const Report l_report = ReadReport(OutputOfScreen(m_sOutput, r_screen.name), r_screen.panel);
+        const std::string l_sOutput = OutputOfScreen(m_sOutput, r_screen.name);
+        const Report l_report = ReadReport(l_sOutput, r_screen.panel);
         Picture l_shown;
         if (!l_report.seen || !ReadPicture(m_install.Path(r_screen.name + ".tga"), l_shown)) {
             continue;
         }
         const std::vector<Fault> l_found = UnreadableParts(r_screen, l_report, l_shown);
         l_faults.insert(l_faults.end(), l_found.begin(), l_found.end());
+        // A panel that stays up, reported while the screen shows, is read on the screen's picture.
+        for (const std::string& r_sPanel : kHudPanels) {
+            if (r_sPanel != r_screen.panel && l_sOutput.find("autoplay: report " + r_sPanel + " frame") != std::string::npos) {
+                const std::vector<Fault> l_more = UnreadableParts(r_screen, ReadReport(l_sOutput, r_sPanel), l_shown);
+                l_faults.insert(l_faults.end(), l_more.begin(), l_more.end());
+            }
+        }
     }
     std::vector<bool> l_knownSeen(kKnownFaults.size(), false);
     for (const Fault& r_fault : l_faults) {
@@ -1455,7 +1495,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenWalk{"NewGameAndCreation", true, kFrontEndStart, NewGameAndCreation()},
                       ScreenWalk{"InGamePanels", false, WithHud({"wait-area", "wait 500"}), InGamePanels(), kHudPanels},
                       ScreenWalk{"TalkAndExamine", false, {"wait-area", YardCameraLine(), "wait 500"},
-                                 TalkExamineAndStoreScreens()}),
+                                 TalkWithTheChat()}),
     [](const ::testing::TestParamInfo<ScreenWalk>& a_info) { return std::string(a_info.param.name); });
 
 }  // namespace
