@@ -1289,6 +1289,20 @@ std::vector<Fault> UnreadableParts(const Screen& a_screen, const Report& a_repor
                                         BoxText(r_other.text)});
             }
         }
+        // A title or a label keeps its margin from the controls round it: a text that reaches into
+        // another control's box, or touches it, reads as that control's.
+        for (const Control& r_control : a_report.controls) {
+            constexpr float kMargin = 2.0f;
+            const Box& r_box = r_control.box;
+            const bool l_bOwn = r_control.tag == r_caption.tag || CentreInside(r_caption.text, r_box);
+            if (!l_bOwn && r_box.valid && r_caption.text.left < r_box.right + kMargin &&
+                r_box.left - kMargin < r_caption.text.right && r_caption.text.top < r_box.bottom + kMargin &&
+                r_box.top - kMargin < r_caption.text.bottom) {
+                l_faults.push_back({a_screen.name, r_caption.tag, "touches " + r_control.tag,
+                                    l_sWords + " at " + BoxText(r_caption.text) + " and the " + r_control.kind + " at " +
+                                        BoxText(r_box)});
+            }
+        }
         // A text of several lines is read line by line: each may have a colour of its own.
         std::vector<CaptionLine> l_lines = r_caption.lines;
         if (l_lines.empty()) {
@@ -1369,6 +1383,9 @@ const std::vector<KnownFault> kKnownFaults = {
     // and a long feat's name past its row.
     {"character_sheet", "CTL_CHRSHT_LSTBX", "cut short", "the weapon's damage line is wider than the list"},
     {"character_sheet_feats", "CTL_CHR_BTN_FEAT", "cut short", "\"Armour Proficiency (Light)\" is wider than its row"},
+    // The sheet opens with its resize bar 22 pixels up into the list at its foot, wherever the
+    // layout places the bar.
+    {"character_sheet", "CTL_CHRSHT_LSTBX", "touches CTL_CHRSHT_RESIZ", "the resize bar lies across the list's last line"},
 };
 
 struct ScreenWalk {
