@@ -1355,6 +1355,8 @@ struct KnownFault {
     const char* tag;
     const char* what;
     const char* why;
+    // Shown only now and then (a text of a name chosen at random): not missed when it does not show.
+    bool now_and_then = false;
 };
 
 const std::vector<KnownFault> kKnownFaults = {
@@ -1386,6 +1388,10 @@ const std::vector<KnownFault> kKnownFaults = {
     // The sheet opens with its resize bar 22 pixels up into the list at its foot, wherever the
     // layout places the bar.
     {"character_sheet", "CTL_CHRSHT_LSTBX", "touches CTL_CHRSHT_RESIZ", "the resize bar lies across the list's last line"},
+    {"creation_done", "CTL_CHRSHT_LSTBX", "cut short", "the weapon's damage line is wider than the list"},
+    // The sheet's title, "Character Record, " and the name, has room for a name of 11 letters; the
+    // creation's random names are often longer. The title does not wrap.
+    {"creation_done", "PNL_CHRSHT2", "cut short", "a long random name runs past the title's room", true},
 };
 
 struct ScreenWalk {
@@ -1426,10 +1432,15 @@ std::vector<Screen> TalkWithTheChat()
     return l_screens;
 }
 
+// The character sheet the creation shows beside its steps.
+constexpr const char* kCreationSheet = "PNL_CHRSHT2";
+
 std::vector<Screen> NewGameAndCreation()
 {
     std::vector<Screen> l_screens = NewGameScreens();
     std::vector<Screen> l_steps = CreationSteps();
+    // The sheet as the finished character fills it, before Play.
+    l_steps.back().leave.insert(l_steps.back().leave.begin(), "report " + std::string(kCreationSheet));
     // The wait screen stands over the creation's first page while the server loads the module.
     l_steps.front().open.insert(l_steps.front().open.begin(), "wait-closed LOAD_SCREEN");
     l_screens.insert(l_screens.end(), l_steps.begin(), l_steps.end());
@@ -1475,8 +1486,11 @@ TEST_P(ScreensReadable, EveryTextStandsOutInsideItsBoxAndEveryControlShowsWhatIt
         }
         const std::vector<Fault> l_found = UnreadableParts(r_screen, l_report, l_shown);
         l_faults.insert(l_faults.end(), l_found.begin(), l_found.end());
-        // A panel that stays up, reported while the screen shows, is read on the screen's picture.
-        for (const std::string& r_sPanel : kHudPanels) {
+        // A panel that stays up beside the screen's own (the HUD, the creation's character sheet),
+        // reported while the screen shows, is read on the screen's picture.
+        std::vector<std::string> l_beside = kHudPanels;
+        l_beside.push_back(kCreationSheet);
+        for (const std::string& r_sPanel : l_beside) {
             if (r_sPanel != r_screen.panel && l_sOutput.find("autoplay: report " + r_sPanel + " frame") != std::string::npos) {
                 const std::vector<Fault> l_more = UnreadableParts(r_screen, ReadReport(l_sOutput, r_sPanel), l_shown);
                 l_faults.insert(l_faults.end(), l_more.begin(), l_more.end());
@@ -1500,7 +1514,7 @@ TEST_P(ScreensReadable, EveryTextStandsOutInsideItsBoxAndEveryControlShowsWhatIt
         const bool l_bWalked = (!r_walk.hud.empty() && r_known.screen == std::string(kHudShot)) ||
                                std::any_of(r_walk.screens.begin(), r_walk.screens.end(),
                                            [&](const Screen& a_screen) { return a_screen.name == r_known.screen; });
-        EXPECT_TRUE(!l_bWalked || l_knownSeen[i])
+        EXPECT_TRUE(!l_bWalked || l_knownSeen[i] || r_known.now_and_then)
             << r_known.screen << ": " << r_known.tag << " " << r_known.what
             << " is listed as not mended yet but reads now: take it off the list";
     }
