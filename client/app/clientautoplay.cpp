@@ -28,12 +28,17 @@
 #include "clientgui/panelinventory.h"
 #include "clientgui/panelstore.h"
 #include "client/qdccreaturestats.h"
+#include "guitoolkit/guibutton.h"
+#include "guitoolkit/guicheckbox.h"
+#include "guitoolkit/guieditbox.h"
 #include "guitoolkit/guiicon.h"
+#include "guitoolkit/guiscrolledit.h"
 #include "guitoolkit/panelradialmenu.h"
 #include "guitoolkit/paneltextbubble.h"
 #include "guitoolkit/guiman.h"
 #include "guitoolkit/panel.h"
 #include "lumarin/gob.h"
+#include "lumarin/lumfont.h"
 #include "lumarin/lumstring.h"
 #include "lumarin/camera.h"
 #include "lumarin/scene.h"
@@ -360,7 +365,7 @@ std::string LoggedText(const std::string& a_sText)
 
 // The window box a text's layer draws inside: a scrolling list's or a chat window's camera draws
 // only its viewport. Not valid for a text drawn on the whole window.
-WindowBox ClipOf(StringGob* a_pText)
+WindowBox ClipOf(CLumObject* a_pText)
 {
     WindowBox l_box;
     CGuiMan* l_pGui = Gui();
@@ -417,6 +422,75 @@ void CollectCaptions(Gob* a_pModel, int a_nDepth, std::vector<std::pair<Gob*, St
     }
 }
 
+
+// "color <red> <green> <blue> <alpha>", 0 to 255 each.
+std::string ColorWords(const LumTextColor& a_color)
+{
+    const auto l_byte = [](float a_fValue) { return std::to_string(std::lround(std::clamp(a_fValue, 0.0f, 1.0f) * 255.0f)); };
+    return "color " + l_byte(a_color.r) + " " + l_byte(a_color.g) + " " + l_byte(a_color.b) + " " + l_byte(a_color.a);
+}
+
+// How a text is drawn, for a check of its contrast and fit: the colour of its first visible line
+// (0 to 255 each), its font, whether its control takes input, and how many of its visible lines the
+// box cuts short (bytes of the line that do not fit, a line feed apart).
+std::string TextLook(StringGob* a_pText, const CGuiObject* a_pOwner)
+{
+    const List<CStringItem*>& r_lines = a_pText->GetLines();
+    const LumStringViewState l_view = a_pText->GetViewState();
+    const int32_t l_nFirst = std::max(l_view.m_nFirstLine, 0);
+    const int32_t l_nEnd = std::min(l_nFirst + l_view.m_nVisibleLines, r_lines.Num());
+    uint16_t l_nColor = 0;
+    int32_t l_nCut = 0;
+    for (int32_t i = l_nFirst; i < l_nEnd; ++i) {
+        const CStringItem* l_pLine = r_lines[i];
+        if (l_pLine == nullptr) {
+            continue;
+        }
+        l_nColor = i == l_nFirst ? l_pLine->m_nColorIndex : l_nColor;
+        // Word wrap makes continuation lines of its own, and a wrapped line keeps the space and the
+        // line feed it broke at: past them, what a line does not fit is lost.
+        int32_t l_nWhole = l_pLine->GetLength();
+        while (l_nWhole > 0 && (l_pLine->GetText()[l_nWhole - 1] == ' ' || l_pLine->GetText()[l_nWhole - 1] == '\n')) {
+            --l_nWhole;
+        }
+        l_nCut += l_pLine->count >= 0 && l_pLine->count < l_nWhole ? 1 : 0;
+    }
+    const CLumFont* l_pFont = a_pText->GetFont();
+    const char* l_pFontName = l_pFont != nullptr && l_pFont->GetName() != nullptr && l_pFont->GetName()[0] != '\0'
+                                  ? l_pFont->GetName()
+                                  : "-";
+    return ColorWords(a_pText->GetColorEntry(l_nColor)) + " font " + l_pFontName + " enabled " + (a_pOwner == nullptr || a_pOwner->IsEnabled() != 0 ? "1" : "0") +
+           " cut " + std::to_string(l_nCut);
+}
+
+// What a player does with a control: "button" (a click or a drop), "check" (a box that is set or not),
+// "field" (typed into); null for a control that only shows something.
+const char* ControlKind(CGuiObject* a_pControl)
+{
+    if (a_pControl == nullptr || a_pControl->AsPanel() != nullptr) {
+        return nullptr;
+    }
+    if (dynamic_cast<CGuiButton*>(a_pControl) != nullptr) {
+        return "button";
+    }
+    if (dynamic_cast<CGuiCheckBox*>(a_pControl) != nullptr) {
+        return "check";
+    }
+    if (dynamic_cast<CGuiEditBox*>(a_pControl) != nullptr && dynamic_cast<CGuiScrollEdit*>(a_pControl) == nullptr) {
+        return "field";
+    }
+    // An equipment box a player drops an item on: empty, it shows what it takes.
+    if (dynamic_cast<CGuiEquipBox*>(a_pControl) != nullptr) {
+        return "button";
+    }
+    return nullptr;
+}
+
+// Whether the model is drawn: in a scene, not hidden.
+bool IsOnScreen(CLumObject* a_pModel)
+{
+    return a_pModel != nullptr && a_pModel->GetScene() != nullptr;
+}
 
 // A command's words: "_" stands for a space.
 std::string Spoken(const std::string& a_sWords)
@@ -1382,6 +1456,38 @@ bool CQDClientAutoplay::ReportPanel(const CQDClientAutoplayCommand& a_command, s
         std::replace(l_sTag.begin(), l_sTag.end(), ' ', '_');
         LogAutoplayLine(l_sHead + "caption " + l_sTag + " control " + BoxText(ModelBox(l_pModel)) + " text " +
                         BoxText(l_textBox) + " " + LoggedText(l_sText));
+        LogAutoplayLine(l_sHead + "look " + l_sTag + " " + TextLook(l_pText, l_pOwner));
+        // Each line of a text of several lines may have a colour of its own.
+        const LumStringViewState l_view = l_pText->GetViewState();
+        for (int32_t i = std::max(l_view.m_nFirstLine, 0);
+             l_view.m_nVisibleLines > 1 && i < std::min(l_view.m_nFirstLine + l_view.m_nVisibleLines, r_lines.Num()); ++i) {
+            if (r_lines[i] == nullptr || !l_pText->GetDrawnLineBox(i, l_vMin, l_vMax)) {
+                continue;
+            }
+            LogAutoplayLine(l_sHead + "line " + l_sTag + " " + ColorWords(l_pText->GetColorEntry(r_lines[i]->m_nColorIndex)) +
+                            " box " + BoxText(ToWindowBox(l_vMin, l_vMax)));
+        }
+    }
+    // The controls a player clicks or types into, for a check that each shows what it does.
+    List<CLumObject*> l_attached;
+    l_pPanel->m_pModel->CollectAttached(l_attached);
+    for (int32_t i = 0; i < l_attached.Num(); ++i) {
+        CGuiObject* l_pControl = OwnerOf(l_attached[i]);
+        const char* l_pKind = ControlKind(l_pControl);
+        if (l_pKind == nullptr || l_pControl->m_pModel != l_attached[i] || !IsOnScreen(l_attached[i])) {
+            continue;
+        }
+        // A list's row scrolled out of its clip is not on the screen.
+        const WindowBox l_box = ModelBox(l_attached[i]);
+        if (const WindowBox l_clip = ClipOf(l_attached[i]); l_clip.m_bValid && !InsideClip(l_box, l_clip)) {
+            continue;
+        }
+        std::string l_sTag = l_pControl->m_sBoundTag.CStr() != nullptr && l_pControl->m_sBoundTag.CStr()[0] != '\0'
+                                 ? l_pControl->m_sBoundTag.CStr()
+                                 : std::string(l_attached[i]->GetModelName() != nullptr ? l_attached[i]->GetModelName()
+                                                                                         : "-");
+        std::replace(l_sTag.begin(), l_sTag.end(), ' ', '_');
+        LogAutoplayLine(l_sHead + "control " + l_sTag + " " + l_pKind + " " + BoxText(l_box));
     }
     return true;
 }

@@ -37,7 +37,7 @@ constexpr Rgb kQuickBarPanel{24, 36, 140};
 constexpr Rgb kQuickBarButton{52, 84, 220};
 constexpr Rgb kCompass{150, 40, 170};
 constexpr Rgb kCompassNeedle{240, 210, 40};
-constexpr Rgb kChatWindow{171, 94, 17};
+constexpr Rgb kChatWindow{30, 22, 14};
 constexpr Rgb kChatBar{130, 70, 10};
 constexpr Rgb kWalkMarker{0, 230, 230};
 // The party bar's panel, portrait and buttons (hud.models) and a member's entry and picture
@@ -69,9 +69,9 @@ bool IsQuickBar(const Rgb& a_rgb)
     return Near(a_rgb, kQuickBarPanel) || Near(a_rgb, kQuickBarButton) || IsWhite(a_rgb);
 }
 bool IsCompass(const Rgb& a_rgb) { return Near(a_rgb, kCompass) || Near(a_rgb, kCompassNeedle); }
-// The chat windows are 85 % opaque: each channel is the window's share of its colour plus at most
+// The chat windows are 96 % opaque: each channel is the window's share of its colour plus at most
 // the rest of whatever lies behind.
-constexpr double kChatOpacity = 0.85;
+constexpr double kChatOpacity = 0.96;
 bool IsChatOver(const Rgb& a_rgb, const Rgb& a_window)
 {
     for (int i = 0; i < 3; ++i) {
@@ -285,9 +285,10 @@ TEST_F(ClientHudEndToEnd, TheHudStandsOverTheYardAndAClickOnTheGroundWalksThePla
     for (const HudRect& r_rect : {kQuickBar, kCompassRect, kLeftChat, kRightChat, kPartyBarRect}) {
         EXPECT_GE(l_hud.Share(r_rect.x, r_rect.y, r_rect.width, r_rect.height, r_rect.test), 0.6) << r_rect.name;
     }
-    // The yard is seen through the chat windows.
+    // The chat windows stand all but opaque over the yard, so that the yard does not show behind
+    // their text.
     for (const HudRect& r_rect : {kLeftChat, kRightChat}) {
-        EXPECT_GE(l_hud.Share(r_rect.x, r_rect.y, r_rect.width, r_rect.height, &ShowsThrough), 0.3) << r_rect.name;
+        EXPECT_LE(l_hud.Share(r_rect.x, r_rect.y, r_rect.width, r_rect.height, &ShowsThrough), 0.05) << r_rect.name;
     }
     // Between the chat and the compass, above the quick bar; the yard's middle; the wide strip above
     // the chat: the yard, no part of the HUD.
