@@ -86,6 +86,7 @@ constexpr CommandShape kShapes[] = {
     {"wait-open", CQDClientAutoplayCommand::kWaitOpen, 0, 1},
     {"wait-quest", CQDClientAutoplayCommand::kWaitQuest, 0, 1},
     {"wait-gold", CQDClientAutoplayCommand::kWaitGold, 1, 0},
+    {"wait-gold-below", CQDClientAutoplayCommand::kWaitGoldBelow, 1, 0},
     {"state", CQDClientAutoplayCommand::kState, 0, 0},
     {"quit", CQDClientAutoplayCommand::kQuit, 0, 0},
 };
@@ -1568,16 +1569,20 @@ bool CQDClientAutoplay::IsCommandDone(CQDClientApp* a_pApp, const CQDClientAutop
         }
         return false;
     }
-    case CQDClientAutoplayCommand::kWaitGold: {
+    case CQDClientAutoplayCommand::kWaitGold:
+    case CQDClientAutoplayCommand::kWaitGoldBelow: {
         const CQDCCreature* l_pPlayer = a_pApp != nullptr ? a_pApp->GetPlayerCreature() : nullptr;
         const uint32_t l_nGold = l_pPlayer != nullptr ? l_pPlayer->m_nGold : 0u;
-        if (l_pPlayer != nullptr && static_cast<float>(l_nGold) >= a_command.m_afValues[0]) {
+        const bool l_bBelow = a_command.m_eKind == CQDClientAutoplayCommand::kWaitGoldBelow;
+        const float l_fGold = static_cast<float>(l_nGold);
+        if (l_pPlayer != nullptr && (l_bBelow ? l_fGold < a_command.m_afValues[0] : l_fGold >= a_command.m_afValues[0])) {
             LogAutoplayLine("gold " + std::to_string(l_nGold));
             return true;
         }
         if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
             r_sError = "the player has " + std::to_string(l_nGold) + " gold after " + std::to_string(kPanelWaitMs / 1000) +
-                       " s, not " + std::to_string(static_cast<int64_t>(a_command.m_afValues[0]));
+                       " s, not " + std::string(l_bBelow ? "below " : "") +
+                       std::to_string(static_cast<int64_t>(a_command.m_afValues[0]));
         }
         return false;
     }
