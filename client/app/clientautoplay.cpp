@@ -115,6 +115,19 @@ bool IsPlainName(const std::string& a_sName)
     return true;
 }
 
+// The words a caption is found by: a plain name that may also hold the punctuation captions show
+// ("Players:_1_/_6"); still no space, no quote and no path.
+bool IsCaptionWords(const std::string& a_sWords)
+{
+    std::string l_sPlain = a_sWords;
+    for (char& r_c : l_sPlain) {
+        if (r_c == ':' || r_c == '/' || r_c == '.' || r_c == ',' || r_c == '!' || r_c == '?') {
+            r_c = '_';
+        }
+    }
+    return IsPlainName(l_sPlain);
+}
+
 struct WindowSize {
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;
@@ -759,7 +772,9 @@ bool CQDClientAutoplay::ParseLine(const std::string& a_sLine, CQDClientAutoplayC
     r_command.m_eKind = l_pShape->m_eKind;
     std::string* const l_apNames[2] = {&r_command.m_sName, &r_command.m_sTag};
     for (int i = 0; i < l_pShape->m_nNames; ++i) {
-        if (!(l_words >> *l_apNames[i]) || !IsPlainName(*l_apNames[i])) {
+        const bool l_bWords = i == 1 && (r_command.m_eKind == CQDClientAutoplayCommand::kClickText ||
+                                         r_command.m_eKind == CQDClientAutoplayCommand::kWaitText);
+        if (!(l_words >> *l_apNames[i]) || !(l_bWords ? IsCaptionWords(*l_apNames[i]) : IsPlainName(*l_apNames[i]))) {
             r_sError = std::string(l_pShape->m_pWord) +
                        (r_command.m_eKind == CQDClientAutoplayCommand::kShot ? " needs a plain file name"
                         : r_command.m_eKind == CQDClientAutoplayCommand::kClickText ||
@@ -772,7 +787,7 @@ bool CQDClientAutoplay::ParseLine(const std::string& a_sLine, CQDClientAutoplayC
                                 r_command.m_eKind == CQDClientAutoplayCommand::kReport
                             ? " needs a panel name"
                             : " needs a name") +
-                       " (letters, digits, \"_\" and \"-\", at most 64)";
+                       " (letters, digits, \"_\" and \"-\", at most 64; words may also hold \":/.,!?\")";
             return false;
         }
     }

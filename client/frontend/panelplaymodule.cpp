@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <string>
 
 #include "clientapp/clientprogram.h"
 #include "clientapp/qdclientapp.h"
@@ -136,6 +138,44 @@ const CNetworkServerDetails* ServerInfoRecord(CQDClientApp* a_pApp)
     return a_pApp->GetJoiningServerDetails();
 }
 
+// The entries of the query that asks a directly joined server for its report.
+constexpr uint32_t kServerQueryEntries = 4;
+
+// "a.b.c.d:port", as the network layer writes the server's address, into its parts.
+bool ParseServerAddress(const CTavString& a_sText, uint8_t (&r_aAddress)[4], uint16_t& r_nPort)
+{
+    const char* l_pText = a_sText.CStr();
+    unsigned l_an[5] = {0, 0, 0, 0, 0};
+    char l_cEnd = 0;
+    if (l_pText == nullptr ||
+        std::sscanf(l_pText, "%u.%u.%u.%u:%u%c", &l_an[0], &l_an[1], &l_an[2], &l_an[3], &l_an[4], &l_cEnd) != 5) {
+        return false;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (l_an[i] > 255) {
+            return false;
+        }
+        r_aAddress[i] = static_cast<uint8_t>(l_an[i]);
+    }
+    if (l_an[4] == 0 || l_an[4] > 65535) {
+        return false;
+    }
+    r_nPort = static_cast<uint16_t>(l_an[4]);
+    return true;
+}
+
+// A label of the details ("Module", "Players") followed by ": " and its value: a talk text that
+// ends in its own colon does not get a second one.
+CTavString DetailLabel(uint32_t a_nStrRef)
+{
+    const CTavString l_sTalk = TalkText(a_nStrRef);
+    std::string l_sText = l_sTalk.CStr() != nullptr ? l_sTalk.CStr() : "";
+    while (!l_sText.empty() && (l_sText.back() == ' ' || l_sText.back() == ':')) {
+        l_sText.pop_back();
+    }
+    return CTavString(l_sText.c_str());
+}
+
 const char* VaultOfKind(uint8_t a_nKind)
 {
     return a_nKind == CharacterListEntry::kKindLocalVault ? "LOCALVAULT:" : "DMVAULT:";
@@ -267,6 +307,12 @@ CPanelPlayModule::CPanelPlayModule()
 CPanelPlayModule::~CPanelPlayModule()
 {
     using namespace panelplaymodule_cpp;
+    if (m_bAskingServer) {
+        CQDClientApp* l_pApp = GetQDClientApp();
+        if (CNetworkLayer* l_pLayer = l_pApp != nullptr ? l_pApp->GetNetworkLayer() : nullptr) {
+            l_pLayer->StopServerListing();
+        }
+    }
     if (g_pTavBase != nullptr && g_pTavBase->m_pIni != nullptr) {
         CTavString l_sValue;
         l_sValue.Format("%d", static_cast<int>(m_bShowPregenerated));
@@ -377,6 +423,7 @@ void CPanelPlayModule::Bind()
     m_pSheet->SelectPage(0);
     RefillCharacterList();
     m_pages.SelectPage(0);
+    AskServerForDetails();
     m_keyCatcher.TakeFocus();
     m_keyCatcher.m_move.Set(this, &CPanelPlayModule::MoveSelection);
     StartUpdates();
@@ -462,6 +509,9 @@ void CPanelPlayModule::UnhideWithSheet()
 
 int32_t CPanelPlayModule::Update(float /*a_fSeconds*/)
 {
+    if (m_bAskingServer && TakeServerReport()) {
+        ShowServerDetails();
+    }
     CGuiMan* l_pGui = GetGuiMan();
     // A hidden panel (waiting for the server, or behind generation) leaves the keyboard alone.
     if (l_pGui != nullptr && (m_nOpenState & kHidden) == 0 && l_pGui->GetCapture() == nullptr &&
@@ -1151,15 +1201,15 @@ CTavString CPanelPlayModule::BuildServerDetailsText(const CNetworkServerDetails*
     CTavString l_sText;
     if (a_pRecord != nullptr) {
         CTavString l_sA;
-        l_sA.Format("%s: %s", TalkText(8135).CStr(), a_pRecord->m_sModuleName.CStr());
+        l_sA.Format("%s: %s", DetailLabel(8135).CStr(), a_pRecord->m_sModuleName.CStr());
         CTavString l_sB;
-        l_sB.Format("%s: %i / %i", TalkText(8136).CStr(), static_cast<int>(a_pRecord->m_nPlayers),
+        l_sB.Format("%s: %i / %i", DetailLabel(8136).CStr(), static_cast<int>(a_pRecord->m_nPlayers),
                     static_cast<int>(a_pRecord->m_nMaxPlayers));
         CTavString l_sC;
-        l_sC.Format("%s: %i - %i", TalkText(8137).CStr(), static_cast<int>(a_pRecord->m_nMinLevel),
+        l_sC.Format("%s: %i - %i", DetailLabel(8137).CStr(), static_cast<int>(a_pRecord->m_nMinLevel),
                     static_cast<int>(a_pRecord->m_nMaxLevel));
         CTavString l_sD;
-        l_sD.Format("%s: %s", TalkText(8139).CStr(), a_sAddress.CStr());
+        l_sD.Format("%s: %s", DetailLabel(8139).CStr(), a_sAddress.CStr());
         CTavString l_sE;
         if (a_bHosting != 0) {
             l_sE.Format("\n%s", TalkText(68668).CStr());
@@ -1179,6 +1229,40 @@ CTavString CPanelPlayModule::BuildServerDetailsText(const CNetworkServerDetails*
     CTavString l_sLine;
     l_sLine.Format("%s: %s\n", TalkText(53065).CStr(), l_nSettingText != 0 ? TalkText(l_nSettingText).CStr() : "");
     return l_sText + l_sLine;
+}
+
+void CPanelPlayModule::AskServerForDetails()
+{
+    using namespace panelplaymodule_cpp;
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CNetworkLayer* l_pLayer = l_pApp != nullptr ? l_pApp->GetNetworkLayer() : nullptr;
+    const CNetworkServerDetails* l_pRecord = ServerInfoRecord(l_pApp);
+    // The in-process server fills the record itself; a list's entry brought the server's report.
+    if (m_bAskingServer || !IsMultiplayer() || g_pAppManager == nullptr || g_pAppManager->GetServerApp() != nullptr ||
+        l_pRecord == nullptr || !l_pRecord->m_sModuleName.IsEmpty() || l_pRecord->m_nMaxPlayers != 0) {
+        return;
+    }
+    uint8_t l_aAddress[4] = {0, 0, 0, 0};
+    uint16_t l_nPort = 0;
+    if (!ParseServerAddress(l_pLayer->GetServerAddressText(), l_aAddress, l_nPort)) {
+        return;
+    }
+    m_bAskingServer = l_pLayer->StartServerListing(kServerQueryEntries, true, l_aAddress, l_nPort, 0, nullptr, 0,
+                                                   nullptr, 0, nullptr);
+}
+
+bool CPanelPlayModule::TakeServerReport()
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CNetworkLayer* l_pLayer = l_pApp != nullptr ? l_pApp->GetNetworkLayer() : nullptr;
+    const CNetworkServerEntry* l_pEntry = l_pLayer != nullptr ? l_pLayer->GetServerEntry(0) : nullptr;
+    if (l_pEntry == nullptr || !l_pEntry->m_bInfoArrived || l_pEntry->m_pDetails == nullptr) {
+        return false;
+    }
+    *l_pApp->GetJoiningServerDetails() = *l_pEntry->m_pDetails;
+    l_pLayer->StopServerListing();
+    m_bAskingServer = false;
+    return true;
 }
 
 void CPanelPlayModule::ShowServerDetails()

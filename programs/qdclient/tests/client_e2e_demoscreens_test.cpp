@@ -679,9 +679,11 @@ std::vector<Screen> MultiplayerScreens(uint16_t a_nPort)
         // on the demo's selection screen. Play does nothing until the server allows it, which its
         // answer to the opened selection does within the settle waits before the press; the yard's
         // first frames settle before its first panel.
+        // Before Play the Server tab describes the server by what it reports of itself.
         {"mp_character_selection", "pre_playmod",
          {"press directconnect OkButton", "wait-panel pre_playmod", "wait 300", "click 200 105"},
-         {"press pre_playmod PlayButton", "wait-area", "wait 500"}},
+         {"click-text pre_playmod Server", "wait-text pre_playmod Module:_demo", "wait-text pre_playmod Players:_1_/_6",
+          "wait-text pre_playmod Character_levels:_1_-_40", "press pre_playmod PlayButton", "wait-area", "wait 500"}},
     };
     // Named apart from the single-player game's pictures of the same panels.
     for (Screen l_screen : PanelsByKey()) {
@@ -708,6 +710,12 @@ TEST_F(DemoScreens, AGameOnARealServerIsJoinedFromTheMenusAndItsPanelsOpen)
     const std::vector<Screen> l_screens = MultiplayerScreens(m_nPort);
     ASSERT_NO_FATAL_FAILURE(WriteDriver(kFrontEndStart, l_screens));
     CheckScreens({"--headless", "--autoplay", m_install.Path("autoplay.txt")}, l_screens);
+    // The Server tab's text: the module, the players (the one joined of the host's 6) and the level
+    // range the host reports by default, each label with one colon.
+    for (const char* l_pShown : {"Module:_demo", "Players:_1_/_6", "Character_levels:_1_-_40"}) {
+        EXPECT_NE(m_sOutput.find(std::string("autoplay: text pre_playmod ") + l_pShown + " shown"), std::string::npos)
+            << l_pShown;
+    }
 }
 
 TEST_F(DemoScreens, TheFirstClickOnTheMainMenuReachesItsButton)

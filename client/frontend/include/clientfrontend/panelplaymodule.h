@@ -191,6 +191,11 @@ public:
 
     // ---- Server details ----
     void ShowServerDetails();
+    // A server joined by its address alone (not from a list that brought its details): the client
+    // asks it for its report, which fills the server record when it comes.
+    void AskServerForDetails();
+    // The report's arrival: true when it came and filled the record (the query ends then).
+    bool TakeServerReport();
     static void AppendDetailsText(CGuiScrollEdit& r_box, const CTavString& a_sText);
     // The text ShowServerDetails puts in the box: the server's record (null while there is none),
     // its address, whether this client hosts the game, and the game setting.
@@ -216,6 +221,8 @@ public:
     CGuiCheckBox m_pregenToggle;
     CGuiLabel m_toggleCaption;
     CGuiScrollEdit m_detailsBox;
+    // While the server is asked for its report (the query of a direct join runs).
+    bool m_bAskingServer = false;
     CGuiScrollList m_playerList;
     CPanelPages m_pages;
     std::unique_ptr<CPanelCharacterSheet> m_pSheet;
