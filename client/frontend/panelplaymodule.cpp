@@ -907,6 +907,8 @@ void CPanelPlayModule::ShowSheetForEntry(const CharacterListEntry& a_entry)
     }
     auto l_pStats = std::make_unique<CQDCCreatureStats>();
     l_pStats->ReadGff(&l_gff, &l_top);
+    // A character of a file is not in play: it stands at its hit points before the game.
+    l_pStats->m_nCurrentHitPoints = l_pStats->m_nPregameCurrentHitPoints;
     m_pSheet->SetCreatureStats(l_pStats.get());
     m_pShownFileStats = std::move(l_pStats);
 }

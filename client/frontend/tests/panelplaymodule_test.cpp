@@ -76,6 +76,9 @@ TEST_F(PlayModulePanelTest, FileRowsShowTheFullNameWithTheSuffixAndAnUnreadableF
     EXPECT_EQ(r_panel.m_characterList.GetSelection(), 0) << "the first row is selected";
     ASSERT_NE(r_panel.GetSheet(), nullptr);
     EXPECT_STREQ(r_panel.GetSheet()->m_cShownFile.GetResRefStr().CStr(), "hero2");
+    // The file's character stands whole at its hit points before the game.
+    ASSERT_NE(r_panel.GetSheet()->GetCharacterPage(), nullptr);
+    EXPECT_STREQ(r_panel.GetSheet()->GetCharacterPage()->GetLabelText(CPanelSheetCharacter::kHitPoints).CStr(), "20/20");
 }
 
 struct KindCase {
