@@ -104,7 +104,11 @@ void CGuiMapSurface::OnLeftButtonUp()
 
 // ---- The panel ----
 
-CPanelAreaMap::CPanelAreaMap() = default;
+CPanelAreaMap::CPanelAreaMap()
+{
+    // The map hears its own notices: shown again, it puts the player's marker where she stands.
+    RegisterWithRoot();
+}
 
 CPanelAreaMap::~CPanelAreaMap()
 {

@@ -54,6 +54,8 @@ CPanelInventory::CPanelInventory(CQDClientApp* a_pApp, int32_t a_bOwn)
       m_ownBoxes(this, kBoxColumns, kBoxRows), m_containerGrid(this, kContainerColumns, kContainerRows)
 {
     SetLayoutName("INV_PANEL");
+    // The panel hears its own notices: shown again, it chains its tabs' models anew.
+    RegisterWithRoot();
     m_ownBoxes.m_pApp = a_pApp;
     m_containerGrid.m_pApp = a_pApp;
     m_ownBoxes.SetKind(a_bOwn != 0 ? itemkind::kInventory : itemkind::kOtherInventory);
