@@ -272,6 +272,10 @@ void CQDClientApp::ReturnToMainMenu()
             HideLoadScreen();
             CQDLoadSaveRequest* l_pRecord = g_pAppManager != nullptr ? g_pAppManager->GetLoadSaveRequest() : nullptr;
             if (l_pRecord != nullptr) {
+                // The request of the game that ended goes whole: one still pending (a return outside
+                // a frame, before the frame ended the save) holds every later frame in the loading
+                // frame, and the next game's load request never leaves the client.
+                l_pRecord->m_bPending = 0;
                 l_pRecord->m_bFinished = 0;
                 l_pRecord->m_bStarted = 0;
                 l_pRecord->m_nKind = CQDLoadSaveRequest::kNone;

@@ -74,6 +74,25 @@ TEST_F(LoadGameDemoTest, ASaveLoadedFromTheMainMenuIsEnteredInItsArea)
     EXPECT_NE(ClientLog().find("entered demo_yard with character saved"), std::string::npos) << ClientLog();
 }
 
+// The return to the main menu run outside a frame (a message box's answer, a lost connection's
+// handling) leaves nothing behind that keeps the next load from reaching the server.
+TEST_F(LoadGameDemoTest, ALoadAfterAReturnOutsideAFrameIsEnteredInItsArea)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAndSave());
+    App().ReturnToMainMenu();
+    ASSERT_TRUE(Driver().RunUntil([&] { return Driver().FindPanel("PRE_MAIN") != nullptr; }, 2.0));
+    ASSERT_EQ(FrontEnd().GetJoinState(), CQDFrontEnd::kNoGame);
+    ASSERT_TRUE(Driver().Press("PRE_MAIN", "LoadButton"));
+    ASSERT_TRUE(IsTopPanel("pre_loadgame"));
+    ASSERT_TRUE(Driver().Press("PRE_LOADGAME", "OkButton"));
+    ASSERT_TRUE(Driver().RunUntil([&] { return Playing(); }, 30.0))
+        << "the join stopped in state " << FrontEnd().GetJoinState() << "\n"
+        << ClientLog();
+    ASSERT_NE(App().GetModule(), nullptr);
+    ASSERT_NE(App().GetModule()->GetCurrentArea(), nullptr);
+    EXPECT_EQ(App().GetModule()->GetCurrentArea()->m_cResRef, CResRef("demo_yard"));
+}
+
 // The options menu's load during play: the server loads the save into the running game, and the
 // front end follows it into the area with the save's character, not the one the game began with.
 TEST_F(LoadGameDemoTest, ASaveLoadedDuringPlayIsEnteredWithTheSavesCharacter)
