@@ -210,6 +210,12 @@ void CQDClientApp::ReturnToMainMenu()
     r_in.m_bServerConnectionLost = 0;
     r_in.m_bDisconnectMessage = 0;
 
+    // The game's questions and messages on top (a store's confirmation, a split stack) are
+    // cancelled with the game they belong to.
+    if (r_program.m_pGuiMan != nullptr) {
+        r_program.m_pGuiMan->CancelTopPanels();
+    }
+
     // 3. The connection and the game's own server.
     if (r_in.m_pNetworkLayer != nullptr) {
         r_in.m_pNetworkLayer->DisconnectFromServer();
