@@ -307,12 +307,7 @@ CPanelPlayModule::CPanelPlayModule()
 CPanelPlayModule::~CPanelPlayModule()
 {
     using namespace panelplaymodule_cpp;
-    if (m_bAskingServer) {
-        CQDClientApp* l_pApp = GetQDClientApp();
-        if (CNetworkLayer* l_pLayer = l_pApp != nullptr ? l_pApp->GetNetworkLayer() : nullptr) {
-            l_pLayer->StopServerListing();
-        }
-    }
+    StopAskingServer();
     if (g_pTavBase != nullptr && g_pTavBase->m_pIni != nullptr) {
         CTavString l_sValue;
         l_sValue.Format("%d", static_cast<int>(m_bShowPregenerated));
@@ -647,6 +642,8 @@ void CPanelPlayModule::OnDeleteConfirmed(uint32_t a_nResult)
 
 void CPanelPlayModule::Play()
 {
+    // The game begins: a report still unanswered is not waited for.
+    StopAskingServer();
     using namespace panelplaymodule_cpp;
     CQDCMessage* l_pMessage = ClientMessage();
     if (l_pMessage == nullptr || m_nSelectedEntry < 0) {
@@ -1251,13 +1248,44 @@ void CPanelPlayModule::AskServerForDetails()
     }
     m_bAskingServer = l_pLayer->StartServerListing(kServerQueryEntries, true, l_aAddress, l_nPort, 0, nullptr, 0,
                                                    nullptr, 0, nullptr);
+    if (m_bAskingServer) {
+        CNetworkLayerInternal* l_pInternal = l_pLayer->GetInternal();
+        m_pAskedEntry = l_pInternal != nullptr ? l_pInternal->m_aServerEntries.get() : nullptr;
+        m_nAskedEntries = l_pInternal != nullptr ? l_pInternal->m_nTotalEntries : 0;
+    }
+}
+
+void CPanelPlayModule::StopAskingServer()
+{
+    if (!m_bAskingServer) {
+        return;
+    }
+    m_bAskingServer = false;
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CNetworkLayer* l_pLayer = l_pApp != nullptr ? l_pApp->GetNetworkLayer() : nullptr;
+    if (IsOwnServerQuery(l_pLayer)) {
+        l_pLayer->StopServerListing();
+    }
+}
+
+bool CPanelPlayModule::IsOwnServerQuery(CNetworkLayer* a_pLayer) const
+{
+    // Another part of the client (a move to another server) may have ended the query for a
+    // listing of its own, of another size: that one is not this panel's to read or to stop.
+    CNetworkLayerInternal* l_pInternal = a_pLayer != nullptr ? a_pLayer->GetInternal() : nullptr;
+    return l_pInternal != nullptr && l_pInternal->m_bListingActive && l_pInternal->m_bDirectMode &&
+           l_pInternal->m_nTotalEntries == m_nAskedEntries && l_pInternal->m_aServerEntries.get() == m_pAskedEntry;
 }
 
 bool CPanelPlayModule::TakeServerReport()
 {
     CQDClientApp* l_pApp = GetQDClientApp();
     CNetworkLayer* l_pLayer = l_pApp != nullptr ? l_pApp->GetNetworkLayer() : nullptr;
-    const CNetworkServerEntry* l_pEntry = l_pLayer != nullptr ? l_pLayer->GetServerEntry(0) : nullptr;
+    if (!IsOwnServerQuery(l_pLayer)) {
+        m_bAskingServer = false;
+        return false;
+    }
+    const CNetworkServerEntry* l_pEntry = l_pLayer->GetServerEntry(0);
     if (l_pEntry == nullptr || !l_pEntry->m_bInfoArrived || l_pEntry->m_pDetails == nullptr) {
         return false;
     }
