@@ -211,8 +211,10 @@ void CQDClientApp::ReturnToMainMenu()
     r_in.m_bDisconnectMessage = 0;
 
     // The game's questions and messages on top (a store's confirmation, a split stack) are
-    // cancelled with the game they belong to.
-    if (r_program.m_pGuiMan != nullptr) {
+    // cancelled with the game they belong to; a move to another server under way keeps its own,
+    // which lead on to the next game.
+    const bool l_bMoving = r_in.m_pConnection != nullptr && r_in.m_pConnection->GetState() != CQDClientConnection::kIdle;
+    if (r_program.m_pGuiMan != nullptr && !l_bMoving) {
         r_program.m_pGuiMan->CancelTopPanels();
     }
 
