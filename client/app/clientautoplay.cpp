@@ -93,6 +93,7 @@ constexpr CommandShape kShapes[] = {
     {"wait-open", CQDClientAutoplayCommand::kWaitOpen, 0, 1},
     {"wait-quest", CQDClientAutoplayCommand::kWaitQuest, 0, 1},
     {"wait-gold", CQDClientAutoplayCommand::kWaitGold, 1, 0},
+    {"wait-gold-below", CQDClientAutoplayCommand::kWaitGoldBelow, 1, 0},
     {"state", CQDClientAutoplayCommand::kState, 0, 0},
     {"quit", CQDClientAutoplayCommand::kQuit, 0, 0},
 };
@@ -119,6 +120,19 @@ bool IsPlainName(const std::string& a_sName)
         }
     }
     return true;
+}
+
+// The words a caption is found by: a plain name that may also hold the punctuation captions show
+// ("Players:_1_/_6"); still no space, no quote and no path.
+bool IsCaptionWords(const std::string& a_sWords)
+{
+    std::string l_sPlain = a_sWords;
+    for (char& r_c : l_sPlain) {
+        if (r_c == ':' || r_c == '/' || r_c == '.' || r_c == ',' || r_c == '!' || r_c == '?') {
+            r_c = '_';
+        }
+    }
+    return IsPlainName(l_sPlain);
 }
 
 struct WindowSize {
@@ -854,7 +868,9 @@ bool CQDClientAutoplay::ParseLine(const std::string& a_sLine, CQDClientAutoplayC
     r_command.m_eKind = l_pShape->m_eKind;
     std::string* const l_apNames[2] = {&r_command.m_sName, &r_command.m_sTag};
     for (int i = 0; i < l_pShape->m_nNames; ++i) {
-        if (!(l_words >> *l_apNames[i]) || !IsPlainName(*l_apNames[i])) {
+        const bool l_bWords = i == 1 && (r_command.m_eKind == CQDClientAutoplayCommand::kClickText ||
+                                         r_command.m_eKind == CQDClientAutoplayCommand::kWaitText);
+        if (!(l_words >> *l_apNames[i]) || !(l_bWords ? IsCaptionWords(*l_apNames[i]) : IsPlainName(*l_apNames[i]))) {
             r_sError = std::string(l_pShape->m_pWord) +
                        (r_command.m_eKind == CQDClientAutoplayCommand::kShot ? " needs a plain file name"
                         : r_command.m_eKind == CQDClientAutoplayCommand::kClickText ||
@@ -867,7 +883,7 @@ bool CQDClientAutoplay::ParseLine(const std::string& a_sLine, CQDClientAutoplayC
                                 r_command.m_eKind == CQDClientAutoplayCommand::kReport
                             ? " needs a panel name"
                             : " needs a name") +
-                       " (letters, digits, \"_\" and \"-\", at most 64)";
+                       " (letters, digits, \"_\" and \"-\", at most 64; words may also hold \":/.,!?\")";
             return false;
         }
     }
@@ -1741,16 +1757,20 @@ bool CQDClientAutoplay::IsCommandDone(CQDClientApp* a_pApp, const CQDClientAutop
         }
         return false;
     }
-    case CQDClientAutoplayCommand::kWaitGold: {
+    case CQDClientAutoplayCommand::kWaitGold:
+    case CQDClientAutoplayCommand::kWaitGoldBelow: {
         const CQDCCreature* l_pPlayer = a_pApp != nullptr ? a_pApp->GetPlayerCreature() : nullptr;
         const uint32_t l_nGold = l_pPlayer != nullptr ? l_pPlayer->m_nGold : 0u;
-        if (l_pPlayer != nullptr && static_cast<float>(l_nGold) >= a_command.m_afValues[0]) {
+        const bool l_bBelow = a_command.m_eKind == CQDClientAutoplayCommand::kWaitGoldBelow;
+        const float l_fGold = static_cast<float>(l_nGold);
+        if (l_pPlayer != nullptr && (l_bBelow ? l_fGold < a_command.m_afValues[0] : l_fGold >= a_command.m_afValues[0])) {
             LogAutoplayLine("gold " + std::to_string(l_nGold));
             return true;
         }
         if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
             r_sError = "the player has " + std::to_string(l_nGold) + " gold after " + std::to_string(kPanelWaitMs / 1000) +
-                       " s, not " + std::to_string(static_cast<int64_t>(a_command.m_afValues[0]));
+                       " s, not " + std::string(l_bBelow ? "below " : "") +
+                       std::to_string(static_cast<int64_t>(a_command.m_afValues[0]));
         }
         return false;
     }

@@ -76,6 +76,9 @@ TEST_F(PlayModulePanelTest, FileRowsShowTheFullNameWithTheSuffixAndAnUnreadableF
     EXPECT_EQ(r_panel.m_characterList.GetSelection(), 0) << "the first row is selected";
     ASSERT_NE(r_panel.GetSheet(), nullptr);
     EXPECT_STREQ(r_panel.GetSheet()->m_cShownFile.GetResRefStr().CStr(), "hero2");
+    // The file's character stands whole at its hit points before the game.
+    ASSERT_NE(r_panel.GetSheet()->GetCharacterPage(), nullptr);
+    EXPECT_STREQ(r_panel.GetSheet()->GetCharacterPage()->GetLabelText(CPanelSheetCharacter::kHitPoints).CStr(), "20/20");
 }
 
 struct KindCase {
@@ -464,14 +467,14 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ServerDetails,
     ::testing::Values(
         DetailsCase{"ASampleRecord", true, 1, 0, 1,
-                    "Module:: Demo\nPlayers: 2 / 6\nCharacter levels:: 1 - 5\nAddress:: 127.0.0.1:5121\n"
+                    "Module: Demo\nPlayers: 2 / 6\nCharacter levels: 1 - 5\nAddress: 127.0.0.1:5121\n"
                     "Player versus Player: Party\nServer: Multiplayer\n"},
         DetailsCase{"NoRecordOnlyTheGameSetting", false, 1, 0, 2, "Server: Running\n"},
         DetailsCase{"AnUnknownPvpValueShowsItsLabelOnly", true, 3, 0, 0,
-                    "Module:: Demo\nPlayers: 2 / 6\nCharacter levels:: 1 - 5\nAddress:: 127.0.0.1:5121\n"
+                    "Module: Demo\nPlayers: 2 / 6\nCharacter levels: 1 - 5\nAddress: 127.0.0.1:5121\n"
                     "Player versus Player: \nServer: Waiting for a module\n"},
         DetailsCase{"HostingAddsItsLine", true, 0, 1, 7,
-                    "Module:: Demo\nPlayers: 2 / 6\nCharacter levels:: 1 - 5\nAddress:: 127.0.0.1:5121\n"
+                    "Module: Demo\nPlayers: 2 / 6\nCharacter levels: 1 - 5\nAddress: 127.0.0.1:5121\n"
                     "You are hosting this game.\nPlayer versus Player: None\nServer: \n"}),
     [](const ::testing::TestParamInfo<DetailsCase>& a_info) { return a_info.param.m_pName; });
 

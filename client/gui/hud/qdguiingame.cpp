@@ -90,6 +90,7 @@ CQDGuiInGame::CQDGuiInGame()
 
 CQDGuiInGame::~CQDGuiInGame()
 {
+    m_bTearingDownForGood = true;
     Teardown();
     // What a HUD that was never built may hold all the same.
     delete m_pDMChooser;
@@ -318,6 +319,12 @@ void CQDGuiInGame::Teardown()
         UndockPanel(l_pQuickBar);
         delete l_pQuickBar;
         m_pQuickBar = nullptr;
+    }
+    // Fresh ones stand ready, as at the start: the server's quick bar and party messages for the
+    // next game come before its HUD is built (the quick bar of a player who is in no area yet).
+    if (!m_bTearingDownForGood) {
+        m_pPartyBar.reset(new (std::nothrow) CPanelPartyBar());
+        m_pQuickBar = new (std::nothrow) CPanelQuickBar();
     }
     DestroyMember(m_pActionQueue);
     DestroyMember(m_pEffectIcons);

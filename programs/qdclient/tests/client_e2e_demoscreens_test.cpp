@@ -685,14 +685,26 @@ TEST_F(DemoScreens, TheInGamePanelsOpenByTheirKeysInTheYard)
     ASSERT_NO_FATAL_FAILURE(WriteSettings());
     ASSERT_TRUE(fs::copy_file(m_sGame + "/localvault/demo_hero.bic", m_install.Path("localvault/demo_hero.bic"),
                               fs::copy_options::overwrite_existing));
-    ASSERT_NO_FATAL_FAILURE(WriteDriver({"wait-area", "wait 500", "shot yard 800 600"}, InGamePanels()));
+    ASSERT_NO_FATAL_FAILURE(
+        WriteDriver({"wait-area", "wait 500", "shot yard 800 600", "report PNL_PARTY_BAR"}, InGamePanels()));
     CheckScreens({"--headless", "+LoadNewModule", "demo", "--autoplay", m_install.Path("autoplay.txt")},
                  InGamePanels());
+    Picture l_yard;
+    ASSERT_TRUE(ReadPicture(m_install.Path("yard.tga"), l_yard));
     if (const char* l_pPictures = std::getenv("DEMO_SCREENS_PICTURES"); l_pPictures != nullptr && l_pPictures[0] != 0) {
-        Picture l_yard;
-        ASSERT_TRUE(ReadPicture(m_install.Path("yard.tga"), l_yard));
         EXPECT_TRUE(WritePng(l_yard, std::string(l_pPictures) + "/yard.png"));
     }
+    // The party bar wears the hero's portrait (the plum of the demo's first human woman), not the
+    // pale face of its bare frame: the portrait's middle, 8 pixels into the bar and 64 by 76.
+    const std::string l_sHead = "autoplay: report PNL_PARTY_BAR frame ";
+    const size_t l_nAt = m_sOutput.find(l_sHead);
+    ASSERT_NE(l_nAt, std::string::npos);
+    int l_nLeft = 0;
+    int l_nTop = 0;
+    ASSERT_EQ(std::sscanf(m_sOutput.c_str() + l_nAt + l_sHead.size(), "%d %d", &l_nLeft, &l_nTop), 2);
+    const std::array<int, 3> l_portrait = l_yard.At(std::clamp(l_nLeft + 40, 0, kWidth - 1), std::clamp(l_nTop + 46, 0, kHeight - 1));
+    EXPECT_GE(l_portrait[2] - l_portrait[1], 25) << "the portrait shows " << l_portrait[0] << " " << l_portrait[1] << " "
+                                                 << l_portrait[2];
 }
 
 // The typed characters of a text as the driver's "char" lines.
@@ -725,9 +737,11 @@ std::vector<Screen> MultiplayerScreens(uint16_t a_nPort)
         // on the demo's selection screen. Play does nothing until the server allows it, which its
         // answer to the opened selection does within the settle waits before the press; the yard's
         // first frames settle before its first panel.
+        // Before Play the Server tab describes the server by what it reports of itself.
         {"mp_character_selection", "pre_playmod",
          {"press directconnect OkButton", "wait-panel pre_playmod", "wait 300", "click 200 105"},
-         {"press pre_playmod PlayButton", "wait-area", "wait 500"}},
+         {"click-text pre_playmod Server", "wait-text pre_playmod Module:_demo", "wait-text pre_playmod Players:_1_/_6",
+          "wait-text pre_playmod Character_levels:_1_-_40", "press pre_playmod PlayButton", "wait-area", "wait 500"}},
     };
     // Named apart from the single-player game's pictures of the same panels.
     for (Screen l_screen : PanelsByKey()) {
@@ -754,6 +768,12 @@ TEST_F(DemoScreens, AGameOnARealServerIsJoinedFromTheMenusAndItsPanelsOpen)
     const std::vector<Screen> l_screens = MultiplayerScreens(m_nPort);
     ASSERT_NO_FATAL_FAILURE(WriteDriver(kFrontEndStart, l_screens));
     CheckScreens({"--headless", "--autoplay", m_install.Path("autoplay.txt")}, l_screens);
+    // The Server tab's text: the module, the players (the one joined of the host's 6) and the level
+    // range the host reports by default, each label with one colon.
+    for (const char* l_pShown : {"Module:_demo", "Players:_1_/_6", "Character_levels:_1_-_40"}) {
+        EXPECT_NE(m_sOutput.find(std::string("autoplay: text pre_playmod ") + l_pShown + " shown"), std::string::npos)
+            << l_pShown;
+    }
 }
 
 TEST_F(DemoScreens, TheFirstClickOnTheMainMenuReachesItsButton)

@@ -40,10 +40,11 @@ constexpr Rgb kCompassNeedle{240, 210, 40};
 constexpr Rgb kChatWindow{30, 22, 14};
 constexpr Rgb kChatBar{130, 70, 10};
 constexpr Rgb kWalkMarker{0, 230, 230};
-// The party bar's panel, portrait and buttons (hud.models) and a member's entry and picture
+// The party bar's panel and buttons (hud.models), the hero's portrait on it (po_hu_f_01_, the row
+// HumanF1 of data/demo/gui/chargen/portraits.pictures) and a member's entry and picture
 // (data/demo/gui/party/party.models).
 constexpr Rgb kPartyBarPanel{200, 30, 60};
-constexpr Rgb kPartyBarPortrait{230, 200, 200};
+constexpr Rgb kPartyBarPortrait{140, 60, 110};
 constexpr Rgb kPartyBarButton{191, 71, 87};
 constexpr Rgb kPartyMember{120, 20, 40};
 constexpr Rgb kPartyMemberPicture{230, 180, 180};

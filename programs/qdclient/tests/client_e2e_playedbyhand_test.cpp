@@ -36,6 +36,8 @@ constexpr double kFrameShare = 0.2;
 // field of view. The eye stands south of each area's middle so that the area shows above the HUD.
 constexpr std::array<float, 6> kYardEye = {15.0f, 6.6f, 45.0f, 0.0f, 0.0f, 60.0f};
 constexpr std::array<float, 6> kCellarEye = {10.0f, 4.4f, 30.0f, 0.0f, 0.0f, 60.0f};
+// The same from further west: the merchant shows right of the inventory on the screen's left half.
+constexpr std::array<float, 6> kCellarEyeWest = {1.0f, 4.4f, 30.0f, 0.0f, 0.0f, 60.0f};
 
 std::string CameraLine(const std::array<float, 6>& a_eye)
 {
@@ -293,6 +295,40 @@ protected:
         return l_nAt == std::string::npos ? std::string() : m_sOutput.substr(l_nAt, m_sOutput.find('\n', l_nAt) - l_nAt);
     }
 
+    // The gold of the first state line the driver logged after the line that begins so; -1 when
+    // there is none.
+    long GoldAfter(const std::string& a_sLine) const
+    {
+        const size_t l_nLine = m_sOutput.find("autoplay: " + a_sLine);
+        const size_t l_nState = l_nLine != std::string::npos ? m_sOutput.find("autoplay: state ", l_nLine) : l_nLine;
+        const size_t l_nGold = l_nState != std::string::npos ? m_sOutput.find(" gold ", l_nState) : l_nState;
+        return l_nGold != std::string::npos ? std::strtol(m_sOutput.c_str() + l_nGold + 6, nullptr, 10) : -1;
+    }
+
+    // The inventory's gold line ("Gold: <n>") at the driver's last report of the panel.
+    std::string ShownGoldLabel() const
+    {
+        const size_t l_nReport = m_sOutput.rfind("autoplay: report inv_panel frame ");
+        const size_t l_nAt = l_nReport != std::string::npos ? m_sOutput.find(" Gold: ", l_nReport) : l_nReport;
+        if (l_nAt == std::string::npos) {
+            return std::string();
+        }
+        return m_sOutput.substr(l_nAt, m_sOutput.find('\n', l_nAt) - l_nAt);
+    }
+
+    // The purchase took the charm's price at once: the gold went down, and the inventory, open
+    // all along, shows what the player has now.
+    void ExpectTheCharmsPriceTaken()
+    {
+        const long l_nBefore = GoldAfter("panel inv_panel open");
+        const long l_nAfter = GoldAfter("item Lucky_Charm in the inventory");
+        ASSERT_GT(l_nBefore, 0);
+        EXPECT_LT(l_nAfter, l_nBefore) << LastState();
+        const std::string l_sLabel = ShownGoldLabel();
+        EXPECT_NE(l_sLabel.find(": " + std::to_string(l_nAfter)), std::string::npos)
+            << "the inventory's gold label after the purchase: " << l_sLabel << "; the player has " << l_nAfter;
+    }
+
     std::string m_sOutput;
 };
 
@@ -422,20 +458,37 @@ std::vector<Step> AfterTheGoblinsFight(const std::vector<Step>& a_stretch)
 }
 
 // A click on the cellar door walks the player through it, down to the merchant, whose store sells
-// the charm the player clicks and confirms.
+// the charm the player clicks and confirms; the inventory, opened on arrival, stays open beside the store.
 std::vector<Step> TheCellarsCharm()
 {
     return {
         {"door", {"click-on Cellar_Door", "wait-in demo_cellar", CameraLine(kCellarEye)},
          {"click-on Cellar_Door at", "in area demo_cellar"}, {}, "", ""},
+        {"purse", Joined({Key(63), {"wait-panel inv_panel", "report inv_panel", CameraLine(kCellarEyeWest), "state"}}),
+         {"panel inv_panel open", "report inv_panel caption", "state area demo_cellar"}, {}, "", ""},
         {"merchant", {"click-on Mira"}, {"click-on Mira at", "panel PNL_DIALOG open"}, {}, "PNL_DIALOG", ""},
         {"store", {"wait-text PNL_DIALOG Show_me", "click-text PNL_DIALOG Show_me"}, {"click-text PNL_DIALOG", "panel INGAME_STORE open"},
          {"demo: the store opened"}, "INGAME_STORE", ""},
         {"buy", {"click-item Lucky_Charm"}, {"click-item Lucky_Charm at", "panel BUYSELL_CONFIRM open"}, {},
          "BUYSELL_CONFIRM", ""},
-        {"bought", {"click-text BUYSELL_CONFIRM OK", "wait-closed BUYSELL_CONFIRM", "wait-item Lucky_Charm", "state"},
-         {"click-text BUYSELL_CONFIRM", "item Lucky_Charm in the inventory", "state area demo_cellar"}, {}, "", ""},
+        {"bought", {"click-text BUYSELL_CONFIRM OK", "wait-closed BUYSELL_CONFIRM", "wait-item Lucky_Charm", "wait-gold-below 100",
+                    "report inv_panel", "state"},
+         {"click-text BUYSELL_CONFIRM", "item Lucky_Charm in the inventory", "report inv_panel caption",
+          "state area demo_cellar"},
+         {}, "", ""},
     };
+}
+
+// The goblin is fought on the way: the player walks up to it and orders the attack from its radial
+// menu, then, the fight going on, clicks the cellar door; the goblin follows and strikes during the
+// walk and while the door opens, and the player still goes through.
+std::vector<Step> TheGoblinFoughtOnTheWayToTheDoor()
+{
+    std::vector<Step> l_steps = TheGoblinsFight();
+    l_steps.back() = {"attack", {"click-entry Attack", "wait-closed GUI_RA_MENU"}, {"click-entry Attack at"}, {}, "", ""};
+    l_steps.push_back({"door", {"click-on Cellar_Door", "wait-in demo_cellar", "state"},
+                       {"click-on Cellar_Door at", "in area demo_cellar", "state area demo_cellar"}, {}, "", ""});
+    return l_steps;
 }
 
 // With the charm bought, the options menu saves the game; the game is left to the main menu, whose
@@ -538,24 +591,32 @@ TEST_F(PlayedByHand, TheGoblinDiesByTheRadialMenusAttackOnItsHost)
 }
 
 
-// The cellar door stands within the goblin's sight: the goblin is fought first.
+// The cellar door stands within the goblin's sight: the goblin comes after the player on the way
+// and strikes while the door opens; the walk still leads through.
 TEST_F(PlayedByHand, TheCellarDoorLeadsToTheMerchantsCharmInSinglePlayer)
 {
-    PlaySteps(Mode::kSinglePlayer, AfterTheGoblinsFight(TheCellarsCharm()));
-    // The charm costs the player gold.
+    PlaySteps(Mode::kSinglePlayer, TheCellarsCharm());
     EXPECT_NE(LastState().find("state area demo_cellar"), std::string::npos) << LastState();
-    EXPECT_EQ(LastState().find("gold 100 "), std::string::npos) << LastState();
     EXPECT_NE(LastState().find("Lucky_Charm"), std::string::npos) << LastState();
+    ExpectTheCharmsPriceTaken();
 }
 
-// The cellar door stands within the goblin's sight: the goblin is fought first here as well.
 TEST_F(PlayedByHand, TheCellarDoorLeadsToTheMerchantsCharmOnItsHost)
 {
-    PlaySteps(Mode::kHost, AfterTheGoblinsFight(TheCellarsCharm()));
-    // The charm costs the player gold.
+    PlaySteps(Mode::kHost, TheCellarsCharm());
     EXPECT_NE(LastState().find("state area demo_cellar"), std::string::npos) << LastState();
-    EXPECT_EQ(LastState().find("gold 100 "), std::string::npos) << LastState();
     EXPECT_NE(LastState().find("Lucky_Charm"), std::string::npos) << LastState();
+    ExpectTheCharmsPriceTaken();
+}
+
+TEST_F(PlayedByHand, TheGoblinFoughtOnTheWayTheCellarDoorStillLeadsDownInSinglePlayer)
+{
+    PlaySteps(Mode::kSinglePlayer, TheGoblinFoughtOnTheWayToTheDoor());
+}
+
+TEST_F(PlayedByHand, TheGoblinFoughtOnTheWayTheCellarDoorStillLeadsDownOnItsHost)
+{
+    PlaySteps(Mode::kHost, TheGoblinFoughtOnTheWayToTheDoor());
 }
 
 TEST_F(PlayedByHand, TheChestsUseAndTheDoorsOpenFromTheirRadialMenusInSinglePlayer)
@@ -573,6 +634,14 @@ TEST_F(PlayedByHand, TheChestsUseAndTheDoorsOpenFromTheirRadialMenusOnItsHost)
 TEST_F(PlayedByHand, TheCharmIsSavedAndLoadedBackFromTheMainMenuInSinglePlayer)
 {
     PlaySteps(Mode::kSinglePlayer, AfterTheGoblinsFight(TheCharmSavedAndLoaded()));
+    // The loaded character has the gold she was saved with (the state after the purchase): the
+    // module's gift for a new character is not given again.
+    const long l_nSaved = GoldAfter("item Lucky_Charm in the inventory");
+    const long l_nLoaded = GoldAfter("click-text pre_loadgame Hand");
+    EXPECT_GT(l_nSaved, 0);
+    EXPECT_EQ(l_nLoaded, l_nSaved) << LastState();
+    const std::string l_sServer = RunServerLog(Mode::kSinglePlayer);
+    EXPECT_NE(l_sServer.find("demo: a player came back"), std::string::npos);
 }
 
 }  // namespace qdv::test::client_e2e

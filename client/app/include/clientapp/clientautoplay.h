@@ -57,6 +57,7 @@
 //   wait-dead <name>                  until the creature of that name lies dead or is gone
 //   wait-open <name>                  until the door of that name stands open
 //   wait-gold <amount>                until the player holds at least that much gold
+//   wait-gold-below <amount>          until the player holds less gold than that (a price was paid)
 //   wait-quest <words>                until the player's journal holds a quest whose name or
 //                                     entry text holds the words, logged as "quest <name>: <text>
 //                                     in the journal"
@@ -109,6 +110,7 @@ struct CQDClientAutoplayCommand {
         kWaitOpen,
         kWaitQuest,
         kWaitGold,
+        kWaitGoldBelow,
         kState,
         kQuit
     };

@@ -232,6 +232,8 @@ public:
     uint32_t m_nChatCapacity = 0;
     uint32_t m_nChatCount = 0;
     int32_t m_bBuilt = 0;
+    // Set by the destructor: its teardown leaves no fresh quick bar or party bar behind.
+    bool m_bTearingDownForGood = false;
     int32_t m_nLevelUpAvailable = 0;
     int32_t m_bOptionsClosed = 1;
     int32_t m_bDisablePartyInvitePopup = 0;
