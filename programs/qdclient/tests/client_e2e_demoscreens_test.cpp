@@ -694,8 +694,8 @@ TEST_F(DemoScreens, TheInGamePanelsOpenByTheirKeysInTheYard)
     if (const char* l_pPictures = std::getenv("DEMO_SCREENS_PICTURES"); l_pPictures != nullptr && l_pPictures[0] != 0) {
         EXPECT_TRUE(WritePng(l_yard, std::string(l_pPictures) + "/yard.png"));
     }
-    // The party bar wears the hero's portrait (the plum of the demo's first human woman), not the
-    // pale face of its bare frame: the portrait's middle, 8 pixels into the bar and 64 by 76.
+    // The party bar wears the hero's portrait (a face the demo build renders), not the pale face of
+    // its bare frame (230 200 200): the portrait's middle, 8 pixels into the bar and 64 by 76.
     const std::string l_sHead = "autoplay: report PNL_PARTY_BAR frame ";
     const size_t l_nAt = m_sOutput.find(l_sHead);
     ASSERT_NE(l_nAt, std::string::npos);
@@ -703,8 +703,8 @@ TEST_F(DemoScreens, TheInGamePanelsOpenByTheirKeysInTheYard)
     int l_nTop = 0;
     ASSERT_EQ(std::sscanf(m_sOutput.c_str() + l_nAt + l_sHead.size(), "%d %d", &l_nLeft, &l_nTop), 2);
     const std::array<int, 3> l_portrait = l_yard.At(std::clamp(l_nLeft + 40, 0, kWidth - 1), std::clamp(l_nTop + 46, 0, kHeight - 1));
-    EXPECT_GE(l_portrait[2] - l_portrait[1], 25) << "the portrait shows " << l_portrait[0] << " " << l_portrait[1] << " "
-                                                 << l_portrait[2];
+    const int l_nFromFrame = std::abs(l_portrait[0] - 230) + std::abs(l_portrait[1] - 200) + std::abs(l_portrait[2] - 200);
+    EXPECT_GE(l_nFromFrame, 60) << "the portrait shows " << l_portrait[0] << " " << l_portrait[1] << " " << l_portrait[2];
 }
 
 // The typed characters of a text as the driver's "char" lines.
@@ -1388,9 +1388,6 @@ const std::vector<KnownFault> kKnownFaults = {
     // brightly; the caption has no backing of its own.
     {"hud", "QB_BUT67", "low contrast", "\"F1\" over the slot's bright icon"},
     {"hud", "QB_BUT66", "low contrast", "\"F2\" over the slot's bright icon"},
-    // The portraits are flat colour squares until the demo's generated portraits have faces.
-    {"hud", "PB_PORTRAIT", "no caption", "the party bar's portrait is one flat colour"},
-    {"creation_portrait", "CTL_CG_MPORTRAIT", "no caption", "the portraits to choose from are flat colour squares"},
     // A colour button shows the colour it sets; the demo's colour tables give it one flat grey.
     {"creation_appearance", "CTL_CG_BTN_COL", "no caption", "the colour buttons show one flat grey"},
     {"creation_appearance", "CTL_CG_BTN_COLW", "no caption", "the colour buttons show one flat grey"},

@@ -169,8 +169,10 @@ constexpr HudRect kLeftChat{"left chat window", 0, 36, 360, 98, &IsChat};
 constexpr HudRect kRightChat{"right chat window", 360, 36, 360, 98, &IsChat};
 // The party bar: 80 wide at the right edge, hanging 300 down from its place, which the bands of
 // the quick bar and the compass (111 pixels) and, while it is open, the chat prompt (20 more) push
-// down from the top: the part it covers either way.
-constexpr HudRect kPartyBarRect{"party bar", kWidth - 80, kHeight - 411, 80, 280, &IsPartyBar};
+// down from the top: the part it covers either way, below the portrait (8 to 84 pixels under the
+// bar's top, which may stand 20 pixels lower). The portrait shows the character's rendered face, a
+// picture and no colour of the bar's; the screens' cases check that the face is there.
+constexpr HudRect kPartyBarBelowPortrait{"party bar below its portrait", kWidth - 80, kHeight - 411, 80, 176, &IsPartyBar};
 
 class ClientHudEndToEnd : public ClientEndToEnd {
 protected:
@@ -283,7 +285,7 @@ TEST_F(ClientHudEndToEnd, TheHudStandsOverTheYardAndAClickOnTheGroundWalksThePla
     ASSERT_TRUE(ReadPicture(m_install.Path("hud.tga"), l_hud)) << "no picture of the HUD";
     ASSERT_EQ(l_hud.width, kWidth);
     ASSERT_EQ(l_hud.height, kHeight);
-    for (const HudRect& r_rect : {kQuickBar, kCompassRect, kLeftChat, kRightChat, kPartyBarRect}) {
+    for (const HudRect& r_rect : {kQuickBar, kCompassRect, kLeftChat, kRightChat, kPartyBarBelowPortrait}) {
         EXPECT_GE(l_hud.Share(r_rect.x, r_rect.y, r_rect.width, r_rect.height, r_rect.test), 0.6) << r_rect.name;
     }
     // The chat windows stand all but opaque over the yard, so that the yard does not show behind

@@ -290,6 +290,15 @@ TEST(ToolsetNewcomer, TheInventoryOkKeepsTheItemInTheOpenSheetAndTheMouseWorksAf
     ASSERT_NO_FATAL_FAILURE(SystemClick(l_pView->GLView, l_at, Qt::RightButton));
     QMenu* l_pMenu = l_pView->pmViewerArea;
     ASSERT_TRUE(WaitFor([l_pMenu] { return l_pMenu->isVisible(); }, 5000)) << "the right click opened no menu";
+    // Every entry the menu shows for the creature has its caption (once only two of them did).
+    QStringList l_uncaptioned;
+    for (QAction* l_pEntry : l_pMenu->actions()) {
+        if (l_pEntry->isVisible() && !l_pEntry->isSeparator() &&
+            (l_pEntry->text().trimmed().isEmpty() || l_pEntry->text().startsWith(QLatin1Char('#')))) {
+            l_uncaptioned << l_pEntry->objectName();
+        }
+    }
+    EXPECT_TRUE(l_uncaptioned.isEmpty()) << "entries without a caption: " << l_uncaptioned.join(QStringLiteral(", ")).toStdString();
     QAction* l_pProperties = l_pView->PopupAction("actInstanceProperties");
     ASSERT_TRUE(l_pProperties != nullptr && l_pProperties->isVisible()) << "the menu offers no Properties";
     ASSERT_NO_FATAL_FAILURE(SystemClick(l_pMenu, l_pMenu->actionGeometry(l_pProperties).center()));
