@@ -2,8 +2,13 @@
 // the key readers, the optional-content reader and the expected-digest reader. A text passes the
 // check only when signed by the key, values come trimmed and within one line, and the
 // optional-content arrays stay parallel.
+//
+// Seeds: fuzz/corpus/patchlists, the server's texts signed by the fixture key (the game's list,
+// the updater's list, optional content, a digest) and one unsigned:
+//   QDV_WRITE_SEEDS=fuzz/corpus/patchlists build/fuzz/qdv_fuzz_seeds patchlists_fuzz
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,10 +29,29 @@ bool Trimmed(const std::string& a_sValue)
            (kBlanks.find(a_sValue.front()) == std::string::npos && kBlanks.find(a_sValue.back()) == std::string::npos);
 }
 
+void WriteSeeds(const std::string& a_sFolder)
+{
+    const qdv::test::TestSigner l_signer;
+    // The first byte is also read as the length of a key name.
+    const std::pair<const char*, std::string> l_seeds[] = {
+        {"game_list", l_signer.Sign("\x11LatestGameVersion\nLatestGameVersion=1.24\nsite=http://patch.example/\n")},
+        {"updater_list", l_signer.Sign("\x08qdv.key \nLatestAutopatcherVersion 1.5\nqdv.key 00ff00ff\n")},
+        {"optional", l_signer.Sign("\x04item\n[Content]\nitem0=Music pack\nfile0=music.zip\nsize0=1200\n")},
+        {"digest", l_signer.Sign("\x00" "0123456789abcdef0123456789abcdef\n")},
+        {"unsigned", std::string("\x04siteLatestGameVersion=9.99\nsignature=00\n")},
+    };
+    for (const auto& [l_pName, l_sBytes] : l_seeds) {
+        std::FILE* l_pFile = std::fopen((a_sFolder + "/" + l_pName).c_str(), "wb");
+        Check(l_pFile != nullptr && std::fwrite(l_sBytes.data(), 1, l_sBytes.size(), l_pFile) == l_sBytes.size());
+        std::fclose(l_pFile);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
+    qdv::fuzz::WriteSeedsIfAsked("QDV_WRITE_SEEDS", WriteSeeds);
     static const qdv::test::TestSigner* s_pSigner = new qdv::test::TestSigner();
     qdv::fuzz::ByteReader l_reader(a_pData, a_nSize);
     const std::string l_sKey = l_reader.Counted();
