@@ -1,7 +1,8 @@
 // Feeds arbitrary texts to the updater's readers of the patch server's texts: the signature check,
 // the key readers, the optional-content reader and the expected-digest reader. A text passes the
 // check only when signed by the key, values come trimmed and within one line, and the
-// optional-content arrays stay parallel.
+// optional-content arrays stay parallel; the list's version and the installed one compare as an
+// order.
 //
 // Seeds: fuzz/corpus/patchlists, the server's texts signed by the fixture key (the game's list,
 // the updater's list, optional content, a digest) and one unsigned:
@@ -15,6 +16,7 @@
 #include "fuzzsupport.h"
 #include "platform/secret.h"
 #include "qdpatcher/filedigest.h"
+#include "qdpatcher/patching.h"
 #include "qdpatcher/patchlists.h"
 #include "testsupport/loopbackservers.h"
 
@@ -109,6 +111,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     if (qdv::patcher::IsVersionText(l_sKey)) {
         const std::string l_sName = qdv::patcher::PatchArchiveName("pc", "english", l_sKey, l_sKey);
         Check(l_sName.find('/') == std::string::npos && l_sName.find("..") == std::string::npos);
+    }
+
+    // The installed version against the list's: an order (each text equal to itself, the two
+    // answers of a pair opposite), whatever the server writes.
+    std::string l_sNewest;
+    qdv::patcher::GetKeyValue(l_sText, "latestgameversion", l_sNewest);
+    for (const std::string& l_sOther : {l_sKey, l_sValue, std::string("1.24"), std::string("1.24.0")}) {
+        const int l_nOrder = qdv::patcher::CompareVersions(l_sNewest, l_sOther);
+        Check(l_nOrder >= -1 && l_nOrder <= 1 && qdv::patcher::CompareVersions(l_sOther, l_sNewest) == -l_nOrder);
+        Check(qdv::patcher::CompareVersions(l_sOther, l_sOther) == 0);
     }
     return 0;
 }
