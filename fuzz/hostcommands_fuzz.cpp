@@ -13,8 +13,9 @@
 //   2. the client's check that refuses names its problem in one line;
 //   3. no password given on the command line or to the console ("-playerpassword", "-dmpassword",
 //      "-adminpassword", "playerpassword", "dmpassword", "adminpassword") shows in the parser's
-//      trace or the console's output, where the password is a text that appears nowhere else in
-//      the input.
+//      trace or the console's output. The target wraps each password in marks no fixed text of
+//      the programs holds ("Zq9" before, "9qZ" after), and looks for passwords that appear only
+//      once in what it hands over.
 //
 // Seeds: fuzz/corpus/hostcommands.
 #include <unistd.h>
@@ -49,15 +50,23 @@ std::vector<std::string> Split(const std::string& a_sText, char a_cAt)
     return l_parts;
 }
 
-// A password worth looking for: long enough not to be a word of the output by chance, and found
-// only once in the whole input.
-bool Distinctive(const std::string& a_sPassword, const std::string& a_sInput)
+// A password between marks, so that no fixed text of the programs (a help line, a status line)
+// can hold it.
+std::string Marked(const std::string& a_sPassword)
 {
-    if (a_sPassword.size() < 6 || a_sPassword.find_first_of(" \t\r\n") != std::string::npos) {
-        return false;
-    }
-    const size_t l_nFirst = a_sInput.find(a_sPassword);
-    return l_nFirst != std::string::npos && a_sInput.find(a_sPassword, l_nFirst + 1) == std::string::npos;
+    return "Zq9" + a_sPassword + "9qZ";
+}
+
+// A password worth looking for: found only once in all that was handed over.
+bool Distinctive(const std::string& a_sPassword, const std::string& a_sHandedOver)
+{
+    const size_t l_nFirst = a_sHandedOver.find(a_sPassword);
+    return l_nFirst != std::string::npos && a_sHandedOver.find(a_sPassword, l_nFirst + 1) == std::string::npos;
+}
+
+bool IsPasswordOption(const std::string& a_sOption)
+{
+    return a_sOption == "-playerpassword" || a_sOption == "-dmpassword" || a_sOption == "-adminpassword";
 }
 
 void FillServer(qdv::test::FakeHostServer& r_server)
@@ -76,6 +85,13 @@ void CommandLines(const std::string& a_sInput)
     l_arguments.insert(l_arguments.begin(), "qdhost");
     if (l_arguments.size() > 64) {
         l_arguments.resize(64);
+    }
+    std::string l_sHandedOver;
+    for (size_t i = 0; i < l_arguments.size(); ++i) {
+        if (i > 0 && IsPasswordOption(l_arguments[i - 1])) {
+            l_arguments[i] = Marked(l_arguments[i]);
+        }
+        l_sHandedOver += l_arguments[i] + '\n';
     }
     std::vector<const char*> l_pointers;
     std::vector<char*> l_mutable;
@@ -99,8 +115,7 @@ void CommandLines(const std::string& a_sInput)
     Check(!l_bAccepted || l_nResult != 0);
     for (size_t i = 1; i + 1 < l_arguments.size(); ++i) {
         const std::string& l_sOption = l_arguments[i];
-        if ((l_sOption == "-playerpassword" || l_sOption == "-dmpassword" || l_sOption == "-adminpassword") &&
-            Distinctive(l_arguments[i + 1], a_sInput)) {
+        if (IsPasswordOption(l_sOption) && Distinctive(l_arguments[i + 1], l_sHandedOver)) {
             Check(l_sTrace.find(l_arguments[i + 1]) == std::string::npos);
         }
     }
@@ -126,6 +141,7 @@ void ConsoleLines(const std::string& a_sInput)
     std::FILE* l_pFile = ::open_memstream(&l_pOutput, &l_nOutput);
     Check(l_pFile != nullptr);
     std::vector<std::string> l_passwords;
+    std::string l_sHandedOver;
     {
         qdv::test::FakeHostServer l_server;
         FillServer(l_server);
@@ -138,12 +154,16 @@ void ConsoleLines(const std::string& a_sInput)
         if (l_lines.size() > 32) {
             l_lines.resize(32);
         }
-        for (const std::string& l_sLine : l_lines) {
+        for (std::string& r_sLine : l_lines) {
             for (const char* l_pCommand : {"playerpassword ", "dmpassword ", "adminpassword "}) {
-                if (l_sLine.rfind(l_pCommand, 0) == 0) {
-                    l_passwords.push_back(l_sLine.substr(std::strlen(l_pCommand)));
+                if (r_sLine.rfind(l_pCommand, 0) == 0) {
+                    r_sLine = l_pCommand + Marked(r_sLine.substr(std::strlen(l_pCommand)));
+                    l_passwords.push_back(r_sLine.substr(std::strlen(l_pCommand)));
                 }
             }
+            l_sHandedOver += r_sLine + '\n';
+        }
+        for (const std::string& l_sLine : l_lines) {
             l_console.HandleLine(l_sLine);
             l_panel.OnTimer();
             l_console.ShowStatusChanges();
@@ -153,7 +173,7 @@ void ConsoleLines(const std::string& a_sInput)
     const std::string l_sOutput(l_pOutput, l_nOutput);
     std::free(l_pOutput);
     for (const std::string& l_sPassword : l_passwords) {
-        if (Distinctive(l_sPassword, a_sInput)) {
+        if (Distinctive(l_sPassword, l_sHandedOver)) {
             Check(l_sOutput.find(l_sPassword) == std::string::npos);
         }
     }
