@@ -192,6 +192,13 @@ void WriteSeeds(const std::string& a_sFolder)
 
 }  // namespace
 
+// The font configuration library keeps the font set the window's menus were measured with until
+// exit; the leak check is for our code, so that library is left out of it.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
     qdv::fuzz::WriteSeedsIfAsked("QDV_WRITE_SEEDS", WriteSeeds);

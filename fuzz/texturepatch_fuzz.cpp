@@ -3,7 +3,7 @@
 // client adds to its resources at start and whenever the texture quality changes.
 //
 // The input is cut at its first zero byte: before it the list's text, after it the bytes of the
-// archive "fuzzed.erf" in the patch folder. The client then loads the patch files twice, the
+// archive "fuzzed.erf" in the patch folder (listed as "fuzzed"). The client then loads the patch files twice, the
 // second time as a reload (each archive taken out first).
 //
 // Promises checked after every run (a broken one aborts, so the fuzzer reports it like a crash):
@@ -37,7 +37,7 @@ struct Client {
     {
         SetLumErrorLogPath(install.install.Path("LM_ERROR.LOG"));
         Check(install.install.MakeDir("patch"));
-        qdv::test::ErfWriter l_outside;
+        qdv::test::ErfWriter l_outside("ERF ");
         l_outside.Add("outside_tex", 3, "outside");
         Check(install.install.WriteFile("outside.erf", l_outside.Build()));
         resources = std::make_unique<CTavResMan>(int64_t{1} << 28);
@@ -51,14 +51,14 @@ struct Client {
 
 void WriteSeeds(const std::string& a_sFolder)
 {
-    qdv::test::ErfWriter l_pack;
+    qdv::test::ErfWriter l_pack("ERF ");
     l_pack.Add("yard_grass", 3, std::string(128, 'g'));
     l_pack.Add("yard_wall", 3, std::string(64, 'w'));
     const std::pair<const char*, std::string> l_seeds[] = {
-        {"one_pack", "[Patch]\nPatchFile000=fuzzed.erf\n" + std::string(1, '\0') + l_pack.Build()},
-        {"escaping", "[Patch]\nPatchFile000=../outside.erf\nPatchFile001=HD0:outside.erf\nPatchFile002=fuzzed.erf\n" +
+        {"one_pack", "[Patch]\nPatchFile000=fuzzed\n" + std::string(1, '\0') + l_pack.Build()},
+        {"escaping", "[Patch]\nPatchFile000=../outside\nPatchFile001=HD0:outside\nPatchFile002=fuzzed\n" +
                          std::string(1, '\0') + l_pack.Build()},
-        {"missing_and_gap", "[Patch]\nPatchFile000=nothere.erf\nPatchFile002=fuzzed.erf\n" + std::string(1, '\0')},
+        {"missing_and_gap", "[Patch]\nPatchFile000=nothere\nPatchFile002=fuzzed\n" + std::string(1, '\0')},
     };
     for (const auto& [l_pName, l_sBytes] : l_seeds) {
         std::FILE* l_pFile = std::fopen((a_sFolder + "/" + l_pName).c_str(), "wb");
@@ -90,7 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     Check(l_nFirst == 0 || l_nFirst == 1);
     Check(l_nSecond == 0 || l_nSecond == 1);
     Check(g_pTavResMan->Exists(CResRef("outside_tex"), 3, nullptr) == 0);
+    // The one plain list of the seeds: its archive's resources are known.
+    if (l_sList == "[Patch]\nPatchFile000=fuzzed\n" && l_nFirst == 1) {
+        Check(g_pTavResMan->Exists(CResRef("yard_grass"), 3, nullptr) != 0);
+    }
     // The archives go again, so that the next input starts from the installation alone.
-    g_pTavResMan->RemoveEncapsulatedResourceFile(CTavString("PATCH:fuzzed.erf"));
+    g_pTavResMan->RemoveEncapsulatedResourceFile(CTavString("PATCH:fuzzed"));
     return 0;
 }
