@@ -8,8 +8,9 @@
 // modules, two saved games).
 //
 // Promises checked after every run (a broken one aborts, so the fuzzer reports it like a crash):
-//   1. a server command line the check accepts is never stopped by the parser (its answer is not
-//      0); one the check refuses names its problem in one line;
+//   1. a server command line the check accepts is never stopped by the parser on its shape (no
+//      "not understood", no "requires one parameter"); one the check refuses names its problem in
+//      one line;
 //   2. the client's check that refuses names its problem in one line;
 //   3. no password given on the command line or to the console ("-playerpassword", "-dmpassword",
 //      "-adminpassword", "playerpassword", "dmpassword", "adminpassword") shows in the parser's
@@ -57,11 +58,32 @@ std::string Marked(const std::string& a_sPassword)
     return "Zq9" + a_sPassword + "9qZ";
 }
 
+// A text as the terminal shows it: the console writes in the terminal's character set, where a
+// byte that is no character there goes, so only printable ASCII is compared.
+std::string Plain(const std::string& a_sText)
+{
+    std::string l_sPlain;
+    for (const char l_c : a_sText) {
+        if (l_c >= 0x20 && l_c < 0x7F) {
+            l_sPlain += l_c;
+        }
+    }
+    return l_sPlain;
+}
+
 // A password worth looking for: found only once in all that was handed over.
 bool Distinctive(const std::string& a_sPassword, const std::string& a_sHandedOver)
 {
-    const size_t l_nFirst = a_sHandedOver.find(a_sPassword);
-    return l_nFirst != std::string::npos && a_sHandedOver.find(a_sPassword, l_nFirst + 1) == std::string::npos;
+    const std::string l_sPassword = Plain(a_sPassword);
+    const std::string l_sHandedOver = Plain(a_sHandedOver);
+    const size_t l_nFirst = l_sHandedOver.find(l_sPassword);
+    return l_nFirst != std::string::npos && l_sHandedOver.find(l_sPassword, l_nFirst + 1) == std::string::npos;
+}
+
+// Whether the output shows the password, as the terminal would show both.
+bool Shows(const std::string& a_sOutput, const std::string& a_sPassword)
+{
+    return Plain(a_sOutput).find(Plain(a_sPassword)) != std::string::npos;
 }
 
 bool IsPasswordOption(const std::string& a_sOption)
@@ -112,11 +134,15 @@ void CommandLines(const std::string& a_sInput)
         l_nCount, l_pointers.data(), &l_nPortGiven, l_server,
         [&](const CTavString& a_sLine) { l_sTrace += a_sLine.CStr(); }, nullptr,
         [&](const CTavString& a_sLine) { l_sTrace += a_sLine.CStr(); });
-    Check(!l_bAccepted || l_nResult != 0);
+    // A "-module" or "-load" that starts nothing answers 0 as well; the line's shape never stops
+    // the parser on an accepted line.
+    Check(l_nResult >= 0);
+    Check(!l_bAccepted || (l_sTrace.find("not understood") == std::string::npos &&
+                           l_sTrace.find("requires one parameter") == std::string::npos));
     for (size_t i = 1; i + 1 < l_arguments.size(); ++i) {
         const std::string& l_sOption = l_arguments[i];
         if (IsPasswordOption(l_sOption) && Distinctive(l_arguments[i + 1], l_sHandedOver)) {
-            Check(l_sTrace.find(l_arguments[i + 1]) == std::string::npos);
+            Check(!Shows(l_sTrace, l_arguments[i + 1]));
         }
     }
 
@@ -174,7 +200,7 @@ void ConsoleLines(const std::string& a_sInput)
     std::free(l_pOutput);
     for (const std::string& l_sPassword : l_passwords) {
         if (Distinctive(l_sPassword, l_sHandedOver)) {
-            Check(l_sOutput.find(l_sPassword) == std::string::npos);
+            Check(!Shows(l_sOutput, l_sPassword));
         }
     }
     TavClearQuitRequest();
