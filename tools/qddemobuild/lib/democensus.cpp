@@ -1830,8 +1830,10 @@ std::vector<std::string> TextNumberClashes(const std::vector<SourceText>& a_text
     }
     std::vector<std::string> l_clashes;
     for (const auto& [r_nStrRef, r_entries] : l_byNumber) {
-        const bool l_bDiffer = std::any_of(r_entries.begin(), r_entries.end(),
-                                           [&](const SourceText* a_pText) { return a_pText->text != r_entries[0]->text; });
+        // A named copy for the lambda: clang 14 (the fuzz build's) cannot capture a structured binding.
+        const std::vector<const SourceText*>& r_same = r_entries;
+        const bool l_bDiffer = std::any_of(r_same.begin(), r_same.end(),
+                                           [&](const SourceText* a_pText) { return a_pText->text != r_same[0]->text; });
         if (!l_bDiffer) {
             continue;
         }
