@@ -6,24 +6,28 @@
 //                     renamed over the old
 //   BM_CopyNewFile    the yardstick: copy_file of the new file over a target
 //   BM_ApplyRatio     both, side by side in each iteration; counter "ratio" = applying's time /
-//                     copying's (1.0: as fast); the aim is at most 3
+//                     copying's (1.0: as fast); the limit is 2, and a run above it ends with exit
+//                     status 1 after its report
 //
 // The files and the patch are made once in a temporary folder, removed when the program ends; the
 // old file is put back (untimed) before each application.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
 
+#include "failrun.h"
 #include "platform/patch.h"
 #include "testsupport/tempinstall.h"
 
 namespace {
 
 constexpr size_t kFileBytes = size_t{64} << 20;
+constexpr double kRatioLimit = 2.0;
 
 void* GoOn(uint32_t a_nId, void*)
 {
@@ -122,6 +126,10 @@ void BM_ApplyRatio(benchmark::State& r_state)
         l_fTheirs += CopySeconds();
     }
     r_state.counters["ratio"] = l_fOurs / l_fTheirs;
+    if (l_fOurs > kRatioLimit * l_fTheirs) {
+        std::printf("patchapply: applying took %.2f times the copy (limit %.1f)\n", l_fOurs / l_fTheirs, kRatioLimit);
+        qdv::bench::FailRun();
+    }
 }
 BENCHMARK(BM_ApplyRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
 

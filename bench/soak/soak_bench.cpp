@@ -677,7 +677,14 @@ int Run(const Options& a_options)
     }
     const double l_fJoinSeconds = std::chrono::duration<double>(Clock::now() - l_joinStart).count();
     const long l_nRssJoined = l_server.ResidentKilobytes();
-    std::printf("soak: all %zu players entered in %.1f s\n", l_players.size(), l_fJoinSeconds);
+    // What the entries cost: every byte any player received from its connection until the last
+    // one was in (the server runs one party, its default, so each entry regroups every player).
+    uint64_t l_nJoinBytes = 0;
+    for (const Player& r_player : l_players) {
+        l_nJoinBytes += r_player.m_pClient->BytesReceived();
+    }
+    std::printf("soak: all %zu players entered in %.1f s; the players received %.2f MB while they entered (one party)\n",
+                l_players.size(), l_fJoinSeconds, static_cast<double>(l_nJoinBytes) / 1e6);
     std::fflush(stdout);
 
     // The period in progress still holds the last players' entry (their characters loaded and

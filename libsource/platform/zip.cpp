@@ -301,6 +301,19 @@ int UnpackFlatAt(const std::string& a_sFile, uint64_t a_nStart, const std::strin
     return kOk;
 }
 
+int CheckZipInput(const std::string& a_sName)
+{
+    struct stat l_stat {};
+    if (::stat(a_sName.c_str(), &l_stat) != 0) {
+        return kZipNothingToDo;
+    }
+    const Descriptor l_probe(::open(a_sName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (l_probe.Get() < 0 || !S_ISREG(l_stat.st_mode)) {
+        return kZipCannotRead;
+    }
+    return kZipOk;
+}
+
 int Zip(const std::vector<std::string>& a_arguments)
 {
     if (a_arguments.size() < 3) {
@@ -331,13 +344,8 @@ int Zip(const std::vector<std::string>& a_arguments)
     // Every name is looked at before the archive is touched, so that a missing or unreadable file
     // leaves the archive as it was.
     for (const std::string& l_sName : l_names) {
-        struct stat l_stat {};
-        if (::stat(l_sName.c_str(), &l_stat) != 0) {
-            return kZipNothingToDo;
-        }
-        const Descriptor l_probe(::open(l_sName.c_str(), O_RDONLY | O_CLOEXEC));
-        if (l_probe.Get() < 0 || !S_ISREG(l_stat.st_mode)) {
-            return kZipCannotRead;
+        if (const int l_nProblem = CheckZipInput(l_sName); l_nProblem != kZipOk) {
+            return l_nProblem;
         }
     }
     int l_nError = 0;

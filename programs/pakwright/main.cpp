@@ -12,30 +12,6 @@
 
 namespace {
 
-// A batch run shows no window: every message goes to standard error and is answered with the
-// box's default.
-class StandardErrorPrompter final : public qdv::forms::CPrompter {
-public:
-    qdv::forms::Answer Show(QWidget*, const QString& a_sText, const QString&, qdv::forms::Icon,
-                            qdv::forms::Buttons a_buttons, qdv::forms::Answer a_default) override
-    {
-        std::fputs(a_sText.toLocal8Bit().constData(), stderr);
-        if (!a_sText.endsWith(QLatin1Char('\n'))) {
-            std::fputc('\n', stderr);
-        }
-        return a_buttons == qdv::forms::Buttons::kOk ? qdv::forms::Answer::kOk : a_default;
-    }
-    int Choose(QWidget* a_pOwner, const QString& a_sText, const QString& a_sCaption, qdv::forms::Icon a_icon,
-               const QStringList&, int, int a_nEscape) override
-    {
-        Show(a_pOwner, a_sText, a_sCaption, a_icon, qdv::forms::Buttons::kOk, qdv::forms::Answer::kOk);
-        return a_nEscape;
-    }
-    qdv::forms::FileAnswer OpenFiles(QWidget*, const qdv::forms::FileRequest&) override { return {}; }
-    qdv::forms::FileAnswer SaveFile(QWidget*, const qdv::forms::FileRequest&) override { return {}; }
-    QString ChooseFolder(QWidget*, const QString&, const QString&) override { return QString(); }
-};
-
 // Standard error of a batch run carries the program's own messages only, for the script that
 // started it; Qt's notes about the platform it runs on are not among them.
 void QuietQtMessages(QtMsgType a_type, const QMessageLogContext&, const QString& a_sMessage)
@@ -62,7 +38,7 @@ int main(int argc, char** argv)
     l_arguments.removeFirst();
     l_setup.arguments = l_arguments;
 
-    StandardErrorPrompter l_standardError;
+    qdv::forms::CStandardErrorPrompter l_standardError;
     std::unique_ptr<qdv::forms::ScopedPrompter> l_pBatchPrompter;
     if (l_arguments.size() >= 2) {
         l_pBatchPrompter = std::make_unique<qdv::forms::ScopedPrompter>(l_standardError);

@@ -134,6 +134,7 @@ void CQDSCreature::ResetMovementRecordOf(CQDSPlayer* a_pPlayer, int32_t a_nClien
         l_pRecord->m_vPosition[i] = 0.0f;
     }
     l_pRecord->m_nPathState = CQDSLastSentObject::kNoPathState;
+    l_pRecord->m_nPathPointsSent = 0;
     l_pRecord->m_nLastClientPathNumber = a_nClientPath - 1;
 }
 
@@ -384,6 +385,7 @@ void CQDSCreature::AnnouncePath(const std::vector<float>& a_aPoints)
 {
     m_lstPathPoints = a_aPoints;
     m_nPathPointsSent = 0;
+    ++m_nPathNumber;
 }
 
 float CQDSCreature::GetRemainingPathLength()

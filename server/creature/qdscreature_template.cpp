@@ -2,6 +2,7 @@
 // creature, a new character's default quick bar, and the creature instances an area's file lists.
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "gamerules/qddomain.h"
 #include "gamerules/qdgameobjectarray.h"
@@ -211,6 +212,7 @@ int CQDSCreature::PostProcess()
                 return 0;
             }
             CTavLinkedList<CQDSPlayer>& l_players = l_pApp->GetPlayerList();
+            std::vector<uint32_t> l_lstOthers;
             TavListPos l_pos = l_players.GetHeadPos();
             while (l_pos != nullptr) {
                 CQDSPlayer* l_pPlayer = l_players.GetAtPos(l_pos);
@@ -219,8 +221,14 @@ int CQDSCreature::PostProcess()
                 CQDSCreature* l_pOther = l_pObject != nullptr ? l_pObject->AsServerCreature() : nullptr;
                 if (l_pOther != nullptr && l_pOther != this && l_pOther->m_pStats != nullptr &&
                     l_pOther->m_pStats->m_bIsDM == 0) {
-                    l_join(l_pOther, m_pStats->m_nFactionId);
+                    l_lstOthers.push_back(l_pOther->m_idSelf);
                 }
+            }
+            // All at once: one by one, each would hear again of every other that moves with it,
+            // and a server of N players would send N^2 party messages at each entry.
+            CQDSFaction* l_pOwn = l_pFactions != nullptr ? l_pFactions->GetFaction(m_pStats->m_nFactionId) : nullptr;
+            if (l_pOwn != nullptr) {
+                l_pOwn->AddMembers(l_lstOthers);
             }
         }
         if (m_pReputation == nullptr) {

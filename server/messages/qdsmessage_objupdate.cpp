@@ -359,7 +359,9 @@ void WriteSpellData(CQDSMessage& r_message, CQDSCreature& r_creature)
     r_message.WriteInt(r_creature.m_nSpellCastValue);
 }
 
-void WritePathData(CQDSMessage& r_message, CQDSCreature& r_creature, bool a_bOwn)
+// The points already sent: the creature's own count, or more when the viewer's record was sent
+// more of the same path; the record then knows every point written here.
+void WritePathData(CQDSMessage& r_message, CQDSCreature& r_creature, bool a_bOwn, CQDSLastSentObject* a_pRecord)
 {
     uint8_t l_nPathByte = 0;
     if (a_bOwn) {
@@ -375,7 +377,10 @@ void WritePathData(CQDSMessage& r_message, CQDSCreature& r_creature, bool a_bOwn
         return;
     }
     const int32_t l_nTotal = static_cast<int32_t>(std::min<size_t>(r_creature.m_lstPathPoints.size() / 2, INT32_MAX));
-    const int32_t l_nSent = std::max<int32_t>(r_creature.m_nPathPointsSent, 0);
+    int32_t l_nSent = std::max<int32_t>(r_creature.m_nPathPointsSent, 0);
+    if (a_pRecord != nullptr && a_pRecord->m_nPathNumber == r_creature.m_nPathNumber) {
+        l_nSent = std::max(l_nSent, a_pRecord->m_nPathPointsSent);
+    }
     if (l_nTotal < l_nSent) {
         r_message.WriteWord(0);
         return;
@@ -392,6 +397,10 @@ void WritePathData(CQDSMessage& r_message, CQDSCreature& r_creature, bool a_bOwn
     for (int32_t i = l_nSent; i < l_nSent + l_nNew; ++i) {
         WriteScaledCoordinate(r_message, r_creature.m_lstPathPoints[static_cast<size_t>(i) * 2]);
         WriteScaledCoordinate(r_message, r_creature.m_lstPathPoints[static_cast<size_t>(i) * 2 + 1]);
+    }
+    if (a_pRecord != nullptr) {
+        a_pRecord->m_nPathNumber = r_creature.m_nPathNumber;
+        a_pRecord->m_nPathPointsSent = l_nSent + l_nNew;
     }
 }
 
@@ -498,11 +507,12 @@ void WriteCreatureName(CQDSMessage& r_message, CQDSCreature& r_creature)
 }
 
 // The creature-only parts of the update record, in their wire order.
-void WriteCreatureParts(CQDSMessage& r_message, CQDSCreature& r_creature, CQDSPlayer* a_pPlayer, uint32_t a_nMask)
+void WriteCreatureParts(CQDSMessage& r_message, CQDSCreature& r_creature, CQDSPlayer* a_pPlayer, uint32_t a_nMask,
+                        CQDSLastSentObject* a_pRecord)
 {
     CQDSCreature* l_pViewer = PlayerCreature(a_pPlayer);
     if ((a_nMask & 0x4) != 0) {
-        WritePathData(r_message, r_creature, PlayerObject(a_pPlayer) == &r_creature);
+        WritePathData(r_message, r_creature, PlayerObject(a_pPlayer) == &r_creature, a_pRecord);
     }
     if ((a_nMask & 0x40) != 0) {
         r_message.WriteWord(static_cast<uint16_t>(r_creature.m_nStateWord & 0xFFFF));
@@ -758,6 +768,6 @@ void CQDSMessage::WriteObjectUpdate(CQDSPlayer* a_pPlayer, CQDSObject* a_pObject
         WriteObjectName(*this, *a_pObject);
     }
     if (l_pCreature != nullptr) {
-        WriteCreatureParts(*this, *l_pCreature, a_pPlayer, l_nMask);
+        WriteCreatureParts(*this, *l_pCreature, a_pPlayer, l_nMask, a_pRecord);
     }
 }

@@ -451,21 +451,119 @@ void CQDSFaction::AddMember(uint32_t a_oidCreature, int a_bQuiet)
     }
 }
 
+void CQDSFaction::AddMembers(const std::vector<uint32_t>& a_lstCreatures)
+{
+    // Who comes, from which faction and with which party: taken before anyone moves, since each
+    // move changes the old party that the others would see.
+    struct Joiner {
+        uint32_t m_oid = 0;
+        int32_t m_nOldFaction = -1;
+        std::vector<uint32_t> m_lstHad;
+    };
+    std::vector<Joiner> l_lstJoiners;
+    std::vector<uint32_t> l_lstIds;
+    for (uint32_t l_oid : a_lstCreatures) {
+        CQDSCreature* l_pCreature = CreatureById(l_oid);
+        if (l_pCreature == nullptr || IsMember(l_oid) || std::find(l_lstIds.begin(), l_lstIds.end(), l_oid) != l_lstIds.end()) {
+            continue;
+        }
+        Joiner l_joiner;
+        l_joiner.m_oid = l_oid;
+        if (CQDSFaction* l_pOld = FactionOf(l_pCreature)) {
+            l_joiner.m_nOldFaction = l_pOld->m_nFactionId;
+            for (int32_t i = 0; i < l_pOld->m_lstMembers.num; ++i) {
+                if (l_pOld->m_lstMembers[i] != l_oid) {
+                    l_joiner.m_lstHad.push_back(l_pOld->m_lstMembers[i]);
+                }
+            }
+        }
+        l_lstJoiners.push_back(std::move(l_joiner));
+        l_lstIds.push_back(l_oid);
+    }
+    const auto l_sameParty = [&](const Joiner& a_joiner, uint32_t a_oidMember) {
+        for (const Joiner& r_other : l_lstJoiners) {
+            if (r_other.m_oid == a_oidMember) {
+                return r_other.m_nOldFaction == a_joiner.m_nOldFaction;
+            }
+        }
+        return false;
+    };
+    const int32_t l_nOriginal = m_lstMembers.num;
+    for (const Joiner& r_joiner : l_lstJoiners) {
+        CQDSCreature* l_pJoiner = CreatureById(r_joiner.m_oid);
+        if (l_pJoiner == nullptr || IsMember(r_joiner.m_oid)) {
+            continue;
+        }
+        if (CQDSFaction* l_pOld = FactionOf(l_pJoiner); l_pOld != nullptr && l_pOld != this) {
+            l_pOld->Leave(r_joiner.m_oid, false, &l_lstIds);
+        }
+        if (PlayerOf(r_joiner.m_oid) != nullptr) {
+            for (int32_t i = 0; i < m_lstMembers.num; ++i) {
+                CQDSCreature* l_pMember = CreatureById(m_lstMembers[i]);
+                if (l_pMember == nullptr || l_sameParty(r_joiner, m_lstMembers[i])) {
+                    continue;
+                }
+                if (IsPlayersCreature(l_pMember)) {
+                    l_pJoiner->SetPVPListFlag(m_lstMembers[i], 1, 1);
+                    l_pMember->SetPVPListFlag(r_joiner.m_oid, 1, 1);
+                }
+                ExchangeRelation(r_joiner.m_oid, m_lstMembers[i]);
+            }
+        }
+        m_lstMembers.Add(r_joiner.m_oid);
+        SetCreatureFaction(l_pJoiner, m_nFactionId);
+    }
+    if (m_lstMembers.num > l_nOriginal) {
+        for (int32_t i = 0; i < l_nOriginal; ++i) {
+            SendPartyList(m_lstMembers[i]);
+        }
+    }
+    // Each joiner's player hears of its party as it is now: only the members it did not have,
+    // or, when it lost one of them, the whole list.
+    for (const Joiner& r_joiner : l_lstJoiners) {
+        CQDSPlayer* l_pPlayer = PlayerOf(r_joiner.m_oid);
+        if (l_pPlayer == nullptr || !IsMember(r_joiner.m_oid)) {
+            continue;
+        }
+        std::vector<uint32_t> l_lstNew;
+        for (int32_t i = 0; i < m_lstMembers.num; ++i) {
+            if (m_lstMembers[i] != r_joiner.m_oid &&
+                std::find(r_joiner.m_lstHad.begin(), r_joiner.m_lstHad.end(), m_lstMembers[i]) == r_joiner.m_lstHad.end()) {
+                l_lstNew.push_back(m_lstMembers[i]);
+            }
+        }
+        bool l_bLostOne = false;
+        for (uint32_t l_oidHad : r_joiner.m_lstHad) {
+            l_bLostOne = l_bLostOne || !IsMember(l_oidHad);
+        }
+        if (l_bLostOne || r_joiner.m_lstHad.empty()) {
+            SendPartyList(r_joiner.m_oid);
+        } else {
+            for (uint32_t l_oidNew : l_lstNew) {
+                SendPartyIds(l_pPlayer, kPartyJoinedMinor, &l_oidNew, 1);
+            }
+        }
+    }
+}
+
 void CQDSFaction::RemoveMember(uint32_t a_oidCreature)
 {
     Leave(a_oidCreature, true);
 }
 
-void CQDSFaction::Leave(uint32_t a_oidCreature, bool a_bOwnParty)
+void CQDSFaction::Leave(uint32_t a_oidCreature, bool a_bOwnParty, const std::vector<uint32_t>* a_pAlsoLeaving)
 {
     CQDSCreature* l_pLeaver = CreatureById(a_oidCreature);
     if (l_pLeaver == nullptr || !IsMember(a_oidCreature)) {
         return;
     }
+    const auto l_alsoLeaving = [a_pAlsoLeaving](uint32_t a_oid) {
+        return a_pAlsoLeaving != nullptr && std::find(a_pAlsoLeaving->begin(), a_pAlsoLeaving->end(), a_oid) != a_pAlsoLeaving->end();
+    };
     if (PlayerOf(a_oidCreature) != nullptr && m_lstMembers.num > 1) {
         for (int32_t i = 0; i < m_lstMembers.num; ++i) {
             CQDSCreature* l_pMember = CreatureById(m_lstMembers[i]);
-            if (l_pMember == nullptr || m_lstMembers[i] == a_oidCreature) {
+            if (l_pMember == nullptr || m_lstMembers[i] == a_oidCreature || l_alsoLeaving(m_lstMembers[i])) {
                 continue;
             }
             if (IsPlayersCreature(l_pMember) && l_pMember->m_oidMaster != a_oidCreature) {
@@ -498,7 +596,9 @@ void CQDSFaction::Leave(uint32_t a_oidCreature, bool a_bOwnParty)
         return;
     }
     for (int32_t i = 0; i < m_lstMembers.num; ++i) {
-        TellMember(m_lstMembers[i], kPartyLeftMinor, a_oidCreature);
+        if (!l_alsoLeaving(m_lstMembers[i])) {
+            TellMember(m_lstMembers[i], kPartyLeftMinor, a_oidCreature);
+        }
     }
 }
 

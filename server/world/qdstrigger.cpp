@@ -482,10 +482,17 @@ int CQDSTrigger::LoadFromTemplate(const CTavString& a_sResRef)
     m_sLinkedTo = l_pGFF->ReadFieldCTavString(&l_top, "LinkedTo", &l_bOk, CTavString());
     m_sTag = l_pGFF->ReadFieldCTavString(&l_top, "Tag", &l_bOk, CTavString()).FilterIdentifier();
     m_bAutoRemoveKey = l_pGFF->ReadFieldBYTE(&l_top, "AutoRemoveKey", &l_bOk, 0);
+    // The editor's blueprint carries the cursor its trigger shows; a transition always shows the
+    // transition cursor and a trap none, as the instance loader gives them.
+    m_nCursor = l_pGFF->ReadFieldBYTE(&l_top, "Cursor", &l_bOk, 0);
     const int32_t l_nType = l_pGFF->ReadFieldINT(&l_top, "Type", &l_bOk, 0);
     m_bAreaTransition = l_nType == 1 ? 1 : 0;
     m_bTrapFlag = l_nType == 2 ? 1 : 0;
+    if (l_nType == 1) {
+        m_nCursor = 1;
+    }
     if (l_nType == 2) {
+        m_nCursor = 0;
         m_nTrapType = l_pGFF->ReadFieldBYTE(&l_top, "TrapType", &l_bOk, m_nTrapType);
         m_sScripts[SCRIPT_TRAP_TRIGGERED] =
             l_pGFF->ReadFieldCResRef(&l_top, "OnTrapTriggered", &l_bOk, CResRef()).GetResRefStr();

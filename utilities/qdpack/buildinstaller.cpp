@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <fstream>
 #include <set>
-#include <thread>
 
 #include "platform/safewrite.h"
 #include "platform/zip.h"
@@ -34,11 +33,6 @@ const char* const kRefusedNames[] = {"qdunpacker", "qdclient", "qdhost", "qdforg
 QString WithName(QString a_sText, const QString& a_sValue)
 {
     return a_sText.replace(QStringLiteral("<filename>"), a_sValue);
-}
-
-void StepBar(QProgressBar* a_pBar)
-{
-    a_pBar->setValue(std::min(a_pBar->maximum(), a_pBar->value() + 1));
 }
 
 }  // namespace
@@ -86,6 +80,7 @@ void CBuilderDlg::ReportBuildFailure(int a_nCode, bool a_bEntryStep, const QStri
 void CBuilderDlg::BuildInstaller()
 {
     m_bBuilding = true;
+    m_bBuilt = false;
     struct Done {
         bool& bFlag;
         ~Done() { bFlag = false; }
@@ -110,7 +105,9 @@ void CBuilderDlg::BuildInstaller()
     }
     std::string l_sInstall;
     std::string l_sOutFolder;
-    if (!m_sCurrentListPath.isEmpty()) {
+    if (!m_sOutputFolder.empty()) {
+        l_sOutFolder = m_sOutputFolder + (m_sOutputFolder.back() == '/' ? "" : "/");
+    } else if (!m_sCurrentListPath.isEmpty()) {
         l_sOutFolder = QFileInfo(m_sCurrentListPath).absolutePath().toStdString() + "/";
     } else {
         if (!InstallFolder(l_sInstall)) {
@@ -176,26 +173,34 @@ void CBuilderDlg::BuildInstaller()
     m_pUpper->setRange(0, l_nEntries + 2);
     m_pUpper->setValue(0);
 
+    // The archive is written once with every file: added one by one, each addition rewrote the
+    // whole archive, and a build grew with the square of its files. Each entry is looked at first:
+    // one that cannot be read is named, and the archive then holds what came before it.
+    const QStringList l_entries = Entries();
+    std::vector<std::string> l_zip{"zip.exe", "-6", "-j", l_sArchive, l_sManifest, l_sInstaller};
+    int l_nEntryProblem = qdv::zip::kZipOk;
+    QString l_sFailedEntry;
+    for (const QString& l_sEntry : l_entries) {
+        m_pStatus->setText(WithName(Text(2044), BareName(l_sEntry)));
+        l_nEntryProblem = qdv::zip::CheckZipInput(l_sEntry.toStdString());
+        if (l_nEntryProblem != qdv::zip::kZipOk) {
+            l_sFailedEntry = l_sEntry;
+            break;
+        }
+        l_zip.push_back(l_sEntry.toStdString());
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     m_pStatus->setText(WithName(Text(2044), QStringLiteral("qdunpacker")));
-    int l_nCode = ZipFiles({"zip.exe", "-6", "-j", l_sArchive, l_sManifest, l_sInstaller});
+    const int l_nCode = ZipFiles(l_zip);
     if (l_nCode != 0) {
         ReportBuildFailure(l_nCode, false, QString(), QString::fromStdString(l_sArchive));
         return;
     }
-    StepBar(m_pUpper);
-    StepBar(m_pUpper);
-    const QStringList l_entries = Entries();
-    for (const QString& l_sEntry : l_entries) {
-        m_pStatus->setText(WithName(Text(2044), BareName(l_sEntry)));
-        l_nCode = ZipFiles({"zip.exe", "-6", "-j", l_sArchive, l_sEntry.toStdString()});
-        if (l_nCode != 0) {
-            ReportBuildFailure(l_nCode, true, l_sEntry, QString::fromStdString(l_sArchive));
-            return;
-        }
-        StepBar(m_pUpper);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (l_nEntryProblem != qdv::zip::kZipOk) {
+        ReportBuildFailure(l_nEntryProblem, true, l_sFailedEntry, QString::fromStdString(l_sArchive));
+        return;
     }
+    m_pUpper->setValue(m_pUpper->maximum());
     std::remove(l_sManifest.c_str());
     const qint64 l_nArchiveSize = QFileInfo(QString::fromStdString(l_sArchive)).size();
     m_pLower->setRange(0, static_cast<int>(std::min<qint64>(l_nArchiveSize, INT32_MAX)));
@@ -241,7 +246,52 @@ void CBuilderDlg::BuildInstaller()
     l_archive.close();
     std::remove(l_sArchive.c_str());
     m_pStatus->setText(Text(2046));
+    m_bBuilt = true;
     Message(WithName(Text(2057), l_sOutputText), Text(2040), forms::Icon::kInformation);
+}
+
+BuilderCommandLine ReadBuilderCommandLine(const std::vector<std::string>& a_arguments)
+{
+    BuilderCommandLine l_line;
+    for (size_t l_n = 0; l_n < a_arguments.size() && l_line.sError.empty(); ++l_n) {
+        const std::string& l_sWord = a_arguments[l_n];
+        std::string* l_pValue = l_sWord == "--manifest" ? &l_line.sList : l_sWord == "--out" ? &l_line.sPackage : nullptr;
+        if (l_pValue == nullptr) {
+            l_line.sError = (!l_sWord.empty() && l_sWord[0] == '-' ? "unknown option '" : "unexpected argument '") +
+                            l_sWord + "'";
+        } else if (l_n + 1 >= a_arguments.size() || a_arguments[l_n + 1].empty()) {
+            l_line.sError = "the option '" + l_sWord + "' needs a value";
+        } else {
+            *l_pValue = a_arguments[++l_n];
+        }
+    }
+    if (l_line.sError.empty() && (!l_line.sList.empty() || !l_line.sPackage.empty())) {
+        if (l_line.sList.empty() || l_line.sPackage.empty()) {
+            l_line.sError = "--manifest and --out go together";
+        } else if (l_line.sPackage.size() <= 4 || l_line.sPackage.compare(l_line.sPackage.size() - 4, 4, ".run") != 0) {
+            l_line.sError = "the package '" + l_line.sPackage + "' must be named NAME.run";
+        } else {
+            l_line.bBatch = true;
+        }
+    }
+    return l_line;
+}
+
+int BuildPackage(const BuilderCommandLine& a_line)
+{
+    forms::CStandardErrorPrompter l_standardError;
+    const forms::ScopedPrompter l_prompter(l_standardError);
+    const QFileInfo l_package(QString::fromStdString(a_line.sPackage));
+    CBuilderDlg l_dialog;
+    l_dialog.OpenResourceListFile(QFileInfo(QString::fromStdString(a_line.sList)).absoluteFilePath());
+    if (l_dialog.Entries().isEmpty()) {
+        std::fprintf(stderr, "qdpackmaker: the list %s names no file to pack\n", a_line.sList.c_str());
+        return 1;
+    }
+    l_dialog.NameBox()->setText(l_package.completeBaseName());
+    l_dialog.SetOutputFolder(l_package.absolutePath().toStdString());
+    l_dialog.BuildInstaller();
+    return l_dialog.Built() ? 0 : 1;
 }
 
 }  // namespace qdv::pack

@@ -552,7 +552,6 @@ bool CBuilderDlg::ReadListFile(const QString& a_sPath, bool a_bDropLoad)
             continue;
         }
         const QTreeWidgetItem* l_pItem = InsertEntry(l_sPath, true);
-        SizeColumns();
         if (l_pItem->text(2) == QLatin1String("0")) {
             if (a_bDropLoad) {
                 m_emptyFiles << l_sPath;
@@ -561,6 +560,8 @@ bool CBuilderDlg::ReadListFile(const QString& a_sPath, bool a_bDropLoad)
             }
         }
     }
+    // Once for the whole list: measured after each row, a long list took the square of its rows.
+    SizeColumns();
     if (!a_bDropLoad) {
         m_bListModified = false;
         UpdateTitle();

@@ -600,9 +600,25 @@ QString Fetcher::FetchSignedFile(const std::string& a_sFile, std::string& r_sTex
         return l_sError;
     }
     if (!secret::VerifySigned(l_sContents, m_settings.sPublicKey, &r_sText)) {
+        if (TakeUnsigned(l_sContents, a_sFile, r_sText)) {
+            return QString();
+        }
         return QStringLiteral("The patch server's text is not correctly signed: ") + Latin(a_sFile);
     }
     return QString();
+}
+
+bool Fetcher::TakeUnsigned(const std::string& a_sContents, const std::string& a_sWhat, std::string& r_sText)
+{
+    if (!m_settings.bUnsafeUnsignedTexts) {
+        return false;
+    }
+    m_updater.Log().LogLine(QStringLiteral("UNSAFE: ") + Latin(a_sWhat) +
+                                QStringLiteral(" is taken without a valid signature (UnsafeUnsignedTexts=1): whoever can "
+                                               "change it on its way chooses what is installed."),
+                            QString(), false, kLogRed);
+    r_sText = a_sContents;
+    return true;
 }
 
 QString Fetcher::FetchSignedList(const std::string& a_sRequest, int a_nSlot, int a_nLooks, const std::string& a_sFile,
@@ -625,6 +641,9 @@ QString Fetcher::FetchSignedList(const std::string& a_sRequest, int a_nSlot, int
     if (!l_sAnswer.empty()) {
         if (secret::VerifySigned(l_sAnswer, m_settings.sPublicKey, &r_sText)) {
             Debug(QStringLiteral("Using Version Info from Patch Version Server"));
+            return QString();
+        }
+        if (TakeUnsigned(l_sAnswer, a_sRequest, r_sText)) {
             return QString();
         }
         m_updater.Log().LogLine(QStringLiteral("The version server's answer is not correctly signed: ") + Latin(a_sRequest),

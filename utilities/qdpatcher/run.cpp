@@ -81,12 +81,17 @@ bool RunUpdate(Updater& a_updater, Fetcher& a_fetcher, Patcher& a_patcher)
         return false;
     };
     // Every connected run brings the updater's parts up to date first, a local archive or not: the
-    // patch engine is checked against its signed digest before it is loaded.
+    // patch engine is checked against its signed digest before it is loaded. A local archive is
+    // applied all the same when that fails (the server unreachable, say), as a run without a
+    // connection applies it; a run told it is always connected ends instead.
     if (l_bConnected) {
         if (!l_selfUpdate(QStringLiteral("PatchUpdateAutopatcher returned failure. "),
                           l_bLocal ? QStringLiteral("Connection Detected. Local patch file.")
                                    : QStringLiteral("Connection Detected. No local patch file."))) {
-            return false;
+            if (!l_bLocal || l_bAlwaysConnected || a_patcher.HandedOver() || a_updater.m_bStopRequest) {
+                return false;
+            }
+            RunDebug(a_updater, QStringLiteral("Applying the local patch file without the self-update."));
         }
     } else if (!l_bLocal) {
         // The dial-up setting is never readable here.

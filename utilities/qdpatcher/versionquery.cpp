@@ -104,6 +104,9 @@ ServerSettings ReadServerSettings(const std::string& a_sNativeFile)
             r_nTargetMs = l_nSeconds * 1000;
         }
     };
+    int32_t l_nUnsafe = 0;
+    l_settings.bUnsafeUnsignedTexts = ini::ReadValue(a_sNativeFile, "Server", "UnsafeUnsignedTexts", l_sValue) &&
+                                      ini::ParseIniInteger(l_sValue, l_nUnsafe) && l_nUnsafe == 1;
     l_readSeconds("ConnectTimeout", l_settings.nConnectTimeoutMs);
     l_readSeconds("ReadTimeout", l_settings.nReadTimeoutMs);
     if (l_settings.sVersionHost.empty()) {

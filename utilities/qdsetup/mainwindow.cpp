@@ -19,6 +19,7 @@
 #include "platform/process.h"
 #include "platform/prompter.h"
 #include "platform/tlkformat.h"
+#include "platform/window.h"
 #include "qdsetup/hardwareoptions.h"
 #include "qdsetup/options.h"
 #include "qdsetup/qdvoptions.h"
@@ -220,6 +221,9 @@ void TfrmWarning::closeEvent(QCloseEvent* a_pEvent)
 
 TfrmMain::TfrmMain(SetupStart a_start) : m_start(std::move(a_start))
 {
+    // The Options dialog's display modes start SDL's video; SDL would then take SIGTERM and
+    // SIGINT for a quit event of its own that this Qt window never reads.
+    qdv::window::LeaveTerminationSignalsAlone();
     // 1. The form.
     m_sFolder = qdv::launcher::GetProgramFolder(m_start.sProgramPath);
     BuildControls();

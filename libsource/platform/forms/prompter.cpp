@@ -1,6 +1,8 @@
 // The default prompter over QMessageBox and QFileDialog.
 #include "platform/prompter.h"
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QColor>
 #include <QColorDialog>
@@ -281,6 +283,23 @@ CPrompter* CPrompter::Install(CPrompter* a_pPrompter)
     CPrompter* l_pOld = g_pPrompterInForce;
     g_pPrompterInForce = a_pPrompter;
     return l_pOld;
+}
+
+Answer CStandardErrorPrompter::Show(QWidget*, const QString& a_sText, const QString&, Icon, Buttons a_buttons,
+                                    Answer a_default)
+{
+    std::fputs(a_sText.toLocal8Bit().constData(), stderr);
+    if (!a_sText.endsWith(QLatin1Char('\n'))) {
+        std::fputc('\n', stderr);
+    }
+    return a_buttons == Buttons::kOk ? Answer::kOk : a_default;
+}
+
+int CStandardErrorPrompter::Choose(QWidget* a_pOwner, const QString& a_sText, const QString& a_sCaption, Icon a_icon,
+                                   const QStringList&, int, int a_nEscape)
+{
+    Show(a_pOwner, a_sText, a_sCaption, a_icon, Buttons::kOk, Answer::kOk);
+    return a_nEscape;
 }
 
 }  // namespace qdv::forms

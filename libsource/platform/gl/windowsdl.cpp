@@ -378,6 +378,11 @@ DisplayModes& SdlDisplayModesInstance()
 }
 
 }  // namespace detail
+void LeaveTerminationSignalsAlone()
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+}
+
 bool ShowErrorBox(const char* a_pTitle, const char* a_pText)
 {
     // SDL shows a simple box before it is initialised, through the display's own toolkit.

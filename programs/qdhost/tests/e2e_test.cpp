@@ -334,6 +334,58 @@ TEST(QdhostCommandLine, AnUnknownOptionOrAMissingValueStopsTheServerNamingIt)
     }
 }
 
+// On a one-party server (the default) each player who enters gathers every other player into its
+// party. Each player already in hears of the newcomer once (a party message and the pair's
+// relation), and the newcomer gets the party once: what an entry sends grows with the number of
+// players, not with its square, and every party bar ends up holding all the others.
+TEST_F(EndToEndGame, PartyJoinTellsEachPlayerOnceOfTheNewcomer)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer({"-maxclients", "10", "-module", "demo"}));
+    const char* const l_aNames[] = {"Ada", "Bob", "Cyd", "Dee", "Eve", "Fay", "Gus", "Hal"};
+    std::vector<ScriptedClient*> l_players;
+    for (const char* l_pName : l_aNames) {
+        ReceivedBytes l_entry;
+        for (ScriptedClient* l_pIn : l_players) {
+            l_pIn->CountBytesInto(&l_entry);
+        }
+        ScriptedClient& r_new = NewClient();
+        r_new.CountBytesInto(&l_entry);
+        ASSERT_NO_FATAL_FAILURE(Enter(r_new, l_pName));
+        const uint32_t l_nNew = r_new.OwnCreature();
+        const size_t l_nIn = l_players.size();
+        EXPECT_TRUE(r_new.WaitFor(
+            [&] {
+                bool l_bAll = r_new.PartyMembers().size() == l_nIn;
+                for (ScriptedClient* l_pIn : l_players) {
+                    l_pIn->Pump();
+                    l_bAll = l_bAll && l_pIn->PartyMembers().count(l_nNew) == 1;
+                }
+                return l_bAll;
+            },
+            kStepMs))
+            << l_pName << ": a party bar does not show the party; the newcomer's holds " << r_new.PartyMembers().size()
+            << " of " << l_nIn;
+        l_players.push_back(&r_new);
+        for (ScriptedClient* l_pIn : l_players) {
+            l_pIn->CountBytesInto(nullptr);
+        }
+        uint64_t l_nPartyMessages = 0;
+        std::string l_sKinds;
+        for (const auto& [l_sKind, r_count] : l_entry.kinds) {
+            if (l_sKind.rfind("message 14.", 0) == 0 || l_sKind == "message 41.3") {
+                l_nPartyMessages += r_count.count;
+                l_sKinds += " " + l_sKind + " x" + std::to_string(r_count.count);
+            }
+        }
+        // Per player in: one party message and the two halves of the pair's relation; the
+        // newcomer: its party list.
+        EXPECT_LE(l_nPartyMessages, 3 * l_nIn + 1) << l_pName << " entered beside " << l_nIn << " players:" << l_sKinds;
+    }
+    for (ScriptedClient* l_pPlayer : l_players) {
+        EXPECT_EQ(l_pPlayer->PartyMembers().size(), l_players.size() - 1);
+    }
+}
+
 TEST_F(EndToEndGame, APlayerJoinsEntersAndIsToldAboutItsCreature)
 {
     StartServer();

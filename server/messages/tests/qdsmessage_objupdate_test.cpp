@@ -408,6 +408,23 @@ TEST_F(RecordTest, PathDataSendsTheNewPoints)
     EXPECT_EQ(l_update.newPoints, 0);
 }
 
+// A walk's points cost each viewer once: the same path again (its animation changed, say) brings
+// no points, another viewer and a new path bring them all.
+TEST_F(RecordTest, EachViewerIsSentAPathsPointsOnce)
+{
+    Creature().m_nAnimation = 2;
+    Creature().AnnouncePath({1.0f, 2.0f, 3.5f, 4.25f, 6.0f, 7.0f});
+    CQDSLastSentObject l_first;
+    CQDSLastSentObject l_second;
+    EXPECT_EQ(UpdateOf(&Creature(), &l_first, 0x4).newPoints, 3);
+    EXPECT_EQ(UpdateOf(&Creature(), &l_first, 0x4).newPoints, 0) << "the same path to the same viewer";
+    EXPECT_EQ(UpdateOf(&Creature(), &l_second, 0x4).newPoints, 3) << "another viewer";
+    Creature().AnnouncePath({8.0f, 9.0f});
+    const DecodedUpdate l_update = UpdateOf(&Creature(), &l_first, 0x4);
+    EXPECT_EQ(l_update.newPoints, 1) << "a new path";
+    EXPECT_EQ(l_update.pathPoints, (std::vector<std::pair<uint32_t, uint32_t>>{{800, 900}}));
+}
+
 TEST_F(RecordTest, AddRecordsOfTheOtherKinds)
 {
     RecordContext l_context = Context();

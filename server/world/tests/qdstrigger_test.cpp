@@ -591,8 +591,18 @@ TEST_F(RegionTest, BlueprintsGiveTheirOutlineKindAndTag)
         g.WriteFieldCTavString(&s, CTavString("BP_WP"), "Tag");
         g.WriteFieldFLOAT(&s, 3.0f, "XPosition");
     });
+    // A generic trigger as the editor's trigger blueprint writes it, with the cursor it shows.
+    l_fnWrite("override/signpost.utt", "UTT ", [](CResGFF& g, CResGFFStructRef& s) {
+        g.WriteFieldINT(&s, 0, "Type");
+        g.WriteFieldBYTE(&s, 4, "Cursor");
+        WriteOutline(g, s, {{0.0f, 0.0f}, {2.0f, 0.0f}, {0.0f, 2.0f}});
+    });
     ASSERT_EQ(m_pResMan->RemoveResourceDirectory("OVERRIDE:"), 1);
     ASSERT_EQ(m_pResMan->AddResourceDirectory("OVERRIDE:"), 1);
+
+    CQDSTrigger l_sign(0x32f);
+    ASSERT_EQ(l_sign.LoadFromTemplate(CTavString("signpost")), 1);
+    EXPECT_EQ(l_sign.m_nCursor, 4) << "the blueprint's cursor";
 
     CQDSTrigger l_trap(0x330);
     ASSERT_EQ(l_trap.LoadFromTemplate(CTavString("oldtrap")), 1);
@@ -604,6 +614,7 @@ TEST_F(RegionTest, BlueprintsGiveTheirOutlineKindAndTag)
     EXPECT_EQ(l_trap.m_cOutline.m_aCorners[1][0], 7.0f);
     EXPECT_EQ(l_trap.m_vPosition[0], 0.0f);  // the blueprint's position places only the outline
     EXPECT_EQ(l_trap.m_vOrientation[0], 1.0f);
+    EXPECT_EQ(l_trap.m_nCursor, 0) << "a trap shows no cursor of its own";
     CQDSTrigger l_missing(0x331);
     EXPECT_EQ(l_missing.LoadFromTemplate(CTavString("nothere")), 0);
 

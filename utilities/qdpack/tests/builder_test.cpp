@@ -1,7 +1,9 @@
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <QLabel>
 
+#include <cstdlib>
 #include <ostream>
 
 #include "builderfixture.h"
@@ -132,6 +134,49 @@ TEST_F(InstallerBuilderTest, VanishedEntryStopsAfterTheEarlierOnesWerePacked)
     // The partial archive stays for the author to look at.
     EXPECT_EQ(Members(Path("utils/pack.zip"), 0, "partial"),
               (std::vector<std::string>{"a.mod", "manifest.txt", "qdunpacker"}));
+}
+
+// The builder without its window, as a script runs it: the package of a saved resource list, and
+// one line saying what is wrong with a command line it does not understand.
+TEST_F(InstallerBuilderTest, CommandLineBuildsTheListsPackageAndNamesWhatIsWrong)
+{
+    const std::string l_sModule = Put("content/Castle.mod", "module bytes");
+    const std::string l_sReadme = Put("content/Castle.txt", "readme");
+    const std::string l_sList = Put("lists/castle.nrl", l_sModule + "\r\n" + l_sReadme + "\r\n");
+    m_install.MakeDir("out");
+    const auto l_run = [&](const std::string& a_sArguments) {
+        const std::string l_sCommand = std::string(QDPACKMAKER_PROGRAM) + " " + a_sArguments + " 2>" + Path("err.txt");
+        const int l_nStatus = std::system(l_sCommand.c_str());
+        return std::pair{WIFEXITED(l_nStatus) ? WEXITSTATUS(l_nStatus) : -1, ReadPath(Path("err.txt"))};
+    };
+    const auto [l_nBuilt, l_sBuilt] = l_run("--manifest " + l_sList + " --out " + Path("out/castle.run"));
+    ASSERT_EQ(l_nBuilt, 0) << l_sBuilt;
+    EXPECT_EQ(Members(Path("out/castle.run"), fs::file_size(QDSFX_PROGRAM), "unpacked"),
+              (std::vector<std::string>{"Castle.mod", "Castle.txt", "manifest.txt", "qdunpacker"}));
+    EXPECT_FALSE(Exists("utils/castle.zip")) << "the working archive stays behind";
+
+    struct Wrong {
+        std::string arguments;
+        int status;
+        std::string line;
+    };
+    const Wrong l_wrong[] = {
+        {"--headless", 2, "qdpackmaker: unknown option '--headless'\n"},
+        {"--manifest", 2, "qdpackmaker: the option '--manifest' needs a value\n"},
+        {"--out " + Path("out/x.run"), 2, "qdpackmaker: --manifest and --out go together\n"},
+        {"--manifest " + l_sList + " --out x.zip", 2, "qdpackmaker: the package 'x.zip' must be named NAME.run\n"},
+        {"--manifest " + Path("lists/none.nrl") + " --out " + Path("out/none.run"), 1,
+         English(2025, QPath("lists/none.nrl")).toStdString()},
+    };
+    for (const Wrong& r_wrong : l_wrong) {
+        const auto [l_nStatus, l_sErrors] = l_run(r_wrong.arguments);
+        EXPECT_EQ(l_nStatus, r_wrong.status) << r_wrong.arguments << ": " << l_sErrors;
+        EXPECT_EQ(l_sErrors.rfind(r_wrong.line, 0), 0u) << r_wrong.arguments << ": " << l_sErrors;
+        if (r_wrong.status == 2) {
+            EXPECT_NE(l_sErrors.find("usage: qdpackmaker"), std::string::npos) << l_sErrors;
+        }
+    }
+    EXPECT_FALSE(Exists("out/none.run"));
 }
 
 TEST_F(InstallerBuilderTest, ExistingOutputAndCancelLeaveItUntouched)

@@ -1381,6 +1381,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {"User is connected.",
                       "PatchUpdateAutopatcher returned success. Connection Detected. Local patch file.", kGameStep},
                      true, true},
+        // The server does not answer: the local archive is applied as without a connection.
+        DecisionCase{"ConnectedWithArchiveSelfUpdateFails", "0", nullptr, false, true, true, false,
+                     {"User is connected.",
+                      "PatchUpdateAutopatcher returned failure. Connection Detected. Local patch file.", kGameStep},
+                     true, true},
         DecisionCase{"NotConnectedWithArchive", "0", nullptr, false, false, true, false,
                      {"User is not connected.", kGameStep}, false, true},
         DecisionCase{"NotConnectedNoArchiveSelfUpdateFails", "0", nullptr, false, false, false, false,

@@ -315,6 +315,28 @@ TEST_F(SignedTexts, OnlyTheKeysUnchangedTextPasses)
     EXPECT_FALSE(qdv::secret::VerifySigned(l_sSigned + "site=x\n", l_signer.PublicKey()));
 }
 
+// The unsigned mode is there only when the settings file asks for it by its name, and each text
+// it lets through says so in red.
+TEST_F(SignedTexts, UnsignedListsPassOnlyUnderTheUnsafeSettingAndSaySo)
+{
+    ASSERT_TRUE(m_install.WriteFile("settings.cfg", "[Server]\nUnsafeUnsignedTexts=1\n"));
+    EXPECT_TRUE(qdv::patcher::ReadServerSettings(m_install.Path("settings.cfg")).bUnsafeUnsignedTexts);
+    ASSERT_TRUE(m_install.WriteFile("settings.cfg", "[Server]\nUnsafeUnsignedTexts=yes\n"));
+    EXPECT_FALSE(qdv::patcher::ReadServerSettings(m_install.Path("settings.cfg")).bUnsafeUnsignedTexts);
+
+    m_pQuery->SetServer("127.0.0.1", m_version.Port(), 100);
+    HttpAnswer l_list;
+    l_list.body = "lateststubversion = 1.04\n";
+    m_http.Serve("/patch/qdv_pc_autopatch.txt", l_list);
+    AutopatcherValues l_values;
+    EXPECT_FALSE(m_pFetcher->HttpGetLatestAutopatcherInfo("English", l_values)) << "refused by default";
+    m_settings.bUnsafeUnsignedTexts = true;
+    MakeFetcher();
+    ASSERT_TRUE(m_pFetcher->HttpGetLatestAutopatcherInfo("English", l_values));
+    EXPECT_EQ(l_values[1], "1.04");
+    EXPECT_TRUE(Contains(LogFile(), "!!UNSAFE: qdv_pc_autopatch.txt is taken without a valid signature")) << LogFile();
+}
+
 TEST_F(SignedTexts, AlteredListIsRefused)
 {
     m_pQuery->SetServer("127.0.0.1", m_version.Port(), 100);

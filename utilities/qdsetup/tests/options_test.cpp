@@ -11,6 +11,16 @@
 #include <QSlider>
 #include <QTest>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
 #include "displayfixture.h"
 #include "qdsetup/hardwareoptions.h"
 #include "qdsetup/options.h"
@@ -459,6 +469,69 @@ TEST_F(QdsetupOptionsPictures, DialogDrawsItsControls)
     if (const char* l_pFolder = std::getenv("QDV_SCREENSHOT_DIR")) {
         l_picture.save(QString::fromLocal8Bit(l_pFolder) + QStringLiteral("/options.png"));
     }
+}
+
+// ---- Ending the program ---------------------------------------------------------------------
+
+// The child's half of the case below: the main window over SDL's own display modes (as the
+// program has them, on SDL's dummy video driver), Change clicked, and the dialog's modal loop
+// running when the parent is told; only a signal ends it then.
+class QdsetupSignalChild : public OptionsDialogTest {};
+
+TEST_F(QdsetupSignalChild, OpensTheOptionsDialogAndWaits)
+{
+    const char* l_pReady = std::getenv("QDSETUP_SIGNAL_READY_FD");
+    if (l_pReady == nullptr) {
+        GTEST_SKIP() << "the child of QdsetupSignals.SigtermEndsItWithTheOptionsDialogOpen";
+    }
+    m_pDisplayModes = nullptr;
+    TfrmMain& r_form = OpenMain({});
+    r_form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&r_form));
+    const int l_nReady = std::atoi(l_pReady);
+    WhenModal<TfrmOptions>([l_nReady](TfrmOptions&) { (void)!::write(l_nReady, "R", 1); });
+    QTest::mouseClick(r_form.ChangeButton(), Qt::LeftButton);
+    ADD_FAILURE() << "the options dialog ended without a signal";
+}
+
+// A person who opened Options and then ends qdsetup with SIGTERM (a logout, `kill`) sees it end.
+TEST(QdsetupSignals, SigtermEndsItWithTheOptionsDialogOpen)
+{
+    int l_aPipe[2];
+    ASSERT_EQ(::pipe(l_aPipe), 0);
+    const pid_t l_nChild = ::fork();
+    ASSERT_GE(l_nChild, 0);
+    if (l_nChild == 0) {
+        ::close(l_aPipe[0]);
+        ::setenv("QDSETUP_SIGNAL_READY_FD", std::to_string(l_aPipe[1]).c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::execl("/proc/self/exe", "qdsetup_tests", "--gtest_filter=QdsetupSignalChild.OpensTheOptionsDialogAndWaits",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(l_aPipe[1]);
+    pollfd l_ready{l_aPipe[0], POLLIN, 0};
+    char l_cReady = 0;
+    const bool l_bReady = ::poll(&l_ready, 1, 60000) == 1 && ::read(l_aPipe[0], &l_cReady, 1) == 1;
+    ::close(l_aPipe[0]);
+    int l_nStatus = 0;
+    bool l_bEnded = false;
+    if (l_bReady) {
+        ::kill(l_nChild, SIGTERM);
+        const auto l_end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!l_bEnded && std::chrono::steady_clock::now() < l_end) {
+            l_bEnded = ::waitpid(l_nChild, &l_nStatus, WNOHANG) == l_nChild;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    if (!l_bEnded) {
+        ::kill(l_nChild, SIGKILL);
+        ::waitpid(l_nChild, &l_nStatus, 0);
+    }
+    ASSERT_TRUE(l_bReady) << "the options dialog never opened in the child";
+    EXPECT_TRUE(l_bEnded) << "SIGTERM did not end the program with its options dialog open";
+    EXPECT_TRUE(WIFSIGNALED(l_nStatus) && WTERMSIG(l_nStatus) == SIGTERM) << "status " << l_nStatus;
 }
 
 }  // namespace

@@ -63,4 +63,8 @@ inline constexpr int kZipBadArguments = 16;    // a switch that is not understoo
 // elements archive nothing and answer 0. The archive is only replaced once every name was read.
 int Zip(const std::vector<std::string>& a_arguments);
 
+// What Zip would answer for a name it is to add, before it touches the archive: kZipOk for a
+// readable plain file, kZipNothingToDo when nothing is there, kZipCannotRead otherwise.
+int CheckZipInput(const std::string& a_sName);
+
 }  // namespace qdv::zip

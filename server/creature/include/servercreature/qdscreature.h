@@ -1416,6 +1416,9 @@ public:
     // ---- Object records: path, cast and party values the records carry as stored ----
     // Path points the client was already told; the announced word clears the own path byte once.
     int32_t m_nPathPointsSent = 0;
+    // Counts the announced paths: a viewer's record that knows the points it was sent of this
+    // path number gets only the ones after them.
+    uint32_t m_nPathNumber = 0;
     int32_t m_nPathAnnounced = 0;
     int32_t m_bPathFlag = 0;
     float m_fPathFloat = 0.0f;

@@ -103,6 +103,9 @@ public:
     // The client path number of the player's last move order as the record knows it; a move that
     // found no way sets it one below that order's number.
     int32_t m_nLastClientPathNumber = 0;
+    // The creature's path (its path number) and how many of its points this viewer was sent.
+    uint32_t m_nPathNumber = 0;
+    int32_t m_nPathPointsSent = 0;
     uint16_t m_nPortraitId = 0;
     CResRef m_cPortrait;
     std::vector<CQDSSentVisualEffect> m_lstVisualEffects;

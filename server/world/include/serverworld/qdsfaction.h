@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "tavbase/tavarraylist.h"
 #include "tavbase/tavstring.h"
@@ -48,12 +49,20 @@ public:
     // ---- Membership ----
     // With a_bQuiet the members are not told that someone joined.
     void AddMember(uint32_t a_oidCreature, int a_bQuiet);
+    // The creatures join together, as each would by AddMember, but what is sent grows with their
+    // number only: a pair that shares a party before and after hears nothing of each other, each
+    // joiner's player hears once of each member it did not have before (the whole list when it
+    // also lost one), and the players of the members already here get the whole list once. A
+    // one-party server gathers every player this way at each entry.
+    void AddMembers(const std::vector<uint32_t>& a_lstCreatures);
     // A player's creature that leaves gets a party of its own. The faction may be deleted here
     // (an emptied party of a player character).
     void RemoveMember(uint32_t a_oidCreature);
     // Leaving without a party of one's own (a_bOwnParty false): joining another faction, or a
     // player leaving the game.
-    void Leave(uint32_t a_oidCreature, bool a_bOwnParty);
+    // Members named in a_pAlsoLeaving go too (to the same new faction) and are neither told nor
+    // sent the pair's relation.
+    void Leave(uint32_t a_oidCreature, bool a_bOwnParty, const std::vector<uint32_t>* a_pAlsoLeaving = nullptr);
     // 1 when removed: the faction has two or more members and the requester is the member or the
     // leader.
     int RemoveMemberOnRequest(uint32_t a_oidMember, uint32_t a_oidRequester);

@@ -71,6 +71,20 @@ public:
     int Run();
 };
 
+// The command line (without the program's name): nothing opens the window; "--manifest M --out P"
+// builds the package P (a path ending in ".run") from the resource list M without a window.
+struct BuilderCommandLine {
+    bool bBatch = false;
+    std::string sList;
+    std::string sPackage;
+    // Set when the line is not understood: what is wrong, in one line.
+    std::string sError;
+};
+BuilderCommandLine ReadBuilderCommandLine(const std::vector<std::string>& a_arguments);
+inline constexpr const char* kBuilderUsage = "usage: qdpackmaker [--manifest LIST --out PACKAGE.run]";
+// The batch build: every message on standard error, one a line; 0 when the package was written.
+int BuildPackage(const BuilderCommandLine& a_line);
+
 class CAboutDlg : public QDialog {
 public:
     explicit CAboutDlg(QWidget* a_pParent = nullptr);
@@ -127,6 +141,10 @@ public:
     void DropPaths(const QStringList& a_paths);
     bool WriteManifest(std::string& r_sOutPath, bool a_bShowSuccess);
     void BuildInstaller();
+    // Where the next build writes its package instead of the list's or the installation's folder.
+    void SetOutputFolder(const std::string& a_sFolder) { m_sOutputFolder = a_sFolder; }
+    // The last build wrote its package.
+    bool Built() const { return m_bBuilt; }
     int ZipFiles(const std::vector<std::string>& a_arguments);
 
     // --- the window's parts
@@ -185,6 +203,8 @@ private:
     bool m_bSortAscending = true;
     bool m_bClosing = false;
     bool m_bBuilding = false;
+    bool m_bBuilt = false;
+    std::string m_sOutputFolder;
     Sleeper m_sleep = RealSleep;
     // The working lists of one drop.
     QStringList m_emptyFiles;

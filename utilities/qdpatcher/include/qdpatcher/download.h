@@ -84,6 +84,9 @@ public:
                             std::string& r_sText);
     // A signed small text (a ".md5" companion) over HTTP only.
     QString FetchSignedFile(const std::string& a_sFile, std::string& r_sText);
+    // Under the unsafe setting only: a text whose signature does not verify is taken whole, with a
+    // warning line naming it; false (nothing taken) otherwise.
+    bool TakeUnsigned(const std::string& a_sContents, const std::string& a_sWhat, std::string& r_sText);
 
     bool HttpGetLatestAutopatcherInfo(const std::string& a_sLanguage, AutopatcherValues& r_values);
     bool HttpGetLatestGameInfo(const std::string& a_sTag, const std::string& a_sLanguage, std::string& r_sInstalled,

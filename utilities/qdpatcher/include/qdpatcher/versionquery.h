@@ -32,6 +32,10 @@ struct ServerSettings {
     // its connection, and for the next byte once connected, before it gives up with a message.
     int nConnectTimeoutMs = 30000;
     int nReadTimeoutMs = 60000;
+    // "UnsafeUnsignedTexts=1": a list or digest file that is not signed by the key is taken as it
+    // stands, with a warning line each time. Anyone between the updater and its server can then
+    // choose what it installs; only for a server of one's own without a key yet.
+    bool bUnsafeUnsignedTexts = false;
 };
 // Missing keys keep their defaults; a port that is no number from 1 to 65535 keeps 5121, a time-out
 // that is no number of seconds from 1 to 3600 keeps its default.

@@ -85,6 +85,19 @@ public:
 // dialogs and RunDialog all go through it.
 int RunModal(QDialog* a_pDialog);
 
+// A tool's batch run shows no window: every message goes to standard error, one text a line, and
+// is answered with the box's default; file and folder questions are cancelled.
+class CStandardErrorPrompter final : public CPrompter {
+public:
+    Answer Show(QWidget* a_pOwner, const QString& a_sText, const QString& a_sCaption, Icon a_icon, Buttons a_buttons,
+                Answer a_default) override;
+    int Choose(QWidget* a_pOwner, const QString& a_sText, const QString& a_sCaption, Icon a_icon,
+               const QStringList& a_buttons, int a_nDefault, int a_nEscape) override;
+    FileAnswer OpenFiles(QWidget*, const FileRequest&) override { return {}; }
+    FileAnswer SaveFile(QWidget*, const FileRequest&) override { return {}; }
+    QString ChooseFolder(QWidget*, const QString&, const QString&) override { return QString(); }
+};
+
 // Puts a prompter in force for the object's lifetime.
 class ScopedPrompter {
 public:

@@ -75,6 +75,11 @@ private:
     std::vector<uint16_t> m_aGammaRamp;
 };
 
+// For a program whose event loop is not SDL's (a Qt tool): when SDL starts it leaves SIGINT and
+// SIGTERM as they are, so they end the program. Otherwise SDL turns them into a quit event that
+// such a program never reads, and only SIGKILL ends it. Call before anything starts SDL.
+void LeaveTerminationSignalsAlone();
+
 // The process's display-mode source: SDL's primary display unless another was installed.
 DisplayModes& GetDisplayModes();
 // Installs a source (not owned); null puts SDL's back.
