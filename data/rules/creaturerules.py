@@ -179,7 +179,12 @@ RACE_PROPOSALS = [(4, 1, 1.0), (10, 1, 1.0), (10, 1, 1.0), (8, 1, 1.0), (1, 1, 1
 
 
 def write_races():
+    # The goblin race's body is the goblin's appearance row.
+    columns, rows = read("racialtypes")
+    bodies = [r[columns.index("Appearance")] for r in rows]
+    bodies[8] = 8
     patch("racialtypes", {
+        "Appearance": bodies,
         "ToolsetDefaultClass": [p[0] for p in RACE_PROPOSALS],
         "DefaultLevel": [p[1] for p in RACE_PROPOSALS],
         "CRModifier": [p[2] for p in RACE_PROPOSALS],
