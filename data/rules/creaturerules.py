@@ -5,10 +5,10 @@ chest pieces keep their armour class), appearancesndset, bodybag, statescripts a
 names, the editor's proposals in racialtypes (CRModifier, DefaultLevel, ToolsetDefaultClass),
 portraits' LowGore, the feats' challenge values, and the tables that had no
 file: crtemplates, prioritygroups, stringtokens, waypoint, onlinerooms, namefilter, inventorysnds,
-sounddefaultspos, sounddefaultstim; and prints their texts (54200 to 54599) for dialog.txt.
+sounddefaultspos, sounddefaultstim; and their texts (54200 to 54599) in dialog.txt.
 Existing tables are read and only the columns named here are written; numbers and names are ours.
 
-Run from this folder: python3 creaturerules.py > /tmp/creaturetexts.txt
+Run from this folder: python3 creaturerules.py
 """
 import re
 
@@ -68,7 +68,8 @@ def patch(name, values, extra_rows=()):
     that are missing; `extra_rows` are whole new rows ({column: value})."""
     columns, rows = read(name)
     for row in extra_rows:
-        rows.append([cell(row.get(c)) for c in columns])
+        if all(r[0] != row["Label"] for r in rows):
+            rows.append([cell(row.get(c)) for c in columns])
     for column, by_row in values.items():
         found = [i for i, c in enumerate(columns) if c.lower() == column.lower()]
         if found:
@@ -278,5 +279,9 @@ if __name__ == "__main__":
     write_races()
     write_feats()
     write_missing()
-    for number, words in sorted(TEXTS.items()):
-        print(number, words)
+    # Our block of dialog.txt is written again: its old lines go, the new ones follow the rest.
+    with open("dialog.txt") as source:
+        kept = [line for line in source.read().rstrip("\n").split("\n")
+                if not (line.split(" ", 1)[0].isdigit() and 54200 <= int(line.split(" ", 1)[0]) < 54600)]
+    with open("dialog.txt", "w", newline="\n") as out:
+        out.write("\n".join(kept + ["%d %s" % item for item in sorted(TEXTS.items())]) + "\n")
