@@ -32,10 +32,10 @@ void FlagIfPresent(const C2DA& a_table, int32_t a_nRow, const char* a_pColumn, i
 void CQDRules::LoadRanges()
 {
     std::unique_ptr<C2DA> l_pTable = RulesTable::Load("Ranges");
-    const CTavString l_sColumn("PrimaryRange");
+    const CTavString l_sRangeColumn("PrimaryRange");
     for (int32_t l_nRow = 0; l_nRow < kRanges; ++l_nRow) {
         float l_fValue = 0.0f;
-        m_lstRanges[l_nRow] = l_pTable->GetFLOATEntry(l_nRow, l_sColumn, l_fValue) ? l_fValue : 0.0f;
+        m_lstRanges[l_nRow] = l_pTable->GetFLOATEntry(l_nRow, l_sRangeColumn, l_fValue) ? l_fValue : 0.0f;
     }
 }
 

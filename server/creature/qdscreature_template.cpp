@@ -2,6 +2,7 @@
 // creature, a new character's default quick bar, and the creature instances an area's file lists.
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "gamerules/qddomain.h"
@@ -327,6 +328,19 @@ float AppearanceFloat(C2DA* a_pTable, int32_t a_nRow, const char* a_pColumn, flo
     return l_fValue;
 }
 
+// A body the appearance table has no row for keeps the defaults of every column; the log says so
+// once for each such row, not at every creature that has it.
+void WarnOfMissingAppearanceRow(const C2DA* a_pTable, int32_t a_nRow)
+{
+    static std::set<int32_t> s_warned;
+    if ((a_nRow >= 0 && a_nRow < a_pTable->m_nNumRows) || !s_warned.insert(a_nRow).second) {
+        return;
+    }
+    CTavString l_sLine;
+    l_sLine.Format("Appearance %d is not a row of the appearance table: the creature takes the default body\n", a_nRow);
+    qdscreature_internal::Log(l_sLine);
+}
+
 }  // namespace qdscreature_template
 
 void CQDSCreature::LoadAppearanceSpace()
@@ -336,6 +350,7 @@ void CQDSCreature::LoadAppearanceSpace()
         return;
     }
     const int32_t l_nRow = m_cAppearance.m_nAppearanceType;
+    WarnOfMissingAppearanceRow(l_pTable, l_nRow);
     const float l_fPersonal = AppearanceFloat(l_pTable, l_nRow, "PERSPACE", 0.6f);
     m_pPathfindInfo->m_fPersonalSpace = l_fPersonal;
     m_pPathfindInfo->m_fCreaturePersonalSpace = AppearanceFloat(l_pTable, l_nRow, "CREPERSPACE", l_fPersonal);

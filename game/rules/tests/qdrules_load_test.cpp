@@ -183,7 +183,7 @@ TEST_F(RulesLoadTest, RacesKeepSignedAdjustmentsAndTheirDefaultsForEmptyCells)
     EXPECT_EQ(r_goblin.m_bIsPlayerRace, 0);
     EXPECT_EQ(r_goblin.m_nSTRAdjust, -2);
     EXPECT_EQ(r_goblin.m_nCHAAdjust, -2);
-    EXPECT_EQ(r_goblin.m_nDefaultAppearance, 86);
+    EXPECT_EQ(r_goblin.m_nDefaultAppearance, 8) << "the goblin appearance row";
 }
 
 TEST_F(RulesLoadTest, ARacialFeatTableThatDoesNotLoadGivesAnEmptyList)

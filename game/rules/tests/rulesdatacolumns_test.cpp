@@ -14,6 +14,8 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "tavbase/twoda.h"
@@ -103,7 +105,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_reads = new std::vector<TwoDARead>(
-            qdv::test::ScanTwoDAReads(SourceRoot(), {"server", "client", "game", "qdtoolset", "utilities"}));
+            qdv::test::ScanTwoDAReads(SourceRoot(), {"server", "client", "game", "qdtoolset", "utilities", "libsource"}));
     }
     static void TearDownTestSuite()
     {
@@ -355,3 +357,159 @@ INSTANTIATE_TEST_SUITE_P(Ways, RulesDataColumnsScanner, ::testing::ValuesIn(kSca
                          [](const ::testing::TestParamInfo<ScannerCase>& a_info) { return std::string(a_info.param.m_pName); });
 
 }  // namespace rulesdatacolumns_scanner_test
+
+namespace rulesdatarows_test {
+
+namespace fs = std::filesystem;
+using rulesdatacolumns_test::Lower;
+using rulesdatacolumns_test::ShippedTables;
+using rulesdatacolumns_test::SourceRoot;
+
+// A row some program or script names by a constant: where, the constant, its table and row.
+struct NamedRow {
+    std::string m_sWhere;
+    std::string m_sConstant;
+    std::string m_sTable;
+    int32_t m_nRow = 0;
+};
+
+// The kinds of constant that name a row, by the name's prefix: "kFeat..." in the code,
+// "FEAT_..." in the scripts' header.
+struct RowKind {
+    const char* m_pCode;
+    const char* m_pScript;
+    const char* m_pTable;
+};
+const RowKind kRowKinds[] = {
+    {"Feat", "FEAT_", "feat"},           {"Skill", "SKILL_", "skills"},          {"BaseItem", "BASE_ITEM_", "baseitems"},
+    {"Spell", "SPELL_", "spells"},       {"Visual", "VFX_", "visualeffects"},    {"Appearance", "APPEARANCE_TYPE_", "appearance"},
+    {"Trap", "TRAP_BASE_TYPE_", "traps"}, {"Placeable", "PLACEABLE_", "placeables"}, {"Class", "CLASS_TYPE_", "classes"},
+    {"Race", "RACIAL_TYPE_", "racialtypes"}, {"Gender", "GENDER_", "gender"},
+};
+
+// A row the code or a script names that our rules data does not have yet, with the reason.
+struct MissingRow {
+    const char* m_pRow;  // "table.row"
+    const char* m_pReason;
+};
+const MissingRow kMissingRows[] = {
+#include "rulesdatarows_missing.inc"
+};
+
+std::string ReadText(const fs::path& a_path)
+{
+    std::ifstream l_in(a_path, std::ios::binary);
+    std::ostringstream l_text;
+    l_text << l_in.rdbuf();
+    return l_text.str();
+}
+
+// Finds the constants: in the programs' sources (not their tests) "constexpr <integer> k<Kind>Name = N;",
+// a name going on in capitals (kSkills, a count, is not a row); in the scripts under data/ the
+// header's "int <KIND>NAME = N;".
+std::vector<NamedRow> FindNamedRows(const std::vector<std::pair<std::string, std::string>>& a_sources)
+{
+    std::vector<NamedRow> l_rows;
+    const std::regex l_code(R"(constexpr\s+(?:u?int(?:8|16|32)_t|int)\s+(k\w+)\s*=\s*(\d+)\s*;)");
+    const std::regex l_script(R"(^\s*int\s+([A-Z][A-Z0-9_]*)\s*=\s*(\d+)\s*;)", std::regex::multiline);
+    for (const auto& [l_sPath, l_sText] : a_sources) {
+        const bool l_bScript = Lower(fs::path(l_sPath).extension().string()) == ".nss";
+        const std::regex& l_pattern = l_bScript ? l_script : l_code;
+        for (auto it = std::sregex_iterator(l_sText.begin(), l_sText.end(), l_pattern); it != std::sregex_iterator(); ++it) {
+            const std::string l_sName = (*it)[1].str();
+            const std::string l_sNumber = (*it)[2].str();
+            for (const RowKind& l_kind : kRowKinds) {
+                const std::string l_sPrefix = l_bScript ? std::string(l_kind.m_pScript) : "k" + std::string(l_kind.m_pCode);
+                const bool l_bNamed = l_sName.rfind(l_sPrefix, 0) == 0 && l_sName.size() > l_sPrefix.size() &&
+                                      (l_bScript || std::isupper(static_cast<unsigned char>(l_sName[l_sPrefix.size()])) != 0);
+                if (l_bNamed) {
+                    l_rows.push_back({l_sPath, l_sName, l_kind.m_pTable, l_sNumber.size() > 6 ? -1 : std::stoi(l_sNumber)});
+                    break;
+                }
+            }
+        }
+    }
+    return l_rows;
+}
+
+std::vector<std::pair<std::string, std::string>> ProgramAndScriptSources()
+{
+    std::vector<std::pair<std::string, std::string>> l_sources;
+    const fs::path l_root(SourceRoot());
+    for (const char* l_pFolder : {"server", "client", "game", "qdtoolset", "utilities", "libsource", "data"}) {
+        for (const fs::directory_entry& l_entry : fs::recursive_directory_iterator(l_root / l_pFolder)) {
+            const std::string l_sExtension = Lower(l_entry.path().extension().string());
+            const std::string l_sRelative = fs::relative(l_entry.path(), l_root).generic_string();
+            if (!l_entry.is_regular_file() || l_sRelative.find("/tests/") != std::string::npos ||
+                (l_sExtension != ".cpp" && l_sExtension != ".h" && l_sExtension != ".nss")) {
+                continue;
+            }
+            l_sources.emplace_back(l_sRelative, ReadText(l_entry.path()));
+        }
+    }
+    return l_sources;
+}
+
+const MissingRow* FindMissing(const std::string& a_sRow)
+{
+    for (const MissingRow& l_missing : kMissingRows) {
+        if (a_sRow == l_missing.m_pRow) {
+            return &l_missing;
+        }
+    }
+    return nullptr;
+}
+
+// The finder takes the constants that name rows and leaves counts and other numbers.
+TEST(RulesDataRowsFinder, TakesRowConstantsOfCodeAndScriptsOnly)
+{
+    const std::vector<NamedRow> l_rows = FindNamedRows({
+        {"server/a.cpp", "constexpr uint16_t kFeatToughness = 10;\nstatic constexpr int kSkills = 28;\n"
+                         "constexpr int32_t kBaseItemArmour = 16;\nconstexpr float kFeatScale = 2.0f;\n"
+                         "constexpr int32_t kVisualDiseasePoison = 84;\nconstexpr int32_t kMaxFeats = 3;\n"},
+        {"data/rules/qdscript.nss", "int FEAT_DODGE = 3;\nint TRUE = 1;\nint RACIAL_TYPE_GOBLIN = 8;\n"},
+    });
+    std::set<std::string> l_found;
+    for (const NamedRow& r : l_rows) {
+        l_found.insert(r.m_sConstant + ">" + r.m_sTable + "." + std::to_string(r.m_nRow));
+    }
+    EXPECT_EQ(l_found, (std::set<std::string>{"kFeatToughness>feat.10", "kBaseItemArmour>baseitems.16",
+                                              "kVisualDiseasePoison>visualeffects.84", "FEAT_DODGE>feat.3",
+                                              "RACIAL_TYPE_GOBLIN>racialtypes.8"}));
+}
+
+// Every row the programs and the scripts name by a constant is a row of its shipped table, or is
+// listed in rulesdatarows_missing.inc with its reason (the lookups answer "no row" for those).
+TEST(RulesDataRows, EveryRowNamedByAConstantShips)
+{
+    const auto l_tables = ShippedTables();
+    const std::vector<NamedRow> l_rows = FindNamedRows(ProgramAndScriptSources());
+    ASSERT_GT(l_rows.size(), 40u) << "the finder lost the constants";
+    std::map<std::string, std::string> l_faults;
+    std::set<std::string> l_listedUsed;
+    for (const NamedRow& l_row : l_rows) {
+        const std::string l_sRow = l_row.m_sTable + "." + std::to_string(l_row.m_nRow);
+        const auto it = l_tables.find(l_row.m_sTable);
+        const bool l_bShips = it != l_tables.end() && l_row.m_nRow >= 0 && l_row.m_nRow < it->second->m_nNumRows;
+        if (l_bShips) {
+            continue;
+        }
+        if (FindMissing(l_sRow) != nullptr) {
+            l_listedUsed.insert(l_sRow);
+            continue;
+        }
+        l_faults.emplace(l_sRow, l_row.m_sConstant + " (" + l_row.m_sWhere + ")");
+    }
+    std::ostringstream l_report;
+    for (const auto& [l_sRow, l_sWhere] : l_faults) {
+        l_report << "    {\"" << l_sRow << "\", \"\"},  // " << l_sWhere << "\n";
+    }
+    EXPECT_TRUE(l_faults.empty()) << l_faults.size() << " rows named by constants that no shipped table has:\n" << l_report.str();
+    for (const MissingRow& l_missing : kMissingRows) {
+        if (l_listedUsed.count(l_missing.m_pRow) == 0) {
+            std::cout << "listed missing row that ships now (or is no longer named), remove it: " << l_missing.m_pRow << "\n";
+        }
+    }
+}
+
+}  // namespace rulesdatarows_test

@@ -307,7 +307,7 @@ TEST_F(ClientEndToEnd, AnAttackWaitingInTheActionQueueRingsItsTargetWithTheHosti
     ASSERT_NE(l_pQueue, nullptr);
 
     // The server reports the attack as the player's action on the goblin: its button rings the
-    // goblin, hostile and of the medium size the demo's appearances give every creature.
+    // goblin, hostile and of the goblin's small size (its appearance row's SIZECATEGORY 2).
     ASSERT_EQ(Message().SendAttackObject(l_oidGoblin), 1);
     CGuiActionButton* l_pAttack = nullptr;
     ASSERT_TRUE(Play([&] {
@@ -323,7 +323,7 @@ TEST_F(ClientEndToEnd, AnAttackWaitingInTheActionQueueRingsItsTargetWithTheHosti
     Gob* l_pRing = l_pAttack->m_targetMarker.GetOwnMarker();
     ASSERT_NE(l_pRing, nullptr) << "no ring for action " << l_pAttack->m_nActionId << " ("
                                 << l_pAttack->m_targetMarker.GetModelName().CStr() << ")";
-    EXPECT_STRCASEEQ(l_pRing->GetModelName(), "gui_hostilem");
+    EXPECT_STRCASEEQ(l_pRing->GetModelName(), "gui_hostiles");
     Gob* l_pBody = l_goblinBody();
     ASSERT_NE(l_pBody, nullptr) << "the goblin is gone";
     EXPECT_NE(l_pBody->m_attached.Contains(l_pRing), 0) << "the ring hangs on the goblin's body";

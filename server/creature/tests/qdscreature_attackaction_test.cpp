@@ -130,6 +130,61 @@ TEST_F(AttackActionTest, ActionFailsForTheUnreadyTheDeadAndSelfAndWalksIntoReach
     EXPECT_EQ(l_pAttacker->AIActionAttackObject(&l_far), CQDSObject::ACTION_FAILED);
 }
 
+// The body's size in the shipped appearance table: a small body (the goblin's row) stands closer
+// before a blow reaches it than a medium one (the human's), by the difference of their "HITDIST";
+// from a place between the two reaches the attacker strikes the medium target at once and walks
+// up to the small one first.
+TEST_F(AttackActionTest, ASmallTargetMustBeApproachedCloserThanAMediumOne)
+{
+    constexpr uint16_t kHuman = 7;
+    constexpr uint16_t kGoblin = 8;
+    C2DA* l_pAppearance = g_pRules->GetTwoDimArrays()->m_pAppearance.get();
+    ASSERT_NE(l_pAppearance, nullptr);
+    float l_fHuman = 0.0f;
+    float l_fGoblin = 0.0f;
+    int32_t l_nHumanSize = 0;
+    int32_t l_nGoblinSize = 0;
+    ASSERT_TRUE(l_pAppearance->GetFLOATEntry(kHuman, CTavString("HITDIST"), l_fHuman));
+    ASSERT_TRUE(l_pAppearance->GetFLOATEntry(kGoblin, CTavString("HITDIST"), l_fGoblin));
+    ASSERT_TRUE(l_pAppearance->GetINTEntry(kHuman, CTavString("SIZECATEGORY"), l_nHumanSize));
+    ASSERT_TRUE(l_pAppearance->GetINTEntry(kGoblin, CTavString("SIZECATEGORY"), l_nGoblinSize));
+    ASSERT_LT(l_nGoblinSize, l_nHumanSize);
+    ASSERT_LT(l_fGoblin + 0.1f, l_fHuman) << "the table's small body must be the nearer target";
+    auto l_body = [&](CQDSCreature* a_pCreature, uint16_t a_nAppearance) {
+        a_pCreature->m_cAppearance.m_nAppearanceType = a_nAppearance;
+        a_pCreature->LoadAppearanceSpace();
+        a_pCreature->LoadAppearanceBody();
+    };
+    CQDSCreature* l_pAttacker = Fighter(5.0f, 5.0f);
+    l_body(l_pAttacker, kHuman);
+    // Both targets on the attacker's line, at the distance half-way between the two reaches.
+    CQDSCreature* l_pMedium = Fighter(5.0f, 5.0f);
+    l_body(l_pMedium, kHuman);
+    const float l_fMediumRange = l_pAttacker->GetMaxAttackRange(l_pMedium->m_idSelf, 0, 0);
+    CQDSCreature* l_pSmall = Fighter(5.0f, 5.0f);
+    l_body(l_pSmall, kGoblin);
+    const float l_fSmallRange = l_pAttacker->GetMaxAttackRange(l_pSmall->m_idSelf, 0, 0);
+    EXPECT_EQ(l_pSmall->m_nCreatureSize, l_nGoblinSize);
+    EXPECT_NEAR(l_fMediumRange - l_fSmallRange, l_fHuman - l_fGoblin, 1e-4f);
+    const float l_fBetween = 5.0f + (l_fMediumRange + l_fSmallRange) / 2.0f;
+    l_pMedium->SetPosition(l_fBetween, 5.0f, 0.0f, 0);
+    l_pSmall->SetPosition(5.0f, l_fBetween, 0.0f, 0);
+    struct Target {
+        CQDSCreature* m_pTarget;
+        bool m_bWalks;
+    };
+    for (const Target& l_target : {Target{l_pMedium, false}, Target{l_pSmall, true}}) {
+        l_pAttacker->ClearAllActions();
+        uint32_t l_oidTarget = l_target.m_pTarget->m_idSelf;
+        CQDSActionNode l_attack(12);
+        l_attack.SetParameter(0, CQDSActionNode::PARAM_OBJECT, &l_oidTarget);
+        const int l_nResult = l_pAttacker->AIActionAttackObject(&l_attack);
+        const std::vector<uint32_t> l_queued = QueuedIds(l_pAttacker);
+        const bool l_bWalks = l_nResult == CQDSObject::ACTION_COMPLETE && std::find(l_queued.begin(), l_queued.end(), 1u) != l_queued.end();
+        EXPECT_EQ(l_bWalks, l_target.m_bWalks) << (l_target.m_bWalks ? "the small target" : "the medium target");
+    }
+}
+
 // Damage effects take their amounts off the hit points; every other effect is kept.
 class DamageApplier : public EffectKeeper {
 public:

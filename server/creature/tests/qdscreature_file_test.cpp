@@ -70,7 +70,8 @@ protected:
         l_pCreature->m_cAppearance.m_nAppearanceType = 6;
         l_pCreature->m_sDisplayName = "Brakk";
         l_pCreature->SetActivity(CQDSCreature::ACTIVITY_DETECT, 1);
-        l_pCreature->m_nCreatureSize = 4;
+        // The size its body's appearance row gives: loading the body takes the size from there.
+        l_pCreature->m_nCreatureSize = 3;
         l_pCreature->m_bDestroyable = 0;
         l_pCreature->m_bImmortal = 1;
         l_pCreature->m_bLootable = 1;
@@ -113,6 +114,9 @@ protected:
         l_pSummon->m_pStats->m_nFactionId = 3;
         l_pSummon->m_pStats->m_nOriginalFactionId = 3;
         SetAbilitiesToTen(*l_pSummon->m_pStats);
+        // The associates' size is their body's (appearance row 0, medium), which loading them sets.
+        l_pHenchman->m_nCreatureSize = 3;
+        l_pSummon->m_nCreatureSize = 3;
         l_pCreature->AddAssociate(kHenchman, 1);
         l_pHenchman->AddAssociate(kSummon, 4);
         CQDSCreature* l_pForm = NewCreature(kDominatedForm);
@@ -199,7 +203,7 @@ TEST_F(CreatureFileTest, SavedCreatureReadsBackFieldByFieldAndSavesTheSameBytes)
     CQDSCreature* l_pLoaded = Load(l_sFirst, kCreatureId, l_gff);
     EXPECT_EQ(std::string(l_pLoaded->m_sDisplayName.CStr()), "Brakk");
     EXPECT_EQ(l_pLoaded->m_nDetectMode, 1);
-    EXPECT_EQ(l_pLoaded->m_nCreatureSize, 4);
+    EXPECT_EQ(l_pLoaded->m_nCreatureSize, 3);
     EXPECT_EQ(l_pLoaded->m_bDestroyable, 0);
     EXPECT_EQ(l_pLoaded->m_bImmortal, 1);
     EXPECT_EQ(l_pLoaded->m_nDecayTime, 7777u);

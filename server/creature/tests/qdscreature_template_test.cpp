@@ -183,6 +183,27 @@ TEST_F(CreatureTemplateTest, ARowWithoutAnAttackDistanceTakesItsWeaponScale)
     EXPECT_FLOAT_EQ(l_pCreature->m_fPreferredAttackDistance, 1.5f);
 }
 
+// A body the table has no row for (a blueprint of another rules set, say) takes the defaults of every
+// column, and the log says it once for that row however many creatures have it.
+TEST_F(CreatureTemplateTest, AnAppearanceWithoutARowTakesTheDefaultsAndIsLoggedOnce)
+{
+    for (int i = 0; i < 2; ++i) {
+        CQDSCreature* l_pCreature = NewCreature();
+        l_pCreature->m_nCreatureSize = 3;
+        l_pCreature->m_cAppearance.m_nAppearanceType = 250;
+        l_pCreature->LoadAppearanceSpace();
+        l_pCreature->LoadAppearanceBody();
+        EXPECT_FLOAT_EQ(l_pCreature->GetHitDistance(), 0.5f);
+        EXPECT_FLOAT_EQ(l_pCreature->m_fWeaponScale, 1.0f);
+        EXPECT_EQ(l_pCreature->m_nCreatureSize, 3);
+    }
+    const std::string l_sLog = LogText();
+    const std::string l_sLine = "Appearance 250 is not a row of the appearance table";
+    const size_t l_nFirst = l_sLog.find(l_sLine);
+    ASSERT_NE(l_nFirst, std::string::npos);
+    EXPECT_EQ(l_sLog.find(l_sLine, l_nFirst + 1), std::string::npos);
+}
+
 TEST_F(CreatureTemplateTest, MonkSpeedNeedsNoArmourAndFreeHands)
 {
     CQDSCreature* l_pMonk = NewCreature();

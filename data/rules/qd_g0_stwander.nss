@@ -1,0 +1,6 @@
+// The state script of a confused creature: it forgets what it was doing and wanders.
+void main()
+{
+    ClearAllActions();
+    ActionRandomWalk();
+}
