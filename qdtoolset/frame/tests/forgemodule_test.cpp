@@ -115,7 +115,7 @@ public:
     }
 
 private:
-    rlimit m_old {};
+    rlimit m_old{};
     sighandler_t m_oldHandler = SIG_DFL;
 };
 
@@ -149,8 +149,10 @@ protected:
         ASSERT_TRUE(m_pFrame->StartUp(m_startup));
         CreateApplicationWindows(m_pFrame.get());
         g_pQDTOptions->DisplayHakWarning = 0;
-        m_pFrame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pFrame.get()));
+        if (!m_bShowLater) {
+            m_pFrame->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pFrame.get()));
+        }
         // The start-up's own report (no sound here) is not the tests'.
         m_prompter.Clear();
     }
@@ -216,6 +218,8 @@ protected:
         ADD_FAILURE() << "no visible button for " << a_pAction;
     }
 
+    // Set before SetUp: the window is not shown there.
+    bool m_bShowLater = false;
     qdv::test::TempInstall m_install;
     qdv::test::ScriptedPrompter m_prompter;
     std::string m_sCwd;
@@ -440,6 +444,30 @@ TEST_F(ForgeModuleOpen, PathLengthFreeSpaceAndMissingFile)
     EXPECT_EQ(Shown(), "#67405");
 }
 
+class ForgeModuleOpenBeforeShow : public ForgeModuleFixture {
+protected:
+    ForgeModuleOpenBeforeShow() { m_bShowLater = true; }
+};
+
+// A module opened while the window has never been shown (a script, a test) stays open through
+// the first show, which then has nothing left to open.
+TEST_F(ForgeModuleOpenBeforeShow, TheModuleStaysOpenThroughTheFirstShow)
+{
+    Open(MakeModule("early.mod"));
+    ASSERT_NE(m_pFrame->Module, nullptr) << Shown();
+    const TModule* l_pModule = m_pFrame->Module;
+    m_pFrame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pFrame.get()));
+    for (int i = 0; i < 50 && m_pFrame->StartupPending; ++i) {
+        QTest::qWait(20);
+    }
+    EXPECT_FALSE(m_pFrame->StartupPending);
+    EXPECT_EQ(m_pFrame->Module, l_pModule);
+    EXPECT_NE(Caption().find("early"), std::string::npos) << Caption();
+    EXPECT_EQ(Shown(), "") << "the open module's own work folder is no left-over to ask about";
+    EXPECT_TRUE(fs::exists(WorkFolder() + "/module.ifo"));
+}
+
 TEST_F(ForgeModuleOpen, CancelOfTheSaveQuestionKeepsTheOpenModule)
 {
     const std::string l_sFirst = MakeModule("first.mod");
@@ -567,7 +595,6 @@ TEST_F(ForgeRecentFiles, FiveOpensKeepFourAndTheMenuOpensTheRightFile)
     EXPECT_EQ(l_list[3].toStdString(), l_paths[1]);
 }
 
-
 using ForgeTestModule = ForgeModuleFixture;
 using ForgeSaveToSavegame = ForgeModuleFixture;
 using ForgeEditBlueprint = ForgeModuleFixture;
@@ -576,8 +603,8 @@ using ForgeEditBlueprint = ForgeModuleFixture;
 void WriteStubClient(const qdv::test::TempInstall& a_install)
 {
     const std::string l_sLog = a_install.Path("client-argv.txt");
-    ASSERT_TRUE(a_install.WriteFile("qdclient", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
-                                                    l_sLog + "'\n"));
+    ASSERT_TRUE(a_install.WriteFile("qdclient",
+                                    "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + l_sLog + "'\n"));
     fs::permissions(a_install.Path("qdclient"), fs::perms::owner_all);
 }
 
@@ -674,9 +701,9 @@ TEST_F(ForgeSaveToSavegame, CopiesTheTwelveKindsAndRefusesWhatIsNoSavedGame)
         l_check.ArchivePath = CTavString(l_sSave.c_str());
         ASSERT_EQ(l_check.ReadArchive(), 0);
         const std::string l_sFolder = qdv::path::ToNative(l_check.WorkFolder.CStr());
-        const std::vector<std::string> l_expected = {
-            "bird.uts", "chest.utp", "gate.utd", "hello.ncs", "hello.nss", "loot.utg", "module.ifo", "orc.utc",
-            "shop.utm", "spawn.ute", "sword.uti", "talk.dlg", "trap.utt", "yard.are"};
+        const std::vector<std::string> l_expected = {"bird.uts",  "chest.utp",  "gate.utd", "hello.ncs", "hello.nss",
+                                                     "loot.utg",  "module.ifo", "orc.utc",  "shop.utm",  "spawn.ute",
+                                                     "sword.uti", "talk.dlg",   "trap.utt", "yard.are"};
         EXPECT_EQ(FilesOf(l_sFolder), l_expected);
         EXPECT_EQ(ReadBytes(l_sFolder + "/hello.nss"), "new hello.nss");
         EXPECT_EQ(ReadBytes(l_sFolder + "/yard.are"), "saved area");
@@ -687,8 +714,8 @@ TEST_F(ForgeSaveToSavegame, CopiesTheTwelveKindsAndRefusesWhatIsNoSavedGame)
     // A text file given the extension: 67409, the file unchanged.
     m_prompter.Clear();
     const std::string l_sText = m_install.Path("saves/notes.sav");
-    ASSERT_TRUE(WriteBytes(l_sText, "just some notes, not an archive at all, long enough for a header? " +
-                                        std::string(200, '.')));
+    ASSERT_TRUE(WriteBytes(
+        l_sText, "just some notes, not an archive at all, long enough for a header? " + std::string(200, '.')));
     const std::string l_sTextBefore = ReadBytes(l_sText);
     m_prompter.AnswerFiles({QString::fromStdString(l_sText)});
     m_pFrame->actSaveToSavegameExecute();
@@ -787,13 +814,15 @@ TEST_F(ForgeEditBlueprint, KindsTheirDialogsAndThePalette)
     // The item generator's OK adds no node and leaves nothing to place.
     int l_nNodes = 0;
     for (QTreeWidget* l_pTree : m_pFrame->fraPalettes->findChildren<QTreeWidget*>()) {
-        l_nNodes += static_cast<int>(l_pTree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive).size());
+        l_nNodes +=
+            static_cast<int>(l_pTree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive).size());
     }
     EXPECT_EQ(m_pFrame->EditBlueprint(&l_lootNode, false, false), 1);
     EXPECT_EQ(l_opened.back(), "dlgItemGeneratorEdit");
     int l_nAfter = 0;
     for (QTreeWidget* l_pTree : m_pFrame->fraPalettes->findChildren<QTreeWidget*>()) {
-        l_nAfter += static_cast<int>(l_pTree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive).size());
+        l_nAfter +=
+            static_cast<int>(l_pTree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive).size());
     }
     EXPECT_EQ(l_nAfter, l_nNodes);
     EXPECT_GE(l_pCustom->topLevelItemCount(), l_nBefore);
@@ -952,8 +981,8 @@ TEST_F(EncounterCreatureListEdit, AnEditedCustomBlueprintMovesToItsNewPlaceAndAC
     l_frame.show();
     l_frame.pcCreaturePalettes->setCurrentWidget(l_frame.tsCustomPalette);
     const auto l_select = [&l_frame](const char* a_pResRef) {
-        for (QTreeWidgetItem* l_pNode : l_frame.tvCustomCreatures->findItems(QStringLiteral("*"),
-                                                                             Qt::MatchWildcard | Qt::MatchRecursive)) {
+        for (QTreeWidgetItem* l_pNode :
+             l_frame.tvCustomCreatures->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive)) {
             if (IsPaletteBlueprint(l_pNode) && GetPaletteNodeResRef(l_pNode) == CResRef(a_pResRef)) {
                 l_frame.tvCustomCreatures->setCurrentItem(l_pNode);
                 return true;
