@@ -308,8 +308,7 @@ void TfrmViewerArea::GLPanelMouseMove(QObject* /*a_pSender*/, Qt::KeyboardModifi
             } else if (a_nX < LastMouseX) {
                 RotateSelection(0, 16);
             }
-        } else if (LeftDown &&
-                   (!SamePoint(CursorPoint, DragStartPoint) || !SamePoint(CursorPoint, MoveAnchorPoint))) {
+        } else if (LeftDown && (!SamePoint(CursorPoint, DragStartPoint) || !SamePoint(CursorPoint, MoveAnchorPoint))) {
             EditMode = SelectObjectsDrag;
         }
         break;
@@ -397,7 +396,22 @@ void TfrmViewerArea::GLPanelMouseUp(QObject* /*a_pSender*/, Qt::MouseButton a_bu
                 const int32_t l_nColumn = static_cast<int32_t>((P.x - static_cast<float>(Area->GetMinX())) / 10.0f);
                 TAreaTile* l_pTile = Area->GetTileAt(l_nRow, l_nColumn);
                 if (l_pTile != nullptr) {
+                    // The variant's door and sound slots take the place of the old tile's, as
+                    // in every other retile: a wall that gains a door slot gets its door.
+                    TTileDoorList l_doorsBefore;
+                    TTileSoundList l_soundsBefore;
+                    CollectTileDoors(l_pTile, l_nRow, l_doorsBefore, l_nColumn);
+                    CollectTileSounds(l_pTile, l_nRow, l_soundsBefore, l_nColumn);
                     Area->CycleTileVariant(l_nRow, l_nColumn, l_pTile);
+                    TTileDoorList l_doorsAfter;
+                    TTileSoundList l_soundsAfter;
+                    CollectTileDoors(Area->GetTileAt(l_nRow, l_nColumn), l_nRow, l_doorsAfter, l_nColumn);
+                    CollectTileSounds(Area->GetTileAt(l_nRow, l_nColumn), l_nRow, l_soundsAfter, l_nColumn);
+                    ReconcileTileDoors(l_doorsBefore, l_doorsAfter);
+                    ReconcileTileSounds(l_soundsBefore, l_soundsAfter);
+                    if (!CommitTileObjects()) {
+                        Undo();
+                    }
                     SetModified(true);
                 }
             } else if (a_button == Qt::LeftButton) {
@@ -436,8 +450,7 @@ void TfrmViewerArea::GLPanelMouseUp(QObject* /*a_pSender*/, Qt::MouseButton a_bu
             const TTileDoor* l_pSlot = TileDoorAt(l_vAt.x, l_vAt.y, l_vAt.z);
             if (l_pSlot != nullptr && Area != nullptr && GitFile != nullptr) {
                 const int32_t l_nRow = static_cast<int32_t>((l_vAt.y - static_cast<float>(Area->GetMinY())) / 10.0f);
-                const int32_t l_nColumn =
-                    static_cast<int32_t>((l_vAt.x - static_cast<float>(Area->GetMinX())) / 10.0f);
+                const int32_t l_nColumn = static_cast<int32_t>((l_vAt.x - static_cast<float>(Area->GetMinX())) / 10.0f);
                 Quaternion l_qPose = l_pSlot->Orientation;
                 Vector l_vPose{l_pSlot->X, l_pSlot->Y, l_pSlot->Z};
                 TileLocalToWorld(Area->GetTileAt(l_nRow, l_nColumn), l_nRow, l_qPose, l_vPose, l_nColumn);
@@ -545,7 +558,8 @@ void TfrmViewerArea::RejectClosedPolygon()
         EditedPolygon = ReplacedPolygon;
         ReplacedPolygon = nullptr;
         EditedPolygon->ShowModel(true);
-        if (auto* l_pOld = dynamic_cast<TQDPolygon*>(EditedPolygon); l_pOld != nullptr && MainScene != nullptr && HitInfo) {
+        if (auto* l_pOld = dynamic_cast<TQDPolygon*>(EditedPolygon);
+            l_pOld != nullptr && MainScene != nullptr && HitInfo) {
             l_pOld->DrapeAndUpdateBounds(MainScene, *HitInfo);
         }
         Selection.assign(1, EditedPolygon);
