@@ -138,7 +138,7 @@ TEST_F(HakPakListTest, TheProgressBarStepsAHundredTimesAtMost)
         TdlgProgress l_progress(nullptr, true);
         TQDHakPak l_pak(HakPath("counted"), &l_progress);
         ASSERT_EQ(l_pak.Count(), l_nEntries);
-        EXPECT_EQ(l_progress.pbTask->value(), l_nSteps) << l_nEntries;
+        EXPECT_EQ(l_progress.TaskPosition(), l_nSteps) << l_nEntries;
         EXPECT_EQ(l_progress.lProgress->text().toStdString(), "counted");
     }
 }
@@ -165,12 +165,15 @@ TEST_F(HakPakListTest, TheWarningShowsOnlyWhileItsOptionIsOn)
 // Damaged haks are refused without reading past their end.
 struct DamagedHak {
     const char* m_pName;
-    size_t m_nAt;      // header field to overwrite
+    size_t m_nAt;  // header field to overwrite
     uint32_t m_nValue;
-    size_t m_nCutTo;   // 0: keep the whole file
+    size_t m_nCutTo;  // 0: keep the whole file
 };
 
-void PrintTo(const DamagedHak& a_case, std::ostream* a_pStream) { *a_pStream << a_case.m_pName; }
+void PrintTo(const DamagedHak& a_case, std::ostream* a_pStream)
+{
+    *a_pStream << a_case.m_pName;
+}
 
 class HakPakListDamageTest : public HakPakListTest, public ::testing::WithParamInterface<DamagedHak> {};
 
