@@ -39,10 +39,13 @@ constexpr uint64_t kMaxSectionBytes = 0xFFFFFFFFull;
 // Increments stop doubling here, so a long-lived writer never asks for absurd blocks.
 constexpr uint64_t kMaxIncrement = 1ull << 26;
 
-// Buffers given back are kept per thread for the next file built there. A file saved again and
-// again (the editor's backups, a large conversation) then grows into memory that is already in
-// place instead of faulting fresh pages in on each save. Small buffers come from the heap cheaply
-// and are not kept; the cache keeps its largest buffers within a bound.
+// Buffers given back are kept per thread for the next growth or the next file built there while
+// files are being built: a growing section, or a file built while another is alive (a module's
+// resources saved one after the other), then grows into memory that is already in place instead
+// of faulting fresh pages in. Once the thread holds no section buffer at all, the cache is
+// emptied, so that a thread that is done with files does not keep megabytes for the rest of its
+// life. Small buffers come from the heap cheaply and are not kept; the cache keeps its largest
+// buffers within a bound.
 constexpr uint64_t kMinCachedBytes = 64 * 1024;
 constexpr uint64_t kMaxCachedBufferBytes = 16ull << 20;
 constexpr uint64_t kMaxCachedBytes = 32ull << 20;
@@ -93,6 +96,17 @@ public:
         m_nBytes = 0;
     }
 
+    uint64_t Bytes() const { return m_nBytes; }
+
+    // Section buffers of this thread's files; at none the kept ones go.
+    void CountTaken() { ++m_nTaken; }
+    void CountGiven()
+    {
+        if (m_nTaken > 0 && --m_nTaken == 0) {
+            Clear();
+        }
+    }
+
 private:
     struct Entry {
         std::unique_ptr<uint8_t[]> pBuffer;
@@ -100,6 +114,7 @@ private:
     };
     std::vector<Entry> m_entries;
     uint64_t m_nBytes = 0;
+    uint64_t m_nTaken = 0;
 };
 
 // Set when this thread's cache is gone (thread or program ending): files destroyed after that
@@ -137,21 +152,35 @@ bool IsSimpleOverwriteRefused(uint32_t a_nType)
 
 std::unique_ptr<uint8_t[]> resgff::TakeBuffer(uint64_t a_nBytes, uint64_t& r_nBytes)
 {
-    if (BufferCache* l_pCache = ThreadCache()) {
-        std::unique_ptr<uint8_t[]> l_pBuffer = l_pCache->Take(a_nBytes, r_nBytes);
-        if (l_pBuffer) {
-            return l_pBuffer;
-        }
+    BufferCache* l_pCache = ThreadCache();
+    std::unique_ptr<uint8_t[]> l_pBuffer;
+    if (l_pCache != nullptr) {
+        l_pBuffer = l_pCache->Take(a_nBytes, r_nBytes);
     }
-    r_nBytes = a_nBytes > 0 ? a_nBytes : 1;
-    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[r_nBytes]);
+    if (!l_pBuffer) {
+        r_nBytes = a_nBytes > 0 ? a_nBytes : 1;
+        l_pBuffer.reset(new (std::nothrow) uint8_t[r_nBytes]);
+    }
+    if (l_pBuffer && l_pCache != nullptr) {
+        l_pCache->CountTaken();
+    }
+    return l_pBuffer;
 }
 
 void resgff::GiveBuffer(std::unique_ptr<uint8_t[]> a_pBuffer, uint64_t a_nBytes)
 {
-    if (BufferCache* l_pCache = ThreadCache()) {
-        l_pCache->Give(std::move(a_pBuffer), a_nBytes);
+    BufferCache* l_pCache = ThreadCache();
+    if (l_pCache == nullptr || !a_pBuffer) {
+        return;
     }
+    l_pCache->Give(std::move(a_pBuffer), a_nBytes);
+    l_pCache->CountGiven();
+}
+
+uint64_t resgff::CachedBufferBytes()
+{
+    const BufferCache* l_pCache = ThreadCache();
+    return l_pCache != nullptr ? l_pCache->Bytes() : 0;
 }
 
 void resgff::DropCachedBuffers()
@@ -443,8 +472,7 @@ uint32_t CResGFF::AddField(const CResGFFStructRef* a_pStruct, const char* a_pLab
         if (l_nOldSize > kMaxSectionBytes) {
             return kInvalid;
         }
-        const uint32_t l_nBlock =
-            AllocFieldIndices(l_nReference, static_cast<uint32_t>(l_nOldSize), l_nOldSize + 4);
+        const uint32_t l_nBlock = AllocFieldIndices(l_nReference, static_cast<uint32_t>(l_nOldSize), l_nOldSize + 4);
         if (l_nBlock == kInvalid) {
             return kInvalid;
         }
@@ -646,8 +674,8 @@ int CResGFF::WriteFieldCTavLocString(const CResGFFStructRef* a_pStruct, const CT
     StoreU32(l_block.data(), static_cast<uint32_t>(l_block.size() - 4));
     StoreU32(l_block.data() + 4, static_cast<uint32_t>(a_sValue.m_nStringRef));
     StoreU32(l_block.data() + 8, static_cast<uint32_t>(l_nTexts));
-    const int l_nWritten = WriteBlock(a_pStruct, a_pLabel, FIELD_CTAVLOCSTRING, l_block.data(), 12,
-                                      l_block.data() + 12, l_block.size() - 12, true);
+    const int l_nWritten = WriteBlock(a_pStruct, a_pLabel, FIELD_CTAVLOCSTRING, l_block.data(), 12, l_block.data() + 12,
+                                      l_block.size() - 12, true);
     return l_bAllFetched ? l_nWritten : 0;
 }
 
@@ -915,17 +943,17 @@ int CResGFF::WriteGFFToFile(CTavFile* a_pFile)
     // The file layer counts in int; larger sections go in pieces, each of which must arrive whole.
     constexpr size_t kPiece = 1u << 30;
     return WriteTo([a_pFile](const void* a_pData, size_t a_nSize) {
-               const uint8_t* l_pBytes = static_cast<const uint8_t*>(a_pData);
-               while (a_nSize > 0) {
-                   const int l_nPiece = static_cast<int>(a_nSize < kPiece ? a_nSize : kPiece);
-                   if (a_pFile->Write(l_pBytes, 1, l_nPiece) != l_nPiece) {
-                       return false;
-                   }
-                   l_pBytes += l_nPiece;
-                   a_nSize -= static_cast<size_t>(l_nPiece);
-               }
-               return true;
-           })
+        const uint8_t* l_pBytes = static_cast<const uint8_t*>(a_pData);
+        while (a_nSize > 0) {
+            const int l_nPiece = static_cast<int>(a_nSize < kPiece ? a_nSize : kPiece);
+            if (a_pFile->Write(l_pBytes, 1, l_nPiece) != l_nPiece) {
+                return false;
+            }
+            l_pBytes += l_nPiece;
+            a_nSize -= static_cast<size_t>(l_nPiece);
+        }
+        return true;
+    })
                ? 1
                : 0;
 }
