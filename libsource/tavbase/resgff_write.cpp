@@ -472,7 +472,8 @@ uint32_t CResGFF::AddField(const CResGFFStructRef* a_pStruct, const char* a_pLab
         if (l_nOldSize > kMaxSectionBytes) {
             return kInvalid;
         }
-        const uint32_t l_nBlock = AllocFieldIndices(l_nReference, static_cast<uint32_t>(l_nOldSize), l_nOldSize + 4);
+        const uint32_t l_nBlock =
+            AllocFieldIndices(l_nReference, static_cast<uint32_t>(l_nOldSize), l_nOldSize + 4);
         if (l_nBlock == kInvalid) {
             return kInvalid;
         }
@@ -674,8 +675,8 @@ int CResGFF::WriteFieldCTavLocString(const CResGFFStructRef* a_pStruct, const CT
     StoreU32(l_block.data(), static_cast<uint32_t>(l_block.size() - 4));
     StoreU32(l_block.data() + 4, static_cast<uint32_t>(a_sValue.m_nStringRef));
     StoreU32(l_block.data() + 8, static_cast<uint32_t>(l_nTexts));
-    const int l_nWritten = WriteBlock(a_pStruct, a_pLabel, FIELD_CTAVLOCSTRING, l_block.data(), 12, l_block.data() + 12,
-                                      l_block.size() - 12, true);
+    const int l_nWritten = WriteBlock(a_pStruct, a_pLabel, FIELD_CTAVLOCSTRING, l_block.data(), 12,
+                                      l_block.data() + 12, l_block.size() - 12, true);
     return l_bAllFetched ? l_nWritten : 0;
 }
 
@@ -943,17 +944,17 @@ int CResGFF::WriteGFFToFile(CTavFile* a_pFile)
     // The file layer counts in int; larger sections go in pieces, each of which must arrive whole.
     constexpr size_t kPiece = 1u << 30;
     return WriteTo([a_pFile](const void* a_pData, size_t a_nSize) {
-        const uint8_t* l_pBytes = static_cast<const uint8_t*>(a_pData);
-        while (a_nSize > 0) {
-            const int l_nPiece = static_cast<int>(a_nSize < kPiece ? a_nSize : kPiece);
-            if (a_pFile->Write(l_pBytes, 1, l_nPiece) != l_nPiece) {
-                return false;
-            }
-            l_pBytes += l_nPiece;
-            a_nSize -= static_cast<size_t>(l_nPiece);
-        }
-        return true;
-    })
+               const uint8_t* l_pBytes = static_cast<const uint8_t*>(a_pData);
+               while (a_nSize > 0) {
+                   const int l_nPiece = static_cast<int>(a_nSize < kPiece ? a_nSize : kPiece);
+                   if (a_pFile->Write(l_pBytes, 1, l_nPiece) != l_nPiece) {
+                       return false;
+                   }
+                   l_pBytes += l_nPiece;
+                   a_nSize -= static_cast<size_t>(l_nPiece);
+               }
+               return true;
+           })
                ? 1
                : 0;
 }

@@ -308,7 +308,8 @@ void TfrmViewerArea::GLPanelMouseMove(QObject* /*a_pSender*/, Qt::KeyboardModifi
             } else if (a_nX < LastMouseX) {
                 RotateSelection(0, 16);
             }
-        } else if (LeftDown && (!SamePoint(CursorPoint, DragStartPoint) || !SamePoint(CursorPoint, MoveAnchorPoint))) {
+        } else if (LeftDown &&
+                   (!SamePoint(CursorPoint, DragStartPoint) || !SamePoint(CursorPoint, MoveAnchorPoint))) {
             EditMode = SelectObjectsDrag;
         }
         break;
@@ -450,7 +451,8 @@ void TfrmViewerArea::GLPanelMouseUp(QObject* /*a_pSender*/, Qt::MouseButton a_bu
             const TTileDoor* l_pSlot = TileDoorAt(l_vAt.x, l_vAt.y, l_vAt.z);
             if (l_pSlot != nullptr && Area != nullptr && GitFile != nullptr) {
                 const int32_t l_nRow = static_cast<int32_t>((l_vAt.y - static_cast<float>(Area->GetMinY())) / 10.0f);
-                const int32_t l_nColumn = static_cast<int32_t>((l_vAt.x - static_cast<float>(Area->GetMinX())) / 10.0f);
+                const int32_t l_nColumn =
+                    static_cast<int32_t>((l_vAt.x - static_cast<float>(Area->GetMinX())) / 10.0f);
                 Quaternion l_qPose = l_pSlot->Orientation;
                 Vector l_vPose{l_pSlot->X, l_pSlot->Y, l_pSlot->Z};
                 TileLocalToWorld(Area->GetTileAt(l_nRow, l_nColumn), l_nRow, l_qPose, l_vPose, l_nColumn);
@@ -558,8 +560,7 @@ void TfrmViewerArea::RejectClosedPolygon()
         EditedPolygon = ReplacedPolygon;
         ReplacedPolygon = nullptr;
         EditedPolygon->ShowModel(true);
-        if (auto* l_pOld = dynamic_cast<TQDPolygon*>(EditedPolygon);
-            l_pOld != nullptr && MainScene != nullptr && HitInfo) {
+        if (auto* l_pOld = dynamic_cast<TQDPolygon*>(EditedPolygon); l_pOld != nullptr && MainScene != nullptr && HitInfo) {
             l_pOld->DrapeAndUpdateBounds(MainScene, *HitInfo);
         }
         Selection.assign(1, EditedPolygon);

@@ -339,10 +339,10 @@ TfraMainPalette::TfraMainPalette(QWidget* a_pParent) : QWidget(a_pParent)
     fraPlotManager->SetOnPlotsChanged([this] { NotifyPlotsChanged(); });
     fraPlotManager->SetOnSelectBlueprint([this](TQDTemplate* a_pBlueprint) {
         const auto* l_pObject = dynamic_cast<const TQDObject*>(a_pBlueprint);
-        const int32_t l_nType = PlotKindOfBlueprint(a_pBlueprint) == TPlotCastMember::kCreature    ? 2027
-                                : PlotKindOfBlueprint(a_pBlueprint) == TPlotCastMember::kDoor      ? 2042
+        const int32_t l_nType = PlotKindOfBlueprint(a_pBlueprint) == TPlotCastMember::kCreature  ? 2027
+                                : PlotKindOfBlueprint(a_pBlueprint) == TPlotCastMember::kDoor    ? 2042
                                 : PlotKindOfBlueprint(a_pBlueprint) == TPlotCastMember::kPlaceable ? 2044
-                                                                                                   : 2025;
+                                                                                                    : 2025;
         if (l_pObject != nullptr) {
             SelectBlueprint(l_nType, true, l_pObject->TemplateResRef);
         }

@@ -304,8 +304,8 @@ TEST_F(ResGffTest, StoresTheEdgeValuesOfTheFormatExactly)
     CResGFFStructRef l_root;
     ASSERT_EQ(l_gff.CreateGFFFile(&l_root, "BIC ", "V3.2"), 1);
     CResGFFStructRef l_sub;
-    l_gff.AddStruct(&l_sub, &l_root, "Sub", 1);                     // struct without fields
-    l_gff.WriteFieldDWORD64(&l_sub, 0x0000000100000002ull, "Big");  // its only field: no block
+    l_gff.AddStruct(&l_sub, &l_root, "Sub", 1);                         // struct without fields
+    l_gff.WriteFieldDWORD64(&l_sub, 0x0000000100000002ull, "Big");      // its only field: no block
     l_gff.WriteFieldCResRef(&l_root, CResRef("ABCDEFGHIJKLMNOP", 16), "R");
     l_gff.WriteFieldCTavLocString(&l_root, CTavLocString(), "L");
     CResGFFListRef l_list;
@@ -640,25 +640,25 @@ Sample MakeSample(const std::function<std::string(CResGFF&)>& a_write)
     CResGFF l_gff;
     CResGFFStructRef l_root;
     l_gff.CreateGFFFile(&l_root, "UTC ", "V3.2");
-    l_gff.WriteFieldCTavString(&l_root, "abc", "Name");         // field 0
-    l_gff.WriteFieldDWORD64(&l_root, 7, "Big");                 // field 1
-    l_gff.WriteFieldCResRef(&l_root, CResRef("chair"), "Ref");  // field 2
+    l_gff.WriteFieldCTavString(&l_root, "abc", "Name");                      // field 0
+    l_gff.WriteFieldDWORD64(&l_root, 7, "Big");                              // field 1
+    l_gff.WriteFieldCResRef(&l_root, CResRef("chair"), "Ref");               // field 2
     CTavLocString l_sLoc;
     l_sLoc.AddString(0, "en", 0);
     l_sLoc.AddString(2, "de", 1);
-    l_gff.WriteFieldCTavLocString(&l_root, l_sLoc, "Loc");  // field 3
-    l_gff.WriteFieldVOID(&l_root, "xyz", 3, "Blob");        // field 4
+    l_gff.WriteFieldCTavLocString(&l_root, l_sLoc, "Loc");                  // field 3
+    l_gff.WriteFieldVOID(&l_root, "xyz", 3, "Blob");                         // field 4
     CResGFFStructRef l_sub;
-    l_gff.AddStruct(&l_sub, &l_root, "Sub", 1);  // field 5, struct 1
-    l_gff.WriteFieldINT(&l_sub, 1, "X");         // field 6
+    l_gff.AddStruct(&l_sub, &l_root, "Sub", 1);                              // field 5, struct 1
+    l_gff.WriteFieldINT(&l_sub, 1, "X");                                     // field 6
     CResGFFListRef l_list;
-    l_gff.AddList(&l_list, &l_root, "E1");     // field 7
-    l_gff.AddList(&l_list, &l_root, "E2");     // field 8
-    l_gff.AddList(&l_list, &l_root, "Items");  // field 9
+    l_gff.AddList(&l_list, &l_root, "E1");                                   // field 7
+    l_gff.AddList(&l_list, &l_root, "E2");                                   // field 8
+    l_gff.AddList(&l_list, &l_root, "Items");                                // field 9
     for (int i = 0; i < 2; ++i) {
         CResGFFStructRef l_item;
-        l_gff.AddListElement(&l_item, &l_list, 0);  // structs 2, 3
-        l_gff.WriteFieldINT(&l_item, i, "Slot");    // fields 10, 11
+        l_gff.AddListElement(&l_item, &l_list, 0);                           // structs 2, 3
+        l_gff.WriteFieldINT(&l_item, i, "Slot");                             // fields 10, 11
     }
     return Sample{a_write(l_gff)};
 }

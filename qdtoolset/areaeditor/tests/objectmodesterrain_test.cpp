@@ -30,9 +30,8 @@ using terrain_test::TerrainFixture;
 // A ghost without geometry: all the release reads of it is where it stands.
 CLumObject* NewMarkerGhost()
 {
-    static const char kModel[] =
-        "newmodel ghostmark\nbeginmodelgeom ghostmark\nnode dummy ghostmark\n"
-        "  parent NULL\nendnode\nendmodelgeom ghostmark\ndonemodel ghostmark\n";
+    static const char kModel[] = "newmodel ghostmark\nbeginmodelgeom ghostmark\nnode dummy ghostmark\n"
+                                 "  parent NULL\nendnode\nendmodelgeom ghostmark\ndonemodel ghostmark\n";
     FILE* l_pFile = std::tmpfile();
     if (l_pFile == nullptr) {
         return nullptr;

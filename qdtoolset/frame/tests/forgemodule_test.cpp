@@ -115,7 +115,7 @@ public:
     }
 
 private:
-    rlimit m_old{};
+    rlimit m_old {};
     sighandler_t m_oldHandler = SIG_DFL;
 };
 
@@ -603,8 +603,8 @@ using ForgeEditBlueprint = ForgeModuleFixture;
 void WriteStubClient(const qdv::test::TempInstall& a_install)
 {
     const std::string l_sLog = a_install.Path("client-argv.txt");
-    ASSERT_TRUE(a_install.WriteFile("qdclient",
-                                    "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + l_sLog + "'\n"));
+    ASSERT_TRUE(a_install.WriteFile("qdclient", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                                                    l_sLog + "'\n"));
     fs::permissions(a_install.Path("qdclient"), fs::perms::owner_all);
 }
 
@@ -701,9 +701,9 @@ TEST_F(ForgeSaveToSavegame, CopiesTheTwelveKindsAndRefusesWhatIsNoSavedGame)
         l_check.ArchivePath = CTavString(l_sSave.c_str());
         ASSERT_EQ(l_check.ReadArchive(), 0);
         const std::string l_sFolder = qdv::path::ToNative(l_check.WorkFolder.CStr());
-        const std::vector<std::string> l_expected = {"bird.uts",  "chest.utp",  "gate.utd", "hello.ncs", "hello.nss",
-                                                     "loot.utg",  "module.ifo", "orc.utc",  "shop.utm",  "spawn.ute",
-                                                     "sword.uti", "talk.dlg",   "trap.utt", "yard.are"};
+        const std::vector<std::string> l_expected = {
+            "bird.uts", "chest.utp", "gate.utd", "hello.ncs", "hello.nss", "loot.utg", "module.ifo", "orc.utc",
+            "shop.utm", "spawn.ute", "sword.uti", "talk.dlg", "trap.utt", "yard.are"};
         EXPECT_EQ(FilesOf(l_sFolder), l_expected);
         EXPECT_EQ(ReadBytes(l_sFolder + "/hello.nss"), "new hello.nss");
         EXPECT_EQ(ReadBytes(l_sFolder + "/yard.are"), "saved area");
@@ -714,8 +714,8 @@ TEST_F(ForgeSaveToSavegame, CopiesTheTwelveKindsAndRefusesWhatIsNoSavedGame)
     // A text file given the extension: 67409, the file unchanged.
     m_prompter.Clear();
     const std::string l_sText = m_install.Path("saves/notes.sav");
-    ASSERT_TRUE(WriteBytes(
-        l_sText, "just some notes, not an archive at all, long enough for a header? " + std::string(200, '.')));
+    ASSERT_TRUE(WriteBytes(l_sText, "just some notes, not an archive at all, long enough for a header? " +
+                                        std::string(200, '.')));
     const std::string l_sTextBefore = ReadBytes(l_sText);
     m_prompter.AnswerFiles({QString::fromStdString(l_sText)});
     m_pFrame->actSaveToSavegameExecute();
@@ -814,15 +814,13 @@ TEST_F(ForgeEditBlueprint, KindsTheirDialogsAndThePalette)
     // The item generator's OK adds no node and leaves nothing to place.
     int l_nNodes = 0;
     for (QTreeWidget* l_pTree : m_pFrame->fraPalettes->findChildren<QTreeWidget*>()) {
-        l_nNodes +=
-            static_cast<int>(l_pTree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive).size());
+        l_nNodes += static_cast<int>(l_pTree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive).size());
     }
     EXPECT_EQ(m_pFrame->EditBlueprint(&l_lootNode, false, false), 1);
     EXPECT_EQ(l_opened.back(), "dlgItemGeneratorEdit");
     int l_nAfter = 0;
     for (QTreeWidget* l_pTree : m_pFrame->fraPalettes->findChildren<QTreeWidget*>()) {
-        l_nAfter +=
-            static_cast<int>(l_pTree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive).size());
+        l_nAfter += static_cast<int>(l_pTree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive).size());
     }
     EXPECT_EQ(l_nAfter, l_nNodes);
     EXPECT_GE(l_pCustom->topLevelItemCount(), l_nBefore);
@@ -981,8 +979,8 @@ TEST_F(EncounterCreatureListEdit, AnEditedCustomBlueprintMovesToItsNewPlaceAndAC
     l_frame.show();
     l_frame.pcCreaturePalettes->setCurrentWidget(l_frame.tsCustomPalette);
     const auto l_select = [&l_frame](const char* a_pResRef) {
-        for (QTreeWidgetItem* l_pNode :
-             l_frame.tvCustomCreatures->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive)) {
+        for (QTreeWidgetItem* l_pNode : l_frame.tvCustomCreatures->findItems(QStringLiteral("*"),
+                                                                             Qt::MatchWildcard | Qt::MatchRecursive)) {
             if (IsPaletteBlueprint(l_pNode) && GetPaletteNodeResRef(l_pNode) == CResRef(a_pResRef)) {
                 l_frame.tvCustomCreatures->setCurrentItem(l_pNode);
                 return true;

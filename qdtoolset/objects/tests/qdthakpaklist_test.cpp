@@ -165,15 +165,12 @@ TEST_F(HakPakListTest, TheWarningShowsOnlyWhileItsOptionIsOn)
 // Damaged haks are refused without reading past their end.
 struct DamagedHak {
     const char* m_pName;
-    size_t m_nAt;  // header field to overwrite
+    size_t m_nAt;      // header field to overwrite
     uint32_t m_nValue;
-    size_t m_nCutTo;  // 0: keep the whole file
+    size_t m_nCutTo;   // 0: keep the whole file
 };
 
-void PrintTo(const DamagedHak& a_case, std::ostream* a_pStream)
-{
-    *a_pStream << a_case.m_pName;
-}
+void PrintTo(const DamagedHak& a_case, std::ostream* a_pStream) { *a_pStream << a_case.m_pName; }
 
 class HakPakListDamageTest : public HakPakListTest, public ::testing::WithParamInterface<DamagedHak> {};
 
