@@ -294,6 +294,9 @@ TEST_F(ServerOptionsTest, AGamePortThatIsNoPortIsRefusedWithItsMessage)
     }
     ASSERT_TRUE(Driver().Press("OPTIONS_ADV_SRV", "OkButton"));
     EXPECT_NE(Driver().FindPanel("OPTIONS_ADV_SRV"), nullptr) << "the panel stays for a port typed again";
+    // The message is read and dismissed; it goes with its OK.
+    ASSERT_TRUE(Driver().Press("OKPANEL", "OkButton"));
+    EXPECT_EQ(Driver().FindPanel("OKPANEL"), nullptr);
 }
 
 TEST_F(ServerOptionsTest, TheDescriptionIsWrittenWholeAndAFailedWriteIsReported)
