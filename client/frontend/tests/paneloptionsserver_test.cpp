@@ -294,12 +294,11 @@ TEST_F(ServerOptionsTest, AGamePortThatIsNoPortIsRefusedWithItsMessage)
     }
     ASSERT_TRUE(Driver().Press("OPTIONS_ADV_SRV", "OkButton"));
     EXPECT_NE(Driver().FindPanel("OPTIONS_ADV_SRV"), nullptr) << "the panel stays for a port typed again";
-    // The message on top is read and dismissed; it goes with its OK.
-    const std::vector<std::string> l_top = Driver().TopPanelTags();
-    ASSERT_FALSE(l_top.empty());
-    ASSERT_NE(l_top.back(), "OPTIONS_ADV_SRV");
-    ASSERT_TRUE(Driver().Press(l_top.back(), "OkButton")) << l_top.back();
-    EXPECT_EQ(Driver().TopPanelTags().back(), "OPTIONS_ADV_SRV");
+    // The message on top is dismissed (Escape acts as its OK) and goes.
+    CPanel* l_pMessage = Driver().FindPanel("okpanel");
+    ASSERT_NE(l_pMessage, nullptr);
+    EXPECT_EQ(l_pMessage->OnEscape(), 1);
+    EXPECT_EQ(Driver().FindPanel("okpanel"), nullptr);
 }
 
 TEST_F(ServerOptionsTest, TheDescriptionIsWrittenWholeAndAFailedWriteIsReported)
