@@ -48,9 +48,12 @@ constexpr uint8_t kVersion[4] = {'V', '3', '.', '2'};
 // written before it can be read or saved. r_nBytes gets the real size, which may be larger (a
 // buffer that an earlier file of this thread gave back). Null when memory is short.
 std::unique_ptr<uint8_t[]> TakeBuffer(uint64_t a_nBytes, uint64_t& r_nBytes);
-// Takes a section buffer of a_nBytes back for the next file this thread builds.
+// Takes a section buffer of a_nBytes back for the next file this thread builds; when it was the
+// thread's last section buffer out, every kept buffer is freed.
 void GiveBuffer(std::unique_ptr<uint8_t[]> a_pBuffer, uint64_t a_nBytes);
 // Frees the buffers this thread keeps.
 void DropCachedBuffers();
+// The bytes this thread keeps.
+uint64_t CachedBufferBytes();
 
 }  // namespace resgff

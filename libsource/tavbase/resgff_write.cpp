@@ -39,10 +39,13 @@ constexpr uint64_t kMaxSectionBytes = 0xFFFFFFFFull;
 // Increments stop doubling here, so a long-lived writer never asks for absurd blocks.
 constexpr uint64_t kMaxIncrement = 1ull << 26;
 
-// Buffers given back are kept per thread for the next file built there. A file saved again and
-// again (the editor's backups, a large conversation) then grows into memory that is already in
-// place instead of faulting fresh pages in on each save. Small buffers come from the heap cheaply
-// and are not kept; the cache keeps its largest buffers within a bound.
+// Buffers given back are kept per thread for the next growth or the next file built there while
+// files are being built: a growing section, or a file built while another is alive (a module's
+// resources saved one after the other), then grows into memory that is already in place instead
+// of faulting fresh pages in. Once the thread holds no section buffer at all, the cache is
+// emptied, so that a thread that is done with files does not keep megabytes for the rest of its
+// life. Small buffers come from the heap cheaply and are not kept; the cache keeps its largest
+// buffers within a bound.
 constexpr uint64_t kMinCachedBytes = 64 * 1024;
 constexpr uint64_t kMaxCachedBufferBytes = 16ull << 20;
 constexpr uint64_t kMaxCachedBytes = 32ull << 20;
@@ -93,6 +96,17 @@ public:
         m_nBytes = 0;
     }
 
+    uint64_t Bytes() const { return m_nBytes; }
+
+    // Section buffers of this thread's files; at none the kept ones go.
+    void CountTaken() { ++m_nTaken; }
+    void CountGiven()
+    {
+        if (m_nTaken > 0 && --m_nTaken == 0) {
+            Clear();
+        }
+    }
+
 private:
     struct Entry {
         std::unique_ptr<uint8_t[]> pBuffer;
@@ -100,6 +114,7 @@ private:
     };
     std::vector<Entry> m_entries;
     uint64_t m_nBytes = 0;
+    uint64_t m_nTaken = 0;
 };
 
 // Set when this thread's cache is gone (thread or program ending): files destroyed after that
@@ -137,21 +152,35 @@ bool IsSimpleOverwriteRefused(uint32_t a_nType)
 
 std::unique_ptr<uint8_t[]> resgff::TakeBuffer(uint64_t a_nBytes, uint64_t& r_nBytes)
 {
-    if (BufferCache* l_pCache = ThreadCache()) {
-        std::unique_ptr<uint8_t[]> l_pBuffer = l_pCache->Take(a_nBytes, r_nBytes);
-        if (l_pBuffer) {
-            return l_pBuffer;
-        }
+    BufferCache* l_pCache = ThreadCache();
+    std::unique_ptr<uint8_t[]> l_pBuffer;
+    if (l_pCache != nullptr) {
+        l_pBuffer = l_pCache->Take(a_nBytes, r_nBytes);
     }
-    r_nBytes = a_nBytes > 0 ? a_nBytes : 1;
-    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[r_nBytes]);
+    if (!l_pBuffer) {
+        r_nBytes = a_nBytes > 0 ? a_nBytes : 1;
+        l_pBuffer.reset(new (std::nothrow) uint8_t[r_nBytes]);
+    }
+    if (l_pBuffer && l_pCache != nullptr) {
+        l_pCache->CountTaken();
+    }
+    return l_pBuffer;
 }
 
 void resgff::GiveBuffer(std::unique_ptr<uint8_t[]> a_pBuffer, uint64_t a_nBytes)
 {
-    if (BufferCache* l_pCache = ThreadCache()) {
-        l_pCache->Give(std::move(a_pBuffer), a_nBytes);
+    BufferCache* l_pCache = ThreadCache();
+    if (l_pCache == nullptr || !a_pBuffer) {
+        return;
     }
+    l_pCache->Give(std::move(a_pBuffer), a_nBytes);
+    l_pCache->CountGiven();
+}
+
+uint64_t resgff::CachedBufferBytes()
+{
+    const BufferCache* l_pCache = ThreadCache();
+    return l_pCache != nullptr ? l_pCache->Bytes() : 0;
 }
 
 void resgff::DropCachedBuffers()

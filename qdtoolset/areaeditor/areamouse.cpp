@@ -397,7 +397,22 @@ void TfrmViewerArea::GLPanelMouseUp(QObject* /*a_pSender*/, Qt::MouseButton a_bu
                 const int32_t l_nColumn = static_cast<int32_t>((P.x - static_cast<float>(Area->GetMinX())) / 10.0f);
                 TAreaTile* l_pTile = Area->GetTileAt(l_nRow, l_nColumn);
                 if (l_pTile != nullptr) {
+                    // The variant's door and sound slots take the place of the old tile's, as
+                    // in every other retile: a wall that gains a door slot gets its door.
+                    TTileDoorList l_doorsBefore;
+                    TTileSoundList l_soundsBefore;
+                    CollectTileDoors(l_pTile, l_nRow, l_doorsBefore, l_nColumn);
+                    CollectTileSounds(l_pTile, l_nRow, l_soundsBefore, l_nColumn);
                     Area->CycleTileVariant(l_nRow, l_nColumn, l_pTile);
+                    TTileDoorList l_doorsAfter;
+                    TTileSoundList l_soundsAfter;
+                    CollectTileDoors(Area->GetTileAt(l_nRow, l_nColumn), l_nRow, l_doorsAfter, l_nColumn);
+                    CollectTileSounds(Area->GetTileAt(l_nRow, l_nColumn), l_nRow, l_soundsAfter, l_nColumn);
+                    ReconcileTileDoors(l_doorsBefore, l_doorsAfter);
+                    ReconcileTileSounds(l_soundsBefore, l_soundsAfter);
+                    if (!CommitTileObjects()) {
+                        Undo();
+                    }
                     SetModified(true);
                 }
             } else if (a_button == Qt::LeftButton) {

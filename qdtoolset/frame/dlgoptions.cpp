@@ -235,14 +235,30 @@ TdlgOptions::TdlgOptions(QWidget* a_pOwner) : QDialog(a_pOwner)
     l_pLayout->addLayout(l_pButtons);
 
     // The seven pages, their nodes in id order.
-    QWidget* (TdlgOptions::*const kBuilders[kPageCount])() = {
-        &TdlgOptions::BuildGeneralPage,      &TdlgOptions::BuildAreaPage,       &TdlgOptions::BuildScriptPage,
-        &TdlgOptions::BuildConversationPage, &TdlgOptions::BuildSpellCheckPage, &TdlgOptions::BuildSoundPage,
-        &TdlgOptions::BuildLanguagePage};
+    // Plain calls rather than a table of member pointers: GCC 12 with AddressSanitizer and the
+    // vptr check miscompiles such a loop (its counter read from a clobbered register).
+    const auto l_build = [this](int a_nPage) -> QWidget* {
+        switch (a_nPage) {
+        case kGeneral:
+            return BuildGeneralPage();
+        case kArea:
+            return BuildAreaPage();
+        case kScriptEditor:
+            return BuildScriptPage();
+        case kConvEditor:
+            return BuildConversationPage();
+        case kSpellCheck:
+            return BuildSpellCheckPage();
+        case kSound:
+            return BuildSoundPage();
+        default:
+            return BuildLanguagePage();
+        }
+    };
     const char* const kPageNames[kPageCount] = {"tsGeneral",    "tsArea",  "tsScriptEditor", "tsConvEditor",
                                                 "tsSpellCheck", "tsSound", "tsLanguage"};
     for (int l_nPage = 0; l_nPage < kPageCount; ++l_nPage) {
-        m_aPages[l_nPage] = (this->*kBuilders[l_nPage])();
+        m_aPages[l_nPage] = l_build(l_nPage);
         m_aPages[l_nPage]->setObjectName(kPageNames[l_nPage]);
         const QString l_sCaption = Text(kPageCaptions[l_nPage].m_nStrRef, kPageCaptions[l_nPage].m_pCaption);
         pcOptions->addTab(m_aPages[l_nPage], l_sCaption);

@@ -410,9 +410,14 @@ void TfrmFrame::ShutDown()
 
 void TfrmFrame::FirstShow()
 {
+    // A module opened before the window was first shown holds the work folder itself: it is no
+    // left-over of an earlier run to ask about (or delete), and nothing else is opened over it.
+    if (Module != nullptr) {
+        return;
+    }
     // A module left in the work folder by an earlier run is dealt with before any other opens.
     const bool l_bWorkFolderFree = CheckWorkFolder();
-    if (l_bWorkFolderFree && !m_arguments.empty() && Module == nullptr) {
+    if (l_bWorkFolderFree && !m_arguments.empty()) {
         CTavString l_sName;
         for (const std::string& l_sArgument : m_arguments) {
             const std::string l_sLower = frame_cpp::LowerAscii(l_sArgument);

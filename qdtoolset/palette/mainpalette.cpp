@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLayout>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include <string>
 
@@ -70,6 +72,83 @@ QTreeWidget* MakePaletteTree(QWidget* a_pParent, const char* a_pName)
     l_pTree->setSelectionMode(QAbstractItemView::SingleSelection);
     return l_pTree;
 }
+
+// The paint buttons in rows that wrap at the frame's width: the pane may be as narrow as 219
+// pixels, where one row of eleven captions would not fit and its buttons would overlap.
+class WrappingButtonRow : public QLayout {
+public:
+    explicit WrappingButtonRow(QWidget* a_pParent) : QLayout(a_pParent) {}
+    ~WrappingButtonRow() override
+    {
+        while (QLayoutItem* l_pItem = takeAt(0)) {
+            delete l_pItem;
+        }
+    }
+
+    void addItem(QLayoutItem* a_pItem) override { m_items.push_back(a_pItem); }
+    int count() const override { return static_cast<int>(m_items.size()); }
+    QLayoutItem* itemAt(int a_nIndex) const override
+    {
+        return a_nIndex >= 0 && a_nIndex < count() ? m_items[static_cast<size_t>(a_nIndex)] : nullptr;
+    }
+    QLayoutItem* takeAt(int a_nIndex) override
+    {
+        if (a_nIndex < 0 || a_nIndex >= count()) {
+            return nullptr;
+        }
+        QLayoutItem* l_pItem = m_items[static_cast<size_t>(a_nIndex)];
+        m_items.erase(m_items.begin() + a_nIndex);
+        return l_pItem;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int a_nWidth) const override { return Arrange(QRect(0, 0, a_nWidth, 0), false); }
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSize() const override
+    {
+        // As narrow as the widest button; the height follows from the width given.
+        QSize l_size;
+        for (const QLayoutItem* l_pItem : m_items) {
+            l_size = l_size.expandedTo(l_pItem->sizeHint());
+        }
+        const QMargins l_margins = contentsMargins();
+        return l_size + QSize(l_margins.left() + l_margins.right(), l_margins.top() + l_margins.bottom());
+    }
+    void setGeometry(const QRect& a_rect) override
+    {
+        QLayout::setGeometry(a_rect);
+        Arrange(a_rect, true);
+    }
+
+private:
+    // Places the items left to right, starting a new row where one would pass the right edge;
+    // answers the height used.
+    int Arrange(const QRect& a_rect, bool a_bPlace) const
+    {
+        const QRect l_area = a_rect.marginsRemoved(contentsMargins());
+        const int l_nGap = spacing() < 0 ? 1 : spacing();
+        int l_nX = l_area.x();
+        int l_nY = l_area.y();
+        int l_nRowHeight = 0;
+        for (QLayoutItem* l_pItem : m_items) {
+            const QSize l_size = l_pItem->sizeHint();
+            if (l_nX > l_area.x() && l_nX + l_size.width() > l_area.right() + 1) {
+                l_nX = l_area.x();
+                l_nY += l_nRowHeight + l_nGap;
+                l_nRowHeight = 0;
+            }
+            if (a_bPlace) {
+                l_pItem->setGeometry(QRect(QPoint(l_nX, l_nY), l_size));
+            }
+            l_nX += l_size.width() + l_nGap;
+            l_nRowHeight = std::max(l_nRowHeight, l_size.height());
+        }
+        const QMargins l_margins = contentsMargins();
+        return l_nY + l_nRowHeight - a_rect.y() + l_margins.bottom();
+    }
+
+    std::vector<QLayoutItem*> m_items;
+};
 
 QToolButton* MakePaintButton(QWidget* a_pParent, const char* a_pName, const char* a_pText, const char* a_pHint)
 {
@@ -199,7 +278,7 @@ TfraMainPalette::TfraMainPalette(QWidget* a_pParent) : QWidget(a_pParent)
     QVBoxLayout* l_pLayout = new QVBoxLayout(this);
     l_pLayout->setContentsMargins(0, 0, 0, 0);
     QWidget* l_pButtons = new QWidget(this);
-    QHBoxLayout* l_pButtonRow = new QHBoxLayout(l_pButtons);
+    auto* l_pButtonRow = new mpal::WrappingButtonRow(l_pButtons);
     l_pButtonRow->setContentsMargins(2, 2, 2, 2);
     l_pButtonRow->setSpacing(1);
     QButtonGroup* l_pGroup = new QButtonGroup(this);
@@ -221,7 +300,6 @@ TfraMainPalette::TfraMainPalette(QWidget* a_pParent) : QWidget(a_pParent)
         l_pGroup->addButton(l_pButton);
         l_pButtonRow->addWidget(l_pButton);
     }
-    l_pButtonRow->addStretch(1);
     l_pLayout->addWidget(l_pButtons);
 
     spPlot = new QSplitter(Qt::Vertical, this);

@@ -31,11 +31,15 @@ TOpenGLPanel::TOpenGLPanel(QWidget* a_pOwner, int32_t a_nWidth, int32_t a_nHeigh
 
 TOpenGLPanel::~TOpenGLPanel()
 {
-    // The engine deletes the last context it made itself when it goes; any other is the panel's.
+    // The engine's last context is left to the engine, which deletes it with its next one or
+    // when it goes; any other is the panel's.
     if (m_pContext != nullptr && (m_pLumarin == nullptr || m_pLumarin->GetContext() != m_pContext)) {
         qdv::window::DeleteContext(m_pContext);
-    } else if (m_pContext != nullptr && qdv::window::GetCurrentContext() == m_pContext) {
-        qdv::window::ReleaseCurrentContext();
+    } else if (m_pContext != nullptr) {
+        if (qdv::window::GetCurrentContext() == m_pContext) {
+            qdv::window::ReleaseCurrentContext();
+        }
+        m_pLumarin->AbandonContext(m_pContext);
     }
     m_pContext = nullptr;
     m_pWindow.reset();

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -19,15 +20,17 @@
 namespace {
 
 constexpr int32_t kStrRefProgress = 7791;
+// At most this often a change paints the window at once (about 20 times a second).
+constexpr qint64 kSynchronousPaintMs = 50;
 
-// The task bar's share done, 0 to 100; an empty range counts as not started.
-int32_t TaskPercentage(const QProgressBar& a_bar)
+// The task's share done, 0 to 100; an empty range counts as not started.
+int32_t TaskPercentage(int32_t a_nMinimum, int32_t a_nMaximum, int32_t a_nPosition)
 {
-    const int64_t l_nRange = int64_t{a_bar.maximum()} - a_bar.minimum();
+    const int64_t l_nRange = int64_t{a_nMaximum} - a_nMinimum;
     if (l_nRange <= 0) {
         return 0;
     }
-    const int64_t l_nDone = std::clamp<int64_t>(int64_t{a_bar.value()} - a_bar.minimum(), 0, l_nRange);
+    const int64_t l_nDone = std::clamp<int64_t>(int64_t{a_nPosition} - a_nMinimum, 0, l_nRange);
     return static_cast<int32_t>(l_nDone * 100 / l_nRange);
 }
 
@@ -94,21 +97,22 @@ void TdlgProgress::SetTaskText(const CTavString& a_sText)
 
 void TdlgProgress::SetTaskRange(int32_t a_nMinimum, int32_t a_nMaximum)
 {
-    pbTask->setRange(a_nMinimum, std::max(a_nMinimum, a_nMaximum));
-    pbTask->setValue(a_nMinimum);
+    m_nTaskMinimum = a_nMinimum;
+    m_nTaskMaximum = std::max(a_nMinimum, a_nMaximum);
+    m_nTaskPosition = a_nMinimum;
     UpdateTotalProgress();
 }
 
 void TdlgProgress::SetTaskPosition(int32_t a_nPosition)
 {
-    pbTask->setValue(std::clamp(a_nPosition, pbTask->minimum(), pbTask->maximum()));
+    m_nTaskPosition = std::clamp(a_nPosition, m_nTaskMinimum, m_nTaskMaximum);
     UpdateTotalProgress();
 }
 
 void TdlgProgress::StepTask()
 {
-    if (pbTask->value() < pbTask->maximum()) {
-        pbTask->setValue(std::max(pbTask->value(), pbTask->minimum()) + 1);
+    if (m_nTaskPosition < m_nTaskMaximum) {
+        m_nTaskPosition = std::max(m_nTaskPosition, m_nTaskMinimum) + 1;
     }
     UpdateTotalProgress();
 }
@@ -119,9 +123,17 @@ void TdlgProgress::UpdateTotalProgress()
     // overflowing the bar.
     const int32_t l_nSteps = std::clamp(TotalSteps, 1, INT32_MAX / 100);
     const int32_t l_nStep = std::clamp(CurrentStep, 1, l_nSteps);
-    pbTotal->setRange(0, l_nSteps * 100);
-    pbTotal->setValue((l_nStep - 1) * 100 + TaskPercentage(*pbTask));
+    m_nTotalMaximum = l_nSteps * 100;
+    m_nTotalPosition = (l_nStep - 1) * 100 + TaskPercentage(m_nTaskMinimum, m_nTaskMaximum, m_nTaskPosition);
     RepaintNow();
+}
+
+void TdlgProgress::ShowBars()
+{
+    pbTask->setRange(m_nTaskMinimum, m_nTaskMaximum);
+    pbTask->setValue(m_nTaskPosition);
+    pbTotal->setRange(0, m_nTotalMaximum);
+    pbTotal->setValue(m_nTotalPosition);
 }
 
 void TdlgProgress::ShowButtons(bool a_bVisible)
@@ -133,6 +145,7 @@ void TdlgProgress::showEvent(QShowEvent* a_pEvent)
 {
     CancelPressed = false;
     bCancel->setEnabled(true);
+    ShowBars();
     QDialog::showEvent(a_pEvent);
 }
 
@@ -144,8 +157,23 @@ void TdlgProgress::bCancelClick()
 
 void TdlgProgress::RepaintNow()
 {
-    if (isVisible()) {
+    if (!isVisible()) {
+        ShowBars();
+        return;
+    }
+    // A bar paints itself at once whenever its value moves, so the bars move only here.
+    if (!m_lastPaint.isValid() || m_lastPaint.elapsed() >= kSynchronousPaintMs) {
+        m_lastPaint.start();
+        ShowBars();
         repaint();
+        return;
+    }
+    if (!m_bBarsPending) {
+        m_bBarsPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_bBarsPending = false;
+            ShowBars();
+        });
     }
 }
 

@@ -294,6 +294,11 @@ TEST_F(ServerOptionsTest, AGamePortThatIsNoPortIsRefusedWithItsMessage)
     }
     ASSERT_TRUE(Driver().Press("OPTIONS_ADV_SRV", "OkButton"));
     EXPECT_NE(Driver().FindPanel("OPTIONS_ADV_SRV"), nullptr) << "the panel stays for a port typed again";
+    // The message on top is dismissed (Escape acts as its OK) and goes.
+    CPanel* l_pMessage = Driver().FindPanel("okpanel");
+    ASSERT_NE(l_pMessage, nullptr);
+    EXPECT_EQ(l_pMessage->OnEscape(), 1);
+    EXPECT_EQ(Driver().FindPanel("okpanel"), nullptr);
 }
 
 TEST_F(ServerOptionsTest, TheDescriptionIsWrittenWholeAndAFailedWriteIsReported)

@@ -74,8 +74,8 @@ protected:
         g_pTlkTable = m_pTalk.get();
         In().m_pGameObjects = new CQDGameObjectArray(1);
         In().m_pGuiInGame = new CQDGuiInGame();
+        // The built HUD has its quick bar.
         In().m_pGuiInGame->Build();
-        In().m_pGuiInGame->m_pQuickBar = new CPanelQuickBar();
         In().m_pModule = new CQDCModule();
     }
     ~LevelUpTest() override

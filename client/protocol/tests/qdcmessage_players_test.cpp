@@ -549,7 +549,9 @@ uint32_t ServerRecords::s_oidAnn = 0;
 
 TEST_F(ServerRecords, AreReadWhole)
 {
-    In().m_pGuiInGame->m_pQuickBar = new CPanelQuickBar();
+    if (In().m_pGuiInGame->m_pQuickBar == nullptr) {
+        In().m_pGuiInGame->m_pQuickBar = new CPanelQuickBar();
+    }
     In().m_pPlayModulePanel = std::make_unique<CPanelPlayModule>();
     std::vector<std::string> l_seen;
     for (std::vector<uint8_t> l_message : s_sent) {

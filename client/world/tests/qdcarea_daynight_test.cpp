@@ -427,6 +427,12 @@ TEST_F(AreaTimeOfDay, LightningStrikesOnOddDrawsAndThundersFarOffOnEvenOnes)
     l_pGui->m_nScreenHeight = 600;
     CQDGuiInGame l_hud;
     l_hud.m_bBuilt = 1;
+    // The case's bare HUD stands in for the fixture's, which comes back on every way out.
+    struct HudBack {
+        CQDClientAppInternal& r_in;
+        CQDGuiInGame* m_pHud;
+        ~HudBack() { r_in.m_pGuiInGame = m_pHud; }
+    } l_hudBack{In(), In().m_pGuiInGame};
     In().m_pGuiInGame = &l_hud;
     Area().m_fLightningCountdown = 0.0f;
     RunFrames(1);
@@ -468,7 +474,7 @@ TEST_F(AreaTimeOfDay, LightningStrikesOnOddDrawsAndThundersFarOffOnEvenOnes)
     l_pGui.reset();
     EXPECT_EQ(l_secondAlive.Get(), nullptr);
     l_hud.m_bBuilt = 0;
-    In().m_pGuiInGame = nullptr;
+    In().m_pGuiInGame = l_hudBack.m_pHud;
     qdv::SetCrtRandSource(nullptr);
     App().GetModule()->DeleteCamera();
 }

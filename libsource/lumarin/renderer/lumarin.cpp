@@ -232,6 +232,22 @@ LumContext* CLumInternalGL::GetContext()
     return m_pContext;
 }
 
+void CLumInternalGL::AbandonContext(LumContext* a_pContext)
+{
+    if (a_pContext != nullptr && a_pContext == m_pContext) {
+        m_bContextAbandoned = true;
+    }
+}
+
+void CLumInternalGL::TakeNewContext(LumContext* a_pContext)
+{
+    if (m_pContext != nullptr && m_pContext != a_pContext && m_bContextAbandoned) {
+        qdv::window::DeleteContext(m_pContext);
+    }
+    m_pContext = a_pContext;
+    m_bContextAbandoned = false;
+}
+
 int CLumInternalGL::MakeCurrent(LumWindow* a_pWindow, LumContext* a_pContext)
 {
     if (a_pWindow == nullptr) {
@@ -298,7 +314,7 @@ int CLumInternalGL::CreateContext(LumWindow* a_pWindow, uint32_t a_nWidth, uint3
     if (l_pContext == nullptr) {
         return 0;
     }
-    m_pContext = l_pContext;
+    TakeNewContext(l_pContext);
     a_pWindow->SetStyle(l_eStyle, l_bFullScreen);
     a_pWindow->SetClientRect(0, 0, static_cast<int32_t>(a_nWidth), static_cast<int32_t>(a_nHeight));
     a_pWindow->PostSizeEvent(a_nWidth, a_nHeight);
@@ -397,7 +413,7 @@ int CLumInternalGL::CreateWindowContext(LumWindow* a_pWindow, uint32_t a_nWidth,
     if (l_pContext == nullptr) {
         return 0;
     }
-    m_pContext = l_pContext;
+    TakeNewContext(l_pContext);
     r_state.m_pContextWindow = a_pWindow;
 
     DetectGLExtensions();
@@ -463,6 +479,7 @@ void CLumInternalGL::DestroyContext(int a_bReleaseShared)
         qdv::window::DeleteContext(m_pContext);
         m_pContext = nullptr;
     }
+    m_bContextAbandoned = false;
     lumarin_context::State().m_pContextWindow = nullptr;
     if (m_bDisplayChanged) {
         GetDisplayModes().RestoreDesktop();

@@ -978,6 +978,23 @@ TEST_F(ResGffTest, FilesBuiltInReusedMemoryAreTheFilesBuiltInFreshMemory)
     EXPECT_EQ(BuildManyLines(), l_fresh);
 }
 
+// The buffers a file gave back are kept while the thread builds files, and freed once the
+// thread's last file is gone: a thread done with files keeps no memory for them.
+TEST_F(ResGffTest, KeptBuffersGoWithTheThreadsLastFile)
+{
+    resgff::DropCachedBuffers();
+    BuildManyLines();
+    EXPECT_EQ(resgff::CachedBufferBytes(), 0u);
+    {
+        CResGFF l_alive;
+        CResGFFStructRef l_root;
+        l_alive.CreateGFFFile(&l_root, "UTC ", "V3.2");
+        BuildManyLines();
+        EXPECT_GT(resgff::CachedBufferBytes(), 0u) << "kept for the next file while one is built";
+    }
+    EXPECT_EQ(resgff::CachedBufferBytes(), 0u);
+}
+
 // A foreign file may end its list indices anywhere; the bytes that bring the section to the
 // 4-byte boundary new blocks need are zero, whatever the memory held before.
 TEST_F(ResGffTest, TheBoundaryPaddingOfAnEditedForeignFileIsZero)

@@ -5,7 +5,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "lumarin/camera.h"
@@ -62,6 +65,37 @@ TEST_F(AreaMouseRelease, RightClicksTurnAGroupBrushByQuartersAndShiftTurnsItBack
     EXPECT_EQ(r_view.BrushRotation, 3);
     r_view.MovingModels.clear();
     r_view.Brush = nullptr;
+}
+
+// Shift + right click steps a placed tile through its variants; each variant's door slots get
+// their doors and the old tile's doors go, as in any retile.
+TEST_F(AreaMouseRelease, ShiftRightClickStepsTheTileAndItsDoorsThroughTheVariants)
+{
+    MakeArea(4, 4);
+    TfrmViewerArea& r_view = *m_pView;
+    r_view.EditMode = TfrmViewerArea::SelectTiles;
+    r_view.CursorPoint = Vector{15.0f, 15.0f, 0.0f};
+    // Door instances each variant holds (a type-0 slot makes none, two equal slots make one).
+    const std::map<std::string, size_t> kDoors = {{"door_a", 1}, {"door_b", 1},   {"door_c", 1},   {"door_0", 0},
+                                                  {"door_2", 1}, {"door_bad", 1}, {"door_neg", 0}, {"sound_a", 0}};
+    std::set<std::string> l_seen;
+    for (int i = 0; i < 40 && l_seen.size() < kDoors.size(); ++i) {
+        Stack().Clear();
+        r_view.GLPanelMouseUp(nullptr, Qt::RightButton, Qt::ShiftModifier, 0, 0);
+        const std::string l_sModel = m_pArea->GetTileAt(1, 1)->GetModelName();
+        // The tile and its doors are one undo action; a tile sound is an action of its own.
+        EXPECT_EQ(Stack().UndoCount(), l_sModel == "sound_a" ? 2 : 1) << l_sModel;
+        EXPECT_EQ(r_view.GitFile->Sounds.size(), l_sModel == "sound_a" ? 1u : 0u) << l_sModel;
+        const auto l_known = kDoors.find(l_sModel);
+        const size_t l_nDoors = l_known == kDoors.end() ? 0 : l_known->second;
+        EXPECT_EQ(r_view.GitFile->Doors.size(), l_nDoors) << l_sModel;
+        if (l_known != kDoors.end()) {
+            l_seen.insert(l_sModel);
+        }
+    }
+    EXPECT_EQ(l_seen.size(), kDoors.size());
+    EXPECT_TRUE(r_view.NewTileDoors.empty());
+    EXPECT_TRUE(r_view.ObsoleteTileInstances.empty());
 }
 
 TEST_F(AreaMouseRelease, OneStampOfATileBrushEndsThePaintingATerrainBrushPaintsOn)

@@ -149,8 +149,10 @@ protected:
         ASSERT_TRUE(m_pFrame->StartUp(m_startup));
         CreateApplicationWindows(m_pFrame.get());
         g_pQDTOptions->DisplayHakWarning = 0;
-        m_pFrame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pFrame.get()));
+        if (!m_bShowLater) {
+            m_pFrame->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pFrame.get()));
+        }
         // The start-up's own report (no sound here) is not the tests'.
         m_prompter.Clear();
     }
@@ -216,6 +218,8 @@ protected:
         ADD_FAILURE() << "no visible button for " << a_pAction;
     }
 
+    // Set before SetUp: the window is not shown there.
+    bool m_bShowLater = false;
     qdv::test::TempInstall m_install;
     qdv::test::ScriptedPrompter m_prompter;
     std::string m_sCwd;
@@ -440,6 +444,30 @@ TEST_F(ForgeModuleOpen, PathLengthFreeSpaceAndMissingFile)
     EXPECT_EQ(Shown(), "#67405");
 }
 
+class ForgeModuleOpenBeforeShow : public ForgeModuleFixture {
+protected:
+    ForgeModuleOpenBeforeShow() { m_bShowLater = true; }
+};
+
+// A module opened while the window has never been shown (a script, a test) stays open through
+// the first show, which then has nothing left to open.
+TEST_F(ForgeModuleOpenBeforeShow, TheModuleStaysOpenThroughTheFirstShow)
+{
+    Open(MakeModule("early.mod"));
+    ASSERT_NE(m_pFrame->Module, nullptr) << Shown();
+    const TModule* l_pModule = m_pFrame->Module;
+    m_pFrame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pFrame.get()));
+    for (int i = 0; i < 50 && m_pFrame->StartupPending; ++i) {
+        QTest::qWait(20);
+    }
+    EXPECT_FALSE(m_pFrame->StartupPending);
+    EXPECT_EQ(m_pFrame->Module, l_pModule);
+    EXPECT_NE(Caption().find("early"), std::string::npos) << Caption();
+    EXPECT_EQ(Shown(), "") << "the open module's own work folder is no left-over to ask about";
+    EXPECT_TRUE(fs::exists(WorkFolder() + "/module.ifo"));
+}
+
 TEST_F(ForgeModuleOpen, CancelOfTheSaveQuestionKeepsTheOpenModule)
 {
     const std::string l_sFirst = MakeModule("first.mod");
@@ -566,7 +594,6 @@ TEST_F(ForgeRecentFiles, FiveOpensKeepFourAndTheMenuOpensTheRightFile)
     EXPECT_EQ(l_list[2].toStdString(), l_paths[3]);
     EXPECT_EQ(l_list[3].toStdString(), l_paths[1]);
 }
-
 
 using ForgeTestModule = ForgeModuleFixture;
 using ForgeSaveToSavegame = ForgeModuleFixture;

@@ -138,7 +138,7 @@ TEST_F(HakPakListTest, TheProgressBarStepsAHundredTimesAtMost)
         TdlgProgress l_progress(nullptr, true);
         TQDHakPak l_pak(HakPath("counted"), &l_progress);
         ASSERT_EQ(l_pak.Count(), l_nEntries);
-        EXPECT_EQ(l_progress.pbTask->value(), l_nSteps) << l_nEntries;
+        EXPECT_EQ(l_progress.TaskPosition(), l_nSteps) << l_nEntries;
         EXPECT_EQ(l_progress.lProgress->text().toStdString(), "counted");
     }
 }

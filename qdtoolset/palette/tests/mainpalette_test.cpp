@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -7,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "palettetreedump.h"
 #include "platform/safewrite.h"
@@ -185,6 +188,36 @@ TEST_F(MainPalette, SavedPalettesReadBackEqual)
     }
     EXPECT_EQ(ReadWorkFile("itempalcus.itp"), l_sSaved);
     EXPECT_FALSE(m_pPalette->SavePalettes(CTavString()));
+}
+
+// The pane keeps at least 219 pixels; there, and wider, every paint button shows whole, none on
+// another, inside the frame and above the palettes' pages.
+TEST_F(MainPalette, PaintButtonsWrapWithoutOverlapInTheNarrowestPane)
+{
+    for (const int l_nWidth : {219, 300, 900}) {
+        SCOPED_TRACE(l_nWidth);
+        TfraMainPalette l_palette;
+        l_palette.resize(l_nWidth, 600);
+        l_palette.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(l_palette.width(), l_nWidth);
+        const std::vector<QToolButton*> l_buttons = {
+            l_palette.sbTerrain,    l_palette.sbStartLocation, l_palette.tbCreatures,  l_palette.tbDoors,
+            l_palette.tbEncounters, l_palette.tbItems,         l_palette.tbPlaceables, l_palette.tbSounds,
+            l_palette.tbStores,     l_palette.tbTriggers,      l_palette.tbWaypoints};
+        const QRect l_pages(l_palette.spPlot->mapTo(&l_palette, QPoint(0, 0)), l_palette.spPlot->size());
+        for (size_t i = 0; i < l_buttons.size(); ++i) {
+            const QRect l_rect(l_buttons[i]->mapTo(&l_palette, QPoint(0, 0)), l_buttons[i]->size());
+            EXPECT_GE(l_rect.width(), l_buttons[i]->sizeHint().width()) << l_buttons[i]->objectName().toStdString();
+            EXPECT_TRUE(l_palette.rect().contains(l_rect)) << l_buttons[i]->objectName().toStdString();
+            EXPECT_FALSE(l_rect.intersects(l_pages)) << l_buttons[i]->objectName().toStdString();
+            for (size_t j = 0; j < i; ++j) {
+                const QRect l_other(l_buttons[j]->mapTo(&l_palette, QPoint(0, 0)), l_buttons[j]->size());
+                EXPECT_FALSE(l_rect.intersects(l_other))
+                    << l_buttons[i]->objectName().toStdString() << " on " << l_buttons[j]->objectName().toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(MainPalette, TerrainPageListsTheTilesetsTypesAndGroups)

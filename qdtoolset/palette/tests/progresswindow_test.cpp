@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -106,6 +108,45 @@ TEST_F(ProgressWindowTest, ShotOfTheWindow)
     const QImage l_image = l_progress.grab().toImage();
     EXPECT_FALSE(l_image.isNull());
     SaveShot(l_progress, "progress.png");
+}
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+public:
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject* a_pWatched, QEvent* a_pEvent) override
+    {
+        if (a_pEvent->type() == QEvent::Paint) {
+            ++Paints;
+        }
+        return QObject::eventFilter(a_pWatched, a_pEvent);
+    }
+};
+
+// A job's loop that never handles events still sees the window painted now and then, but not once
+// per step: thousands of steps cost a few paints.
+TEST_F(ProgressWindowTest, StepsPaintTheWindowAtMostAFewTimesASecond)
+{
+    TdlgProgress l_progress(nullptr, true);
+    l_progress.show();
+    QCoreApplication::processEvents();
+    PaintCounter l_counter;
+    l_progress.lProgress->installEventFilter(&l_counter);
+    l_progress.SetTaskRange(0, 2000);
+    QElapsedTimer l_clock;
+    l_clock.start();
+    for (int i = 0; i < 2000; ++i) {
+        l_progress.StepTask();
+    }
+    const qint64 l_nMs = l_clock.elapsed();
+    EXPECT_GE(l_counter.Paints, 1);
+    EXPECT_LE(l_counter.Paints, 2 + l_nMs / 50) << "in " << l_nMs << " ms";
+    // The bars show the last state once events run.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(l_progress.pbTask->value(), 2000);
+    EXPECT_EQ(l_progress.pbTotal->value(), 100);
 }
 
 TEST_F(ProgressWindowTest, StepListIgnoresUnknownKeysAndIndentsChildren)

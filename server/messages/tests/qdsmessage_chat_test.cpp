@@ -195,6 +195,8 @@ TEST_F(ChatTest, TellsReachTheSpeakerAndTheConnectedReceiverOnly)
 
 TEST_F(ChatTest, PartyLinesReachThePartyAndOnlyAPlayersReachTheGameMasters)
 {
+    // The case's own factions stand in for the server's, which come back at the end.
+    CQDSFactionManager* const l_pServerFactions = m_server.Internal().m_pFactionManager;
     CQDSFactionManager l_factions;
     m_server.Internal().m_pFactionManager = &l_factions;
     auto* l_pParty = new CQDSFaction(&l_factions);
@@ -214,7 +216,7 @@ TEST_F(ChatTest, PartyLinesReachThePartyAndOnlyAPlayersReachTheGameMasters)
     l_heard = Receivers();
     std::sort(l_heard.begin(), l_heard.end());
     EXPECT_EQ(l_heard, (Heard{{kAnn, 6}, {kBob, 6}}));
-    m_server.Internal().m_pFactionManager = nullptr;
+    m_server.Internal().m_pFactionManager = l_pServerFactions;
 }
 
 TEST_F(ChatTest, GameMasterModesGoToTheGameMastersOnce)

@@ -21,9 +21,11 @@ namespace qdv::test::debug_test {
 
 class DebugInfoTest : public SenderTest {
 protected:
+    DebugInfoTest() : m_pServerFactions(Server().m_pFactionManager) {}
     ~DebugInfoTest() override
     {
-        Server().m_pFactionManager = nullptr;
+        // The cases' own factions stand in for the server's, which come back.
+        Server().m_pFactionManager = m_pServerFactions;
         m_items.clear();
     }
     CQDSItem* MakeItem(const char* a_pTag)
@@ -32,6 +34,7 @@ protected:
         m_items.back()->m_sTag = CTavString(a_pTag);
         return m_items.back().get();
     }
+    CQDSFactionManager* const m_pServerFactions;
     std::unique_ptr<CQDSFactionManager> m_pFactions;
     std::vector<std::unique_ptr<CQDSItem>> m_items;
 };

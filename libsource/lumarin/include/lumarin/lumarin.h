@@ -36,6 +36,9 @@ public:
     virtual int CreateContext(LumWindow* a_pWindow, uint32_t a_nWidth, uint32_t a_nHeight, uint32_t a_nColourBits,
                               uint32_t a_nFrequency, int a_bFullScreen) = 0;
     virtual LumContext* GetContext() = 0;
+    // The holder of the context made last (GetContext) no longer uses it: the engine deletes it
+    // when it makes its next context or goes, whichever comes first. Nothing for another context.
+    virtual void AbandonContext(LumContext* a_pContext) = 0;
     virtual int MakeCurrent(LumWindow* a_pWindow, LumContext* a_pContext) = 0;
     virtual void Resize(uint32_t a_nWidth, uint32_t a_nHeight) = 0;
     virtual long RestoreDesktopDisplay() = 0;
@@ -91,6 +94,7 @@ public:
     int CreateContext(LumWindow* a_pWindow, uint32_t a_nWidth, uint32_t a_nHeight, uint32_t a_nColourBits,
                       uint32_t a_nFrequency, int a_bFullScreen) override;
     LumContext* GetContext() override;
+    void AbandonContext(LumContext* a_pContext) override;
     int MakeCurrent(LumWindow* a_pWindow, LumContext* a_pContext) override;
     void Resize(uint32_t a_nWidth, uint32_t a_nHeight) override;
     void DestroyContext(int a_bReleaseShared) override;
@@ -99,8 +103,11 @@ private:
     // Makes a context for the window with the format set and makes it current; null (error
     // logged) on failure, with nothing left behind.
     LumContext* MakeContext(LumWindow* a_pWindow, const char* a_pCaller);
+    // The new context becomes the engine's; the one before goes when its holder abandoned it.
+    void TakeNewContext(LumContext* a_pContext);
 
     LumContext* m_pContext = nullptr;
+    bool m_bContextAbandoned = false;
 };
 
 // The game client's gamma ramp: three identical tables (red, green, blue) of 256 entries whose high

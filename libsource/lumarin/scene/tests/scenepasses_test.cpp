@@ -349,10 +349,9 @@ TEST_F(ScenePassesTest, OpaqueUnlitTilesDrawWithoutBlendingOrAlphaTest)
                                                                           [](MdlNodeTriMesh* a_p) { MdlNode::Delete(a_p); });
         l_pNode->m_nVertexCount = 3;
         l_pNode->m_nTextureSetCount = r_case.m_nTextureSets;
-        Material l_material;
+        // The mesh's own fresh material: it owns and frees it.
         MarkerMesh* l_pMesh = NewMesh(1.0f);
         l_pMesh->m_pNode = l_pNode.get();
-        l_pMesh->m_pMaterial = &l_material;
         l_pMesh->m_fAlpha = r_case.m_fAlpha;
         RequestHandle l_nColours = kNoRequest;
         if (r_case.m_bColours) {
@@ -382,7 +381,6 @@ TEST_F(ScenePassesTest, OpaqueUnlitTilesDrawWithoutBlendingOrAlphaTest)
         }
         ClearLists();
         l_pMesh->m_pNode = nullptr;
-        l_pMesh->m_pMaterial = nullptr;
         l_pMesh->m_nHasVertexColors = 0;
         l_pMesh->m_nVertexColors = kNoRequest;
         if (l_nColours != kNoRequest) {

@@ -82,11 +82,21 @@ public:
         if (Func == nullptr || Params == nullptr || Params->Object == nullptr) {
             return;
         }
-        std::apply([this](TArgs... a_args) { (Params->Object->*Func)(a_args...); }, Params->Args);
+        Call(std::index_sequence_for<TArgs...>{});
     }
 
     TMember Func = nullptr;
     TFParamsOf<C*, TArgs...>* Params = nullptr;
+
+private:
+    // The arguments go straight from the record, without a lambda around the member call: GCC 12
+    // with AddressSanitizer and the vptr check builds such a lambda so that it reads the wrong
+    // object as the parameter record.
+    template <size_t... I>
+    void Call(std::index_sequence<I...>)
+    {
+        (Params->Object->*Func)(std::get<I>(Params->Args)...);
+    }
 };
 
 template <class C, class R, class A1>

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QWidget>
 
@@ -48,6 +49,8 @@ public:
     void UpdateTotalProgress();
     // Shows or hides the panel with the Cancel button.
     void ShowButtons(bool a_bVisible);
+    // Where the task stands; the bars show it by the next paint of a shown window.
+    int32_t TaskPosition() const { return m_nTaskPosition; }
 
     // Written by the callers.
     int32_t TotalSteps = 1;
@@ -68,8 +71,20 @@ protected:
 
 private:
     void bCancelClick();
-    // Repaints at once: the caller's loop runs on the window's thread, so no event would.
+    // A caller's loop may run on the window's thread without handling events, so the window is
+    // painted at once now and then; in between a change only asks for a later paint. A job of
+    // many thousand steps would otherwise spend its time repainting the window once per step.
     void RepaintNow();
+    // Puts the task's and the total's state into the two bars.
+    void ShowBars();
+
+    int32_t m_nTaskMinimum = 0;
+    int32_t m_nTaskMaximum = 100;
+    int32_t m_nTaskPosition = 0;
+    int32_t m_nTotalMaximum = 100;
+    int32_t m_nTotalPosition = 0;
+    bool m_bBarsPending = false;
+    QElapsedTimer m_lastPaint;
 };
 
 class TfraProgress : public QWidget {
