@@ -651,7 +651,8 @@ namespace {
 
 // The item rules in play, by hand: the ring on the ground (armour class +1: cost table 2, row 1)
 // is picked up and worn, and the yard chest's potion is taken; the character sheet's armour class
-// before and after differs by the table's value.
+// before and after differs by the table's value. The chest's sword and jerkin are worn, and its
+// potion is used from its menu.
 class ItemPropertiesInPlay : public PlayedByHand {
 protected:
     // The demo's ready character's armour class in her clothes, and with the ring on: the sheet
@@ -727,13 +728,10 @@ protected:
         }
         return -1000;
     }
-};
 
-// The yard chest's sword and jerkin dragged by their icons into the inventory, then onto the
-// weapon hand and the body: the sheet's attack bonus gains the sword's enhancement, its armour
-// class the jerkin's (chest piece 6: armour class 3).
-class WeaponAndArmourInPlay : public ItemPropertiesInPlay {
-protected:
+    // The yard chest's sword and jerkin dragged by their icons into the inventory, then onto the
+    // weapon hand and the body: the sheet's attack bonus gains the sword's enhancement, its armour
+    // class the jerkin's (chest piece 6: armour class 3).
     static constexpr int kJerkinArmourClass = 3;
     static constexpr int kSwordEnhancement = 1;
     // The demo hero's attack bonus with a weapon of no enhancement: base attack +1, strength +3.
@@ -789,28 +787,9 @@ protected:
         }
         return std::atoi(m_sOutput.c_str() + l_nValue);
     }
-};
 
-TEST_F(WeaponAndArmourInPlay, TheChestsSwordAndJerkinWornByHandChangeTheSheetInSinglePlayer)
-{
-    PlaySteps(Mode::kSinglePlayer, WieldAndWear());
-    size_t l_nFrom = 0;
-    size_t l_nAttackFrom = 0;
-    const int l_nArmourBefore = SheetValue("Armor Class", l_nFrom);
-    const int l_nArmourAfter = SheetValue("Armor Class", l_nFrom);
-    // The sheet of the step "sheet_after": the second it opened.
-    SheetAttackBonus(l_nAttackFrom);
-    const int l_nAttackAfter = SheetAttackBonus(l_nAttackFrom);
-    ASSERT_EQ(l_nArmourBefore, kHeroArmourClass);
-    // Cost table 2 row 1: the sword's enhancement of +1 on the attack; the armour table's row 3.
-    EXPECT_EQ(l_nAttackAfter, kHeroAttackBonus + kSwordEnhancement);
-    EXPECT_EQ(l_nArmourAfter, l_nArmourBefore + kJerkinArmourClass);
-}
-
-// The yard chest's potion taken into the inventory: its radial menu offers the use of its spell
-// (item spell row 9: Cat's Grace), ready, and the server takes the use on the drinker herself.
-class PotionInPlay : public ItemPropertiesInPlay {
-protected:
+    // The yard chest's potion taken into the inventory: its radial menu offers the use of its spell
+    // (item spell row 9: Cat's Grace), ready, and the server takes the use on the drinker herself.
     static std::vector<Step> UseThePotion()
     {
         const auto l_key = [](const std::string& a_sName, int a_nKey, const std::string& a_sWait) {
@@ -828,7 +807,23 @@ protected:
     }
 };
 
-TEST_F(PotionInPlay, TheChestsPotionsMenuOffersItsUseAndTheServerTakesItInSinglePlayer)
+TEST_F(ItemPropertiesInPlay, TheChestsSwordAndJerkinWornByHandChangeTheSheetInSinglePlayer)
+{
+    PlaySteps(Mode::kSinglePlayer, WieldAndWear());
+    size_t l_nFrom = 0;
+    size_t l_nAttackFrom = 0;
+    const int l_nArmourBefore = SheetValue("Armor Class", l_nFrom);
+    const int l_nArmourAfter = SheetValue("Armor Class", l_nFrom);
+    // The sheet of the step "sheet_after": the second it opened.
+    SheetAttackBonus(l_nAttackFrom);
+    const int l_nAttackAfter = SheetAttackBonus(l_nAttackFrom);
+    ASSERT_EQ(l_nArmourBefore, kHeroArmourClass);
+    // Cost table 2 row 1: the sword's enhancement of +1 on the attack; the armour table's row 3.
+    EXPECT_EQ(l_nAttackAfter, kHeroAttackBonus + kSwordEnhancement);
+    EXPECT_EQ(l_nArmourAfter, l_nArmourBefore + kJerkinArmourClass);
+}
+
+TEST_F(ItemPropertiesInPlay, TheChestsPotionsMenuOffersItsUseAndTheServerTakesItInSinglePlayer)
 {
     PlaySteps(Mode::kSinglePlayer, UseThePotion());
 }
