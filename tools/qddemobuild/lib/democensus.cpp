@@ -1525,10 +1525,14 @@ void AddItemIcons(const fs::path& a_file, const GffTextNode& a_root, const Rules
     const int l_nModelType = l_sModelType[0] - '0';
     // The frame the item grids draw the icon on: its cells, and for a three-part item a place for
     // each part's picture.
-    r_names.push_back({"model",
-                       Lower("gui_icon_" + a_baseItems.Cell(l_sRow, "InvSlotWidth") + "x" +
-                             a_baseItems.Cell(l_sRow, "InvSlotHeight") + (l_nModelType == 2 ? "lc" : "l")),
-                       l_sWhere});
+    const std::string l_sWidth = a_baseItems.Cell(l_sRow, "InvSlotWidth");
+    const std::string l_sHeight = a_baseItems.Cell(l_sRow, "InvSlotHeight");
+    const auto l_isCells = [](const std::string& a_sCells) {
+        return a_sCells.size() == 1 && a_sCells[0] >= '1' && a_sCells[0] <= '9';
+    };
+    if (l_isCells(l_sWidth) && l_isCells(l_sHeight)) {
+        r_names.push_back({"model", "gui_icon_" + l_sWidth + "x" + l_sHeight + (l_nModelType == 2 ? "lc" : "l"), l_sWhere});
+    }
     const char* const kParts[] = {"ModelPart1", "ModelPart2", "ModelPart3"};
     const int l_nParts = l_nModelType == 2 ? 3 : 1;
     for (int l_nPart = 0; l_nPart < l_nParts; ++l_nPart) {
