@@ -789,8 +789,10 @@ protected:
     }
 
     // The yard chest's potion taken into the inventory: its radial menu offers the use of its spell
-    // (item spell row 9: Cat's Grace), ready, and the server takes the use on the drinker herself.
-    static std::vector<Step> UseThePotion()
+    // (item spell row 9: Cat's Grace), which the drinker drinks at once; the potion of a single use
+    // (cost table 3, row 1) is gone after it.
+
+    static std::vector<Step> DrinkThePotion()
     {
         const auto l_key = [](const std::string& a_sName, int a_nKey, const std::string& a_sWait) {
             return Step{a_sName, Joined({Key(a_nKey), {a_sWait}}), {}, {}, "", ""};
@@ -801,8 +803,8 @@ protected:
             l_key("chest_left", 63, "wait-closed INV_PANEL"),
             {"inventory", Joined({Key(63), {"wait-panel inv_panel"}}), {"panel inv_panel open"}, {}, "inv_panel", ""},
             {"menu", {"click-item Potion right"}, {"click-item Potion at"}, {}, "", ""},
-            // The potion is used on its drinker at once: the server queues the use aimed at her.
-            {"use", {"click-entry Grace"}, {"click-entry Grace at"}, {"Attempted Spell Target Set To"}, "", ""},
+            {"drink", {"click-entry Grace", "wait-no-item Potion"}, {"click-entry Grace at", "no item Potion in the inventory"},
+             {"Attempted Spell Target Set To"}, "", ""},
         };
     }
 };
@@ -823,9 +825,9 @@ TEST_F(ItemPropertiesInPlay, TheChestsSwordAndJerkinWornByHandChangeTheSheetInSi
     EXPECT_EQ(l_nArmourAfter, l_nArmourBefore + kJerkinArmourClass);
 }
 
-TEST_F(ItemPropertiesInPlay, TheChestsPotionsMenuOffersItsUseAndTheServerTakesItInSinglePlayer)
+TEST_F(ItemPropertiesInPlay, TheChestsPotionIsDrunkFromItsMenuAndUsedUpInSinglePlayer)
 {
-    PlaySteps(Mode::kSinglePlayer, UseThePotion());
+    PlaySteps(Mode::kSinglePlayer, DrinkThePotion());
 }
 
 TEST_F(ItemPropertiesInPlay, TheWornRingRaisesTheSheetsArmourClassByItsTableValueInSinglePlayer)
