@@ -88,6 +88,7 @@ constexpr CommandShape kShapes[] = {
     {"wait-near", CQDClientAutoplayCommand::kWaitNear, 1, 1},
     {"wait-at", CQDClientAutoplayCommand::kWaitAt, 3, 0},
     {"wait-item", CQDClientAutoplayCommand::kWaitItem, 0, 1},
+    {"wait-no-item", CQDClientAutoplayCommand::kWaitNoItem, 0, 1},
     {"wait-worn", CQDClientAutoplayCommand::kWaitWorn, 0, 1},
     {"wait-dead", CQDClientAutoplayCommand::kWaitDead, 0, 1},
     {"wait-open", CQDClientAutoplayCommand::kWaitOpen, 0, 1},
@@ -1707,7 +1708,8 @@ bool CQDClientAutoplay::IsCommandDone(CQDClientApp* a_pApp, const CQDClientAutop
         }
         return false;
     }
-    case CQDClientAutoplayCommand::kWaitItem: {
+    case CQDClientAutoplayCommand::kWaitItem:
+    case CQDClientAutoplayCommand::kWaitNoItem: {
         CPanelInventory* l_pInventory = a_pApp != nullptr ? a_pApp->GetInventoryPanel() : nullptr;
         uint32_t l_oidItem = 0;
         if (l_pInventory != nullptr) {
@@ -1720,6 +1722,17 @@ bool CQDClientAutoplay::IsCommandDone(CQDClientApp* a_pApp, const CQDClientAutop
                     l_oidItem = l_oidAt;
                 }
             }
+        }
+        if (a_command.m_eKind == CQDClientAutoplayCommand::kWaitNoItem) {
+            if (l_pInventory != nullptr && l_oidItem == 0) {
+                LogAutoplayLine("no item " + a_command.m_sName + " in the inventory");
+                return true;
+            }
+            if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
+                r_sError = "the inventory still holds " + client_autoplay::Spoken(a_command.m_sName) + " after " +
+                           std::to_string(kPanelWaitMs / 1000) + " s";
+            }
+            return false;
         }
         if (l_oidItem != 0) {
             LogAutoplayLine("item " + a_command.m_sName + " in the inventory");

@@ -146,6 +146,11 @@ int CQDCMessage::HandleItemGridUpdate(int32_t a_bBarter, int32_t a_nSide, int32_
             return 0;
         }
         l_pItem->m_oidHolder = PanelCreature(m_pApp, l_pPanel, a_bOwn);
+        if (a_bBarter == 0) {
+            // The creature whose inventory holds the item possesses it: its radial menu offers the
+            // item's uses and the drop, its quick-bar slot and the grid's activation use it.
+            l_pItem->SetPossessor(l_pItem->m_oidHolder);
+        }
         ClearStoredCell(l_pGrid, l_pItem);
         if (l_pPanel != nullptr) {
             ClearStoredCell(&l_pPanel->GetContainerGrid(), l_pItem);
@@ -182,6 +187,10 @@ int CQDCMessage::HandleItemGridUpdate(int32_t a_bBarter, int32_t a_nSide, int32_
             return 0;
         }
         if (CQDCItem* l_pItem = m_pApp->GetClientItem(l_oidItem)) {
+            // Out of the inventory it has no possessor, unless its creature wears it.
+            if (a_bBarter == 0 && l_pItem->m_nEquipmentSlot < 0 && l_pItem->m_oidPossessor == l_pItem->m_oidHolder) {
+                l_pItem->SetPossessor(QD_OBJECT_INVALID);
+            }
             l_pItem->m_oidHolder = QD_OBJECT_INVALID;
             if (l_pGrid != nullptr) {
                 l_pGrid->RemoveItem(l_oidItem);

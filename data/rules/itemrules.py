@@ -3,7 +3,7 @@
 each property may go (itemprops), the item property cost tables (iprp_costtable and the tables it
 lists), the subtype and parameter tables, armour (armor), item value limits (itemvalue), the
 magic device skill limits (skillvsitemcost) and the module editor's item wizard tables (itmwiz*);
-and prints their texts (26000 to 26899) for dialog.txt. Numbers and names are our own.
+and prints their texts (26000 to 26899, and 54000 on) for dialog.txt. Numbers and names are our own.
 
 Run from this folder: python3 itemrules.py > /tmp/itemtexts.txt
 """
@@ -19,6 +19,20 @@ def text(words):
             return number
     number = NEXT[0]
     NEXT[0] += 1
+    TEXTS[number] = words
+    return number
+
+
+NEW = [54000]
+
+
+def known_or_new_text(words):
+    """A text's number: its own when it has one, else the next of the block 54000 to 54199."""
+    for number, known in TEXTS.items():
+        if known == words:
+            return number
+    number = NEW[0]
+    NEW[0] += 1
     TEXTS[number] = words
     return number
 
@@ -90,10 +104,22 @@ def write_cost_tables():
     write("iprp_meleecost", ["Name", "Label", "Cost", "Value", "VFX"],
           [r + [None if r[3] is None else min(r[3], 5)] for r in bonus_rows(10, 1.0)])
     # Charges a cast-spell property gives: uses per day or charges a use takes.
-    charges = [("One use a day", 1.0, 1, 0), ("Two uses a day", 1.8, 0, 1), ("Three uses a day", 2.5, 2, 2),
-               ("Single use", 0.4, 3, 3), ("Five charges a use", 0.3, None, 4), ("Unlimited use", 6.0, None, None)]
+    # The row is the kind of use the server counts (a cast-spell property's CostValue): 1 a single
+    # use, 2 to 6 five to one charges a use, 7 and 13 unlimited, 8 to 12 one to five uses a day.
+    # The first six names keep their numbers; the others take new ones of their own block.
+    for words in ("One use a day", "Two uses a day", "Three uses a day", "Single use", "Five charges a use",
+                  "Unlimited use"):
+        text(words)
+    charges = [(None, "None", 0, None, None), ("Single use", None, 0.4, 1, None),
+               ("Five charges a use", None, 0.3, None, 1), ("Four charges a use", None, 0.35, None, 1),
+               ("Three charges a use", None, 0.4, None, 1), ("Two charges a use", None, 0.5, None, 1),
+               ("One charge a use", None, 0.6, None, 1), ("No charge a use", None, 5.0, None, None),
+               ("One use a day", None, 1.0, None, None), ("Two uses a day", None, 1.8, None, None),
+               ("Three uses a day", None, 2.5, None, None), ("Four uses a day", None, 3.1, None, None),
+               ("Five uses a day", None, 3.6, None, None), ("Unlimited use", None, 6.0, None, None)]
     write("qd_cost_charges", ["Name", "Label", "Cost", "PotionCost", "WandCost"],
-          [[text(n), n.replace(" ", ""), c, p, w] for n, c, p, w in charges])
+          [[None if n is None else known_or_new_text(n), label or n.replace(" ", ""), c, p, w]
+           for n, label, c, p, w in charges])
     dice = [(1, 4), (1, 6), (1, 8), (1, 10), (2, 4), (2, 6), (2, 8), (1, 12), (2, 10), (2, 12)]
     write("iprp_damagecost", ["Name", "Label", "Cost", "NumDice", "Die", "Rank", "GameString", "VFX", "Amount"],
           [[None, "Random", 0, 0, 0, 0, None, None, None]] +
@@ -338,9 +364,9 @@ def write_wizard():
     write("itmwizhelmet", columns, rows([["Wisdom%d" % n, 0, 4, C["IPRP_BONUSCOST"], n, None, None, 2 * n - 2] for n in range(1, 6)] +
                                          [["Intelligence%d" % n, 0, 3, C["IPRP_BONUSCOST"], n, None, None, 2 * n - 1] for n in range(1, 5)] +
                                          [["Darkvision", 26, None, None, None, None, None, 3], glow]))
-    write("itmwizrods", columns, rows([["Rod%d" % k, 15, (6, 7, 8, 5, 9)[k % 5], C["QD_COST_CHARGES"], 1 + k // 3, None, None, k]
+    write("itmwizrods", columns, rows([["Rod%d" % k, 15, (6, 7, 8, 5, 9)[k % 5], C["QD_COST_CHARGES"], 8 + k // 3, None, None, k]
                                         for k in range(9)] + [glow]))
-    staves = [["Staff%s" % s, 15, i, C["QD_COST_CHARGES"], 4, None, None, k] for k, (i, s) in
+    staves = [["Staff%s" % s, 15, i, C["QD_COST_CHARGES"], 2, None, None, k] for k, (i, s) in
               enumerate(((6, "BurningHands"), (4, "Sleep"), (7, "Shield"), (9, "CatsGrace"), (8, "Invisibility")))]
     # The staff's key is level * 4 + quality: 0 to 15.
     for row in staves:
@@ -349,9 +375,9 @@ def write_wizard():
     # One-property items: the key is level * 3 + quality.
     single = [(4, 0), (6, 1), (5, 2), (7, 3), (8, 4), (9, 5), (3, 6), (0, 7), (1, 8), (2, 9), (5, 10), (9, 11)]
     # A glowing draught, scroll or wand is the least magic of all (key 12, past the spells).
-    write("itmwizpotion", columns, rows([["Potion%d" % k, 15, s, C["QD_COST_CHARGES"], 3, None, None, k] for s, k in single] + [glow[:7] + [12]]))
-    write("itmwizscroll", columns, rows([["Scroll%d" % k, 15, s, C["QD_COST_CHARGES"], 3, None, None, k] for s, k in single] + [glow[:7] + [12]]))
-    write("itmwizwands", columns, rows([["Wand%d" % k, 15, s, C["QD_COST_CHARGES"], 4, None, None, k] for s, k in single] + [glow[:7] + [12]]))
+    write("itmwizpotion", columns, rows([["Potion%d" % k, 15, s, C["QD_COST_CHARGES"], 1, None, None, k] for s, k in single] + [glow[:7] + [12]]))
+    write("itmwizscroll", columns, rows([["Scroll%d" % k, 15, s, C["QD_COST_CHARGES"], 1, None, None, k] for s, k in single] + [glow[:7] + [12]]))
+    write("itmwizwands", columns, rows([["Wand%d" % k, 15, s, C["QD_COST_CHARGES"], 2, None, None, k] for s, k in single] + [glow[:7] + [12]]))
     # Trap kits: kind by the key's parity, strength rising with the key; a marker glow.
     write("itmwiztrap", columns, rows([["Trap%d" % k, 55, k % 2, C["QD_COST_BASE"], min(k // 4, 2), None, None, k]
                                         for k in range(12)] + [glow[:7] + [12]]))

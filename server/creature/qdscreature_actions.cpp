@@ -816,6 +816,10 @@ int CQDSCreature::AddUseItemActions(uint32_t a_oidItem, int32_t a_nPropertyIndex
     }
     int32_t l_nProperty = a_nPropertyIndex;
     int32_t l_nSub = a_nSubIndex;
+    // The last two hold the world time the use starts at, which the use stores on its first run:
+    // without them the use has nowhere to keep it and fails.
+    int32_t l_nStartDay = 0;
+    int32_t l_nStartTime = 0;
     AddAction(kUseItem, kLastGroup,
               {{CQDSActionNode::PARAM_OBJECT, &l_oidItem},
                {CQDSActionNode::PARAM_INTEGER, &l_nProperty},
@@ -823,7 +827,9 @@ int CQDSCreature::AddUseItemActions(uint32_t a_oidItem, int32_t a_nPropertyIndex
                {CQDSActionNode::PARAM_OBJECT, &l_oidTarget},
                {CQDSActionNode::PARAM_FLOAT, &l_vPoint[0]},
                {CQDSActionNode::PARAM_FLOAT, &l_vPoint[1]},
-               {CQDSActionNode::PARAM_FLOAT, &l_vPoint[2]}});
+               {CQDSActionNode::PARAM_FLOAT, &l_vPoint[2]},
+               {CQDSActionNode::PARAM_INTEGER, &l_nStartDay},
+               {CQDSActionNode::PARAM_INTEGER, &l_nStartTime}});
     m_oidAttemptedSpellTarget = a_bAreaTarget != 0 ? m_oidArea : a_oidTarget;
     LogFormat("Attempted Spell Target Set To: %x\n", m_oidAttemptedSpellTarget);
     return 1;

@@ -245,6 +245,8 @@ TEST_F(PanelItemsTest, AnAddOnAnotherPageStoresTheCellButShowsNothing)
     EXPECT_EQ(l_pItem->m_nGridColumn, 3);
     EXPECT_EQ(l_pItem->m_nGridRow, 8);
     EXPECT_EQ(l_pItem->m_oidHolder, kPlayer);
+    // The inventory's creature possesses it: its menu offers its uses and the drop.
+    EXPECT_EQ(l_pItem->m_oidPossessor, kPlayer);
     EXPECT_EQ(l_pItem->m_bInArea, 0);
     EXPECT_EQ(l_pItem->m_nStackSize, 5u);
     EXPECT_EQ(l_pPanel->GetOwnBoxes().GetItemCount(), 0u);
@@ -260,6 +262,7 @@ TEST_F(PanelItemsTest, AnAddOnAnotherPageStoresTheCellButShowsNothing)
     ASSERT_EQ(Gui({Letters({'G', 'R', 'D'}), Id(kItem)}), 1);
     EXPECT_EQ(l_pPanel->GetOwnBoxes().GetItemCount(), 0u);
     EXPECT_EQ(l_pItem->m_oidHolder, QD_OBJECT_INVALID);
+    EXPECT_EQ(l_pItem->m_oidPossessor, QD_OBJECT_INVALID);
 }
 
 TEST_F(PanelItemsTest, BarterWithoutAPanelStillReadsTheItem)

@@ -77,7 +77,8 @@ TEST_F(BaseItemTest, RequiredFeatsCloseTheGapsBetweenTheirColumns)
     EXPECT_EQ(r_dagger.GetRequiredFeat(0), 9);
     EXPECT_EQ(r_dagger.GetRequiredFeat(1), 8);
     EXPECT_EQ(r_dagger.GetRequiredFeat(2), 0xFFFF);
-    EXPECT_EQ(Item(0).m_nRequiredFeatCount, 1);
+    // The longsword asks no feat: every character may wield it.
+    EXPECT_EQ(Item(0).m_nRequiredFeatCount, 0);
     EXPECT_EQ(Item(6).m_nRequiredFeatCount, 0);
     EXPECT_EQ(Item(6).m_pRequiredFeats, nullptr);
     EXPECT_EQ(Item(6).GetRequiredFeat(0), 0xFFFF);

@@ -651,7 +651,8 @@ namespace {
 
 // The item rules in play, by hand: the ring on the ground (armour class +1: cost table 2, row 1)
 // is picked up and worn, and the yard chest's potion is taken; the character sheet's armour class
-// before and after differs by the table's value.
+// before and after differs by the table's value. The chest's sword and jerkin are worn, and its
+// potion is used from its menu.
 class ItemPropertiesInPlay : public PlayedByHand {
 protected:
     // The demo's ready character's armour class in her clothes, and with the ring on: the sheet
@@ -727,7 +728,107 @@ protected:
         }
         return -1000;
     }
+
+    // The yard chest's sword and jerkin dragged by their icons into the inventory, then onto the
+    // weapon hand and the body: the sheet's attack bonus gains the sword's enhancement, its armour
+    // class the jerkin's (chest piece 6: armour class 3).
+    static constexpr int kJerkinArmourClass = 3;
+    static constexpr int kSwordEnhancement = 1;
+    // The demo hero's attack bonus with a weapon of no enhancement: base attack +1, strength +3.
+    static constexpr int kHeroAttackBonus = 4;
+    // The longsword's threat range (its base item's CritThreat of 2): the sheet shows it once the
+    // server's figures for the wielded sword have come.
+    static constexpr const char* kSwordCritical = "19-20";
+
+    static std::vector<Step> WieldAndWear()
+    {
+        const auto l_key = [](const std::string& a_sName, int a_nKey, const std::string& a_sWait) {
+            return Step{a_sName, Joined({Key(a_nKey), {a_sWait}}), {}, {}, "", ""};
+        };
+        return {
+            {"sheet_before", Joined({Key(66), {"wait-panel pnl_chrsht", "report pnl_chrsht"}}), {"panel pnl_chrsht open"}, {}, "", ""},
+            l_key("sheet_before_closed", 66, "wait-closed pnl_chrsht"),
+            {"chest", {"click-on Old_Chest"}, {"click-on Old_Chest at", "panel INV_PANEL open"}, {}, "INV_PANEL", ""},
+            {"take_sword", {"drag-item Keen_Sword inventory", "wait-item Keen_Sword"}, {"item Keen_Sword in the inventory"}, {}, "", ""},
+            {"take_jerkin", {"drag-item Studded_Jerkin inventory", "wait-item Studded_Jerkin"},
+             {"item Studded_Jerkin in the inventory"}, {}, "", ""},
+            l_key("chest_left", 63, "wait-closed INV_PANEL"),
+            {"inventory", Joined({Key(63), {"wait-panel inv_panel"}}), {"panel inv_panel open"}, {}, "inv_panel", ""},
+            {"wield", {"drag-item Keen_Sword RightWeaponBox", "wait-worn Keen_Sword"}, {"item Keen_Sword worn in RightWeaponBox"},
+             {}, "", ""},
+            {"wear", {"drag-item Studded_Jerkin ArmorBox", "wait-worn Studded_Jerkin"}, {"item Studded_Jerkin worn in ArmorBox"},
+             {}, "", ""},
+            l_key("inventory_closed", 63, "wait-closed inv_panel"),
+            {"sheet_after",
+             Joined({Key(66), {"wait-panel pnl_chrsht",
+                               "wait-text pnl_chrsht " + std::to_string(kHeroArmourClass + kJerkinArmourClass),
+                               "wait-text pnl_chrsht Keen_Sword", "wait-text pnl_chrsht " + std::string(kSwordCritical),
+                               "report pnl_chrsht"}}),
+             {"panel pnl_chrsht open"}, {}, "", ""},
+        };
+    }
+
+    // The attack bonus the sheet's list shows ("Attack Bonus: </c>+5") in the report that follows
+    // the step's "panel pnl_chrsht open" line from r_nFrom on; -1000 when there is none.
+    int SheetAttackBonus(size_t& r_nFrom) const
+    {
+        const size_t l_nOpen = m_sOutput.find("autoplay: panel pnl_chrsht open", r_nFrom);
+        if (l_nOpen == std::string::npos) {
+            return -1000;
+        }
+        r_nFrom = l_nOpen + 1;
+        const size_t l_nAt = m_sOutput.find("Attack Bonus: ", l_nOpen);
+        if (l_nAt == std::string::npos || l_nAt > m_sOutput.find("autoplay: state", l_nOpen)) {
+            return -1000;
+        }
+        size_t l_nValue = l_nAt + std::string("Attack Bonus: ").size();
+        if (m_sOutput.compare(l_nValue, 4, "</c>") == 0) {
+            l_nValue += 4;
+        }
+        return std::atoi(m_sOutput.c_str() + l_nValue);
+    }
+
+    // The yard chest's potion taken into the inventory: its radial menu offers the use of its spell
+    // (item spell row 9: Cat's Grace), which the drinker drinks at once; the potion of a single use
+    // (cost table 3, row 1) is gone after it.
+
+    static std::vector<Step> DrinkThePotion()
+    {
+        const auto l_key = [](const std::string& a_sName, int a_nKey, const std::string& a_sWait) {
+            return Step{a_sName, Joined({Key(a_nKey), {a_sWait}}), {}, {}, "", ""};
+        };
+        return {
+            {"chest", {"click-on Old_Chest"}, {"click-on Old_Chest at", "panel INV_PANEL open"}, {}, "INV_PANEL", ""},
+            {"take", {"drag-item Potion inventory", "wait-item Potion"}, {"item Potion in the inventory"}, {}, "", ""},
+            l_key("chest_left", 63, "wait-closed INV_PANEL"),
+            {"inventory", Joined({Key(63), {"wait-panel inv_panel"}}), {"panel inv_panel open"}, {}, "inv_panel", ""},
+            {"menu", {"click-item Potion right"}, {"click-item Potion at"}, {}, "", ""},
+            {"drink", {"click-entry Grace", "wait-no-item Potion"}, {"click-entry Grace at", "no item Potion in the inventory"},
+             {"Attempted Spell Target Set To"}, "", ""},
+        };
+    }
 };
+
+TEST_F(ItemPropertiesInPlay, TheChestsSwordAndJerkinWornByHandChangeTheSheetInSinglePlayer)
+{
+    PlaySteps(Mode::kSinglePlayer, WieldAndWear());
+    size_t l_nFrom = 0;
+    size_t l_nAttackFrom = 0;
+    const int l_nArmourBefore = SheetValue("Armor Class", l_nFrom);
+    const int l_nArmourAfter = SheetValue("Armor Class", l_nFrom);
+    // The sheet of the step "sheet_after": the second it opened.
+    SheetAttackBonus(l_nAttackFrom);
+    const int l_nAttackAfter = SheetAttackBonus(l_nAttackFrom);
+    ASSERT_EQ(l_nArmourBefore, kHeroArmourClass);
+    // Cost table 2 row 1: the sword's enhancement of +1 on the attack; the armour table's row 3.
+    EXPECT_EQ(l_nAttackAfter, kHeroAttackBonus + kSwordEnhancement);
+    EXPECT_EQ(l_nArmourAfter, l_nArmourBefore + kJerkinArmourClass);
+}
+
+TEST_F(ItemPropertiesInPlay, TheChestsPotionIsDrunkFromItsMenuAndUsedUpInSinglePlayer)
+{
+    PlaySteps(Mode::kSinglePlayer, DrinkThePotion());
+}
 
 TEST_F(ItemPropertiesInPlay, TheWornRingRaisesTheSheetsArmourClassByItsTableValueInSinglePlayer)
 {

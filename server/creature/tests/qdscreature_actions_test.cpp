@@ -562,6 +562,14 @@ TEST_F(OrderTest, UsingAPotionWaitsASecondAndAWandTheRound)
     r_queue.GetNext(l_pos);
     r_queue.GetNext(l_pos);
     EXPECT_FLOAT_EQ(r_queue.GetAtPos(l_pos)->GetFloat(0), 1.0f);
+    // The use itself: item, property, sub-index, target, point, and the two slots of its start
+    // time, which the use's first run fills.
+    r_queue.GetNext(l_pos);
+    CQDSActionNode* l_pUse = r_queue.GetAtPos(l_pos);
+    ASSERT_EQ(l_pUse->m_nParamCount, 9);
+    EXPECT_EQ(l_pUse->GetObjectId(0), 0x61u);
+    EXPECT_EQ(l_pUse->GetInteger(7), 0);
+    EXPECT_EQ(l_pUse->GetInteger(8), 0);
     m_pCaster->ClearAllActions();
     l_pTarget->SetPosition(28.0f, 5.0f, 0.0f, 0);
     ASSERT_EQ(m_pCaster->AddUseItemActions(0x62, 0, 0, l_vPoint, l_pTarget->m_idSelf, 0), 1);

@@ -1511,11 +1511,28 @@ void AddItemIcons(const fs::path& a_file, const GffTextNode& a_root, const Rules
     const std::string l_sRow = std::to_string(l_nBase);
     const std::string l_sClass = a_baseItems.Cell(l_sRow, "ItemClass");
     const std::string l_sModelType = a_baseItems.Cell(l_sRow, "ModelType");
+    const std::string l_sWhere = ShownPlace(a_file, l_pBase);
+    if (l_sModelType == "3") {
+        // An armour's icon stacks the pictures of the body parts it covers on a frame of one layer
+        // a picture; with none of them there it shows the default chest on the one-layer frame.
+        r_names.push_back({"model", "gui_icon_armr1l", l_sWhere});
+        r_names.push_back({"texture", "ipm_chest001", l_sWhere});
+        return;
+    }
     if (l_sClass.empty() || (l_sModelType != "0" && l_sModelType != "1" && l_sModelType != "2")) {
         return;
     }
     const int l_nModelType = l_sModelType[0] - '0';
-    const std::string l_sWhere = ShownPlace(a_file, l_pBase);
+    // The frame the item grids draw the icon on: its cells, and for a three-part item a place for
+    // each part's picture.
+    const std::string l_sWidth = a_baseItems.Cell(l_sRow, "InvSlotWidth");
+    const std::string l_sHeight = a_baseItems.Cell(l_sRow, "InvSlotHeight");
+    const auto l_isCells = [](const std::string& a_sCells) {
+        return a_sCells.size() == 1 && a_sCells[0] >= '1' && a_sCells[0] <= '9';
+    };
+    if (l_isCells(l_sWidth) && l_isCells(l_sHeight)) {
+        r_names.push_back({"model", "gui_icon_" + l_sWidth + "x" + l_sHeight + (l_nModelType == 2 ? "lc" : "l"), l_sWhere});
+    }
     const char* const kParts[] = {"ModelPart1", "ModelPart2", "ModelPart3"};
     const int l_nParts = l_nModelType == 2 ? 3 : 1;
     for (int l_nPart = 0; l_nPart < l_nParts; ++l_nPart) {

@@ -753,6 +753,11 @@ bool ParseGuiPictureLine(const std::string& a_sLine, GuiPictureLine& r_picture, 
         } else if (r_sWord.rfind("text:", 0) == 0 && !l_bText && r_sWord.size() > 5) {
             l_bText = true;
             r_picture.text = r_sWord.substr(5);
+        } else if (r_sWord.rfind("layer:", 0) == 0) {
+            if (r_picture.layer >= 0 || !gcc::WholeNumber(r_sWord.substr(6), 0, 9, r_picture.layer)) {
+                r_sError = "\"" + r_sWord + "\": a layered picture names one colour layer, \"layer:<0 to 9>\"";
+                return false;
+            }
         } else {
             r_sError = "\"" + r_sWord + "\": a picture may carry one word in one font, \"font:<font> text:<word>\"";
             return false;
@@ -762,7 +767,33 @@ bool ParseGuiPictureLine(const std::string& a_sLine, GuiPictureLine& r_picture, 
         r_sError = "a picture's word is given with its font, \"font:<font> text:<word>\"";
         return false;
     }
+    if (l_bText && r_picture.layer >= 0) {
+        r_sError = "a layered picture carries no word";
+        return false;
+    }
     return true;
+}
+
+std::string GuiLayeredPicture(const GuiPictureLine& a_picture)
+{
+    // "PLT V1  ", two words the reader does not use, the width and the height; then a shade and a
+    // layer a texel.
+    std::string l_bytes = "PLT V1  ";
+    const auto l_word = [&](uint32_t a_nValue) {
+        for (int i = 0; i < 4; ++i) {
+            l_bytes.push_back(static_cast<char>((a_nValue >> (8 * i)) & 0xFF));
+        }
+    };
+    l_word(0);
+    l_word(0);
+    l_word(static_cast<uint32_t>(a_picture.width));
+    l_word(static_cast<uint32_t>(a_picture.height));
+    const int l_nShade = (a_picture.colour[0] + a_picture.colour[1] + a_picture.colour[2]) / 3;
+    for (int32_t i = 0; i < a_picture.width * a_picture.height; ++i) {
+        l_bytes.push_back(static_cast<char>(l_nShade));
+        l_bytes.push_back(static_cast<char>(a_picture.layer));
+    }
+    return l_bytes;
 }
 
 std::string GuiPicture(const GuiPictureLine& a_picture)
@@ -1065,8 +1096,12 @@ void GuiContent::ReadPictures(const std::filesystem::path& a_file, const std::st
         l_sFile, a_sText, ParseGuiPictureLine,
         [&](const GuiPictureLine& l_picture, int l_nLine) {
             const std::string l_sName = gcc::Lower(l_picture.name);
-            if (m_names.count({l_sName, kTypeTga}) != 0) {
+            if (m_names.count({l_sName, kTypeTga}) != 0 || m_names.count({l_sName, kTypePlt}) != 0) {
                 r_errors.push_back(gcc::At(l_sFile, l_nLine, "the picture " + l_sName + " is there already"));
+                return;
+            }
+            if (l_picture.layer >= 0) {
+                Add(l_sName, kTypePlt, GuiLayeredPicture(l_picture));
                 return;
             }
             if (!l_picture.text.empty()) {

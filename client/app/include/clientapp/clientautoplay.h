@@ -52,6 +52,8 @@
 //   wait-at <x> <y> <distance>        until the player's creature stands within the distance of
 //                                     the point
 //   wait-item <name>                  until the inventory holds an item of that name
+//   wait-no-item <name>               until the inventory holds no item of that name (it was
+//                                     used up, dropped or given away)
 //   wait-worn <name>                  until an equipment box of the inventory shows an item of that
 //                                     name (the server took it into the slot)
 //   wait-dead <name>                  until the creature of that name lies dead or is gone
@@ -105,6 +107,7 @@ struct CQDClientAutoplayCommand {
         kWaitNear,
         kWaitAt,
         kWaitItem,
+        kWaitNoItem,
         kWaitWorn,
         kWaitDead,
         kWaitOpen,

@@ -205,13 +205,16 @@ TEST_F(ToolsetItemServerRoundTrip, AnEditedGoblinLoadsInTheServerAsWritten)
     l_goblin.ReadGFF(&l_gff);
     ASSERT_EQ(l_goblin.GetClass(0).m_nClassId, 4);
     l_goblin.m_lFeats.push_back(std::make_unique<uint16_t>(3));  // Dodge
+    l_goblin.m_lFeats.push_back(std::make_unique<uint16_t>(5));  // Power Attack
     // The server equips a weapon only on a creature proficient with it: the goblin learns the
-    // sword's proficiency feat as well.
+    // sword's proficiency feat as well when its base item asks one (the shipped longsword asks
+    // none).
     const CQDBaseItem* l_pSwordBase = m_world.m_pRules->m_pBaseItemArray->GetBaseItem(0);
     ASSERT_NE(l_pSwordBase, nullptr);
-    ASSERT_GT(l_pSwordBase->m_nRequiredFeatCount, 0);
-    const uint16_t l_nProficiency = l_pSwordBase->m_pRequiredFeats[0];
-    l_goblin.m_lFeats.push_back(std::make_unique<uint16_t>(l_nProficiency));
+    const uint16_t l_nProficiency = l_pSwordBase->m_nRequiredFeatCount > 0 ? l_pSwordBase->m_pRequiredFeats[0] : 5;
+    if (l_nProficiency != 5) {
+        l_goblin.m_lFeats.push_back(std::make_unique<uint16_t>(l_nProficiency));
+    }
     // The demo file has no skill list, which reads as an empty one; the property sheet gives the
     // creature its full list before ranks are set.
     l_goblin.m_lSkills.assign(static_cast<size_t>(SkillCount), 0);

@@ -113,7 +113,8 @@ TEST(DemoCensusScan, FindsEveryLoadByNameAndNothingElse)
 
 // The names a module's blueprints make from the rules tables: a simple item's class cut to ten
 // letters and its part number (0 when it gives none), the three parts of a three-part item, both
-// letters of a gendered item, no name for armour; a creature's portrait by row, by name, and the
+// letters of a gendered item, each item's frame of its cells (a three-part item's with a place for
+// each part), an armour's one-layer frame and default chest; a creature's portrait by row, by name, and the
 // default face for one that has neither (its fields taken from an included part).
 TEST(DemoCensusScan, NamesEachModuleItemsIconAndEachCreaturesPortrait)
 {
@@ -122,11 +123,11 @@ TEST(DemoCensusScan, NamesEachModuleItemsIconAndEachCreaturesPortrait)
     const fs::path l_root = l_aTemplate;
     WriteText(l_root / "rules/baseitems.2da",
               "2DA V2.0\n\n"
-              "   label    ModelType  ItemClass          GenderSpecific  DefaultIcon\n"
-              "0  Sword    2          wswrd              0               ****\n"
-              "1  Armour   3          armour             0               ****\n"
-              "2  Helmet   0          helm               1               ihelm_m_001\n"
-              "3  Trinket  0          it_midmisc_longer  0               ****\n");
+              "   label    ModelType  ItemClass          GenderSpecific  DefaultIcon  InvSlotWidth  InvSlotHeight\n"
+              "0  Sword    2          wswrd              0               ****         1             3\n"
+              "1  Armour   3          armour             0               ****         2             3\n"
+              "2  Helmet   0          helm               1               ihelm_m_001  2             2\n"
+              "3  Trinket  0          it_midmisc_longer  0               ****         1             1\n");
     WriteText(l_root / "rules/portraits.2da",
               "2DA V2.0\n\n    Label    BaseResRef\n0   Default  ****\n1   Elder    el_m_01_\n");
     WriteText(l_root / "module/a_sword.uti", "Tag: STRING a\nBaseItem: INT 0\nModelPart1: BYTE 1\n"
@@ -146,6 +147,9 @@ TEST(DemoCensusScan, NamesEachModuleItemsIconAndEachCreaturesPortrait)
         "texture ihelm_f_004 (module/c_helm.uti:1)",   "texture iit_midmisc_000 (module/d_gem.uti:2)",
         "texture iit_midmisc_007 (module/e_ring.uti:1)", "texture po_el_m_01_m (module/npc.part:2)",
         "texture po_own_m (module/g_named.utc:2)",     "texture po_hu_m_99_m (module/h_plain.utc:1)",
+        "model gui_icon_1x3lc (module/a_sword.uti:2)", "model gui_icon_2x2l (module/c_helm.uti:1)",
+        "model gui_icon_1x1l (module/d_gem.uti:2)",    "model gui_icon_armr1l (module/b_coat.uti:1)",
+        "texture ipm_chest001 (module/b_coat.uti:1)",
     };
     const std::set<std::string> l_found = Lines(ScanModuleTableNames(l_root / "module", l_root / "rules"));
     std::error_code l_error;

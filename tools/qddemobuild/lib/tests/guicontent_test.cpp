@@ -324,6 +324,22 @@ TEST(GuiPictureLine, MakesAnOpaquePictureOfItsSizeAndColour)
     EXPECT_EQ(l_sBytes.substr(l_sBytes.size() - 4), std::string("\x1e\x28\xc8\xff"));
 }
 
+// A layered picture: the reader's header (its width and height at bytes 16 and 20), then a shade
+// and the layer a texel.
+TEST(GuiPictureLine, MakesALayeredPictureInItsLayerAtTheShadeOfItsGrey)
+{
+    GuiPictureLine l_picture;
+    std::string l_sError;
+    ASSERT_TRUE(ParseGuiPictureLine("ipm_chest001 2 4 90 120 150 layer:6", l_picture, l_sError)) << l_sError;
+    const std::string l_sBytes = GuiLayeredPicture(l_picture);
+    ASSERT_EQ(l_sBytes.size(), 24u + 2u * 4u * 2u);
+    EXPECT_EQ(l_sBytes.substr(0, 8), "PLT V1  ");
+    EXPECT_EQ(static_cast<uint8_t>(l_sBytes[16]), 2);
+    EXPECT_EQ(static_cast<uint8_t>(l_sBytes[20]), 4);
+    EXPECT_EQ(l_sBytes.substr(24, 2), std::string("\x78\x06"));
+    EXPECT_EQ(l_sBytes.substr(l_sBytes.size() - 2), std::string("\x78\x06"));
+}
+
 struct RefusedPictureLine {
     const char* name;
     const char* line;
@@ -350,7 +366,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedPictureLine{"WordWithoutFont", "pic 8 8 1 2 3 text:Feats"},
                       RefusedPictureLine{"FontWithoutWord", "pic 8 8 1 2 3 font:fnt_a"},
                       RefusedPictureLine{"TwoWords", "pic 8 8 1 2 3 font:fnt_a text:A text:B"},
-                      RefusedPictureLine{"EmptyWord", "pic 8 8 1 2 3 font:fnt_a text:"}),
+                      RefusedPictureLine{"EmptyWord", "pic 8 8 1 2 3 font:fnt_a text:"},
+                      RefusedPictureLine{"LayerPast9", "pic 8 8 1 2 3 layer:10"},
+                      RefusedPictureLine{"TwoLayers", "pic 8 8 1 2 3 layer:1 layer:2"},
+                      RefusedPictureLine{"LayeredWithWord", "pic 8 8 1 2 3 font:fnt_a text:A layer:1"}),
     [](const ::testing::TestParamInfo<RefusedPictureLine>& a_info) { return a_info.param.name; });
 TEST(GuiPictureLine, DrawsItsWordWhiteInTheMiddleAtTheFontsScale)
 {

@@ -135,16 +135,22 @@ struct GuiPictureLine {
     // what it is by its picture.
     std::string font;
     std::string text;
+    // The colour layer of a layered picture (the item's own colours: 0 skin ... 6 leather 1 ...),
+    // -1 for a picture in its own colour.
+    int32_t layer = -1;
 };
 
 // One line of a picture table:
-//   <name> <width> <height> <red> <green> <blue> [font:<font> text:<word>]
+//   <name> <width> <height> <red> <green> <blue> [font:<font> text:<word>] [layer:<0 to 9>]
 // Width and height are texels, powers of two from 1 to 256 (as the font pictures are made);
 // colours 0 to 255; the word is printable characters without blanks, given with its font. False
 // with the reason.
 bool ParseGuiPictureLine(const std::string& a_sLine, GuiPictureLine& r_picture, std::string& r_sError);
 // The picture, every texel opaque in its colour (32-bit targa).
 std::string GuiPicture(const GuiPictureLine& a_picture);
+// A layered picture (resource type 6): every texel in its layer, at the shade of the line's grey
+// (the mean of its red, green and blue), so that it wears the colour the item gives that layer.
+std::string GuiLayeredPicture(const GuiPictureLine& a_picture);
 // The picture with its word drawn in white in its middle, each texel of a glyph the font's scale
 // texels square, the glyphs a texel of the font apart as the font's text is (32-bit targa). False
 // with the reason when the font lacks a glyph of the word or the word does not fit.
@@ -163,6 +169,7 @@ struct GuiBaseResource {
 class GuiContent {
 public:
     static constexpr uint16_t kTypeTga = 3;
+    static constexpr uint16_t kTypePlt = 6;
     static constexpr uint16_t kTypeMdl = 2002;
     static constexpr uint16_t kTypeTxi = 2022;
     static constexpr uint16_t kTypeGff = 2037;
