@@ -469,7 +469,12 @@ int CQDClientApp::MainLoop()
     CQDClientProgram& r_program = GetClientProgram();
 
     // 1. Clocks: the world stands during a pause or a time stop, the pause clock during a time stop.
-    if ((r_in.m_nPauseFlags & (kPaused | kTimeStop)) == 0 && r_in.m_pWorldTimer != nullptr) {
+    // A played-back capture's fixed clock counts the frames that can play its records: a loading
+    // frame plays none, and how many of them a load takes depends on the machine, so they leave it.
+    CQDLoadSaveRequest* l_pLoad = g_pAppManager != nullptr ? g_pAppManager->GetLoadSaveRequest() : nullptr;
+    const bool l_bLoadingFrame = l_pLoad != nullptr && l_pLoad->m_bPending == 1;
+    if ((r_in.m_nPauseFlags & (kPaused | kTimeStop)) == 0 && r_in.m_pWorldTimer != nullptr &&
+        !(l_bLoadingFrame && IsPlayingBackInput())) {
         r_in.m_pWorldTimer->Update();
     }
     if ((r_in.m_nPauseFlags & kTimeStop) == 0 && r_in.m_pPauseTimer != nullptr) {
@@ -480,8 +485,7 @@ int CQDClientApp::MainLoop()
     }
 
     // 2. The loading frame.
-    CQDLoadSaveRequest* l_pLoad = g_pAppManager != nullptr ? g_pAppManager->GetLoadSaveRequest() : nullptr;
-    if (l_pLoad != nullptr && l_pLoad->m_bPending == 1) {
+    if (l_bLoadingFrame) {
         if (!IsPlayingBackInput() && r_in.m_pNetworkLayer != nullptr) {
             r_in.m_pNetworkLayer->ProcessReceivedPackets(true);
             r_in.m_pNetworkLayer->UpdateTimers(kNetSideClient);

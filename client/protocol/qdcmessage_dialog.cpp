@@ -101,8 +101,10 @@ int CQDCMessage::HandleDialogMessage(uint8_t a_nMinor)
             l_sLine = CompleteDialogText(l_sLine, 0, l_oidSubject, 0);
         }
         if (l_bGuiBuilt) {
-            // The speaking object owns the conversation: its id goes back with every choice.
-            l_pGui->ShowConversationEntry(l_sLine, l_oidSpeaker, l_oidSpeaker);
+            // The first object owns the conversation: its id goes back with every choice. The
+            // second says the line (the owner itself, or another that the conversation names):
+            // its portrait and name are shown.
+            l_pGui->ShowConversationEntry(l_sLine, l_oidSpeaker, l_oidPartner);
         }
         SetConversationPartner(l_oidPartner);
         if (l_oidPartner != m_pApp->GetDialogValue()) {

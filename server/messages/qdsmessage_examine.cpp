@@ -161,14 +161,16 @@ uint8_t TrapDifficulty(const TTrapped& a_trapped, CQDSCreature* a_pViewer)
 
 }  // namespace qdsmessage_examine
 
-bool CQDSMessage::SendDialogEntry(uint32_t a_nPlayerId, uint32_t a_oidOwner, uint32_t a_oidPartner,
-                                  uint32_t a_oidSpeaker, const CTavLocString& a_sText, uint8_t a_nGender)
+bool CQDSMessage::SendDialogEntry(uint32_t a_nPlayerId, uint32_t a_oidOwner, uint32_t a_oidSpeaker,
+                                  uint32_t a_oidPartner, const CTavLocString& a_sText, uint8_t a_nGender)
 {
     const auto l_nPlayer = static_cast<int32_t>(a_nPlayerId);
     CreateWriteMessage(16, l_nPlayer);
+    // The client answers with the owner's id, marks the speaker as the one it talks with, and
+    // fills the line's tokens from the partner.
     WriteObjectId(a_oidOwner);
-    WriteObjectId(a_oidPartner);
     WriteObjectId(a_oidSpeaker);
+    WriteObjectId(a_oidPartner);
     WriteLocString(a_sText, a_nGender);
     return SendWriteMessage(l_nPlayer, QD_MAJOR_DIALOG, qdsmessage_examine::kMinorDialogEntry) != 0;
 }

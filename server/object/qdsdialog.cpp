@@ -535,8 +535,8 @@ int CQDSDialog::SendDialogEntry(CQDSObject* a_pOwner, int32_t a_nPlayerId, uint3
                 continue;
             }
             if (l_pWriter == nullptr ||
-                !l_pWriter->SendDialogEntry(static_cast<uint32_t>(a_nPlayerId), a_pOwner->m_idSelf, m_oidPartner,
-                                            l_pSpeaker->m_idSelf, l_entry.m_sText, m_nPartnerGender)) {
+                !l_pWriter->SendDialogEntry(static_cast<uint32_t>(a_nPlayerId), a_pOwner->m_idSelf,
+                                            l_pSpeaker->m_idSelf, m_oidPartner, l_entry.m_sText, m_nPartnerGender)) {
                 return 0;
             }
             return m_bRepliesSent != 0 ? SendDialogReplies(a_pOwner, a_nPlayerId) : 1;
@@ -550,7 +550,7 @@ int CQDSDialog::SendDialogEntry(CQDSObject* a_pOwner, int32_t a_nPlayerId, uint3
     for (const CQDSDialogParticipant& r_participant : l_lstParticipants) {
         l_nResult = l_pWriter != nullptr &&
                             l_pWriter->SendDialogEntry(static_cast<uint32_t>(r_participant.m_nPlayerId),
-                                                       a_pOwner->m_idSelf, m_oidPartner, l_pSpeaker->m_idSelf,
+                                                       a_pOwner->m_idSelf, l_pSpeaker->m_idSelf, m_oidPartner,
                                                        l_entry.m_sText, m_nPartnerGender)
                         ? 1
                         : 0;

@@ -128,6 +128,27 @@ TEST_F(ClientFrameTest, ALoadInProgressShrinksTheFrameToTheLoadingScreen)
     EXPECT_EQ(App().GetModule()->m_nCameraUpdates, l_nAIUpdates + 1);
 }
 
+// A capture plays back on a fixed clock of one step a frame; the frames a load takes, as many as the
+// machine needs, leave it where it is, so that the records after the load play at the same moments.
+TEST_F(ClientFrameTest, PlaybacksLoadingFramesLeaveItsClock)
+{
+    ASSERT_TRUE(m_install.WriteFile("capture.txt", "Start: 0\n100000 K 1\n"));
+    App().StartInputPlayback(CTavString("capture"));
+    CQDWorldTimer* l_pTimer = Internal().m_pWorldTimer;
+    Frame(1000);
+    const uint64_t l_nBefore = l_pTimer->GetCurrentMicroseconds();
+    CQDLoadSaveRequest* l_pLoad = m_pManager->GetLoadSaveRequest();
+    l_pLoad->m_bPending = 1;
+    for (int i = 0; i < 3; ++i) {
+        Frame(1000);
+    }
+    EXPECT_EQ(l_pTimer->GetCurrentMicroseconds(), l_nBefore);
+    l_pLoad->m_bPending = 0;
+    Frame(1000);
+    EXPECT_EQ(l_pTimer->GetCurrentMicroseconds(), l_nBefore + 1000000u / 30u);
+    Internal().m_bPlayingBackInput = 0;
+}
+
 TEST_F(ClientFrameTest, ALoadingFrameStartsAnEngineFrame)
 {
     m_clock.m_nValue += 250000;

@@ -64,6 +64,14 @@ const char* IconvCodePage(uint32_t a_nCodePage)
     }
 }
 
+// What a top panel lets the pointer reach: its own controls, and those of the panel drawn inside
+// it (a screen's embedded sheet), which belong to the screen for the player though the sheet is a
+// panel of its own.
+bool IsWithinTop(const CGuiObject* a_pObject, const CPanel* a_pTop)
+{
+    return a_pObject->IsWithin(a_pTop) || (a_pTop->m_pEmbedded != nullptr && a_pObject->IsWithin(a_pTop->m_pEmbedded));
+}
+
 }  // namespace guiman_cpp
 
 CGuiObject* GuiEventSource()
@@ -663,7 +671,7 @@ int CGuiMan::SetMouseOver(CGuiObject* a_pObject)
     }
     if (a_pObject != nullptr) {
         CPanel* l_pTop = GetTopPanel();
-        if (l_pTop != nullptr && !a_pObject->IsWithin(l_pTop)) {
+        if (l_pTop != nullptr && !guiman_cpp::IsWithinTop(a_pObject, l_pTop)) {
             return l_nAnswer;
         }
         l_nAnswer = a_pObject->OnMouseEnter();
@@ -707,7 +715,7 @@ int CGuiMan::OnLeftButtonDown(int32_t a_bDoubleClick)
     if (l_pPick == nullptr) {
         return l_pTop->OnClickOutside();
     }
-    if (!l_pPick->IsWithin(l_pTop)) {
+    if (!guiman_cpp::IsWithinTop(l_pPick, l_pTop)) {
         if (l_pTop->OnClickOutside() != 0) {
             return 1;
         }
@@ -737,7 +745,7 @@ int CGuiMan::OnRightButtonDown()
     if (l_pPick == nullptr) {
         return l_pTop->OnRightClickOutside();
     }
-    if (!l_pPick->IsWithin(l_pTop)) {
+    if (!guiman_cpp::IsWithinTop(l_pPick, l_pTop)) {
         SafePointer<CGuiObjectLife> l_pick(&l_pPick->m_life);
         if (l_pTop->OnRightClickOutside() != 0 || l_pick.Get() == nullptr) {
             return 1;
@@ -802,7 +810,7 @@ int CGuiMan::OnMouseWheel(int32_t a_nDelta)
         return 0;
     }
     CPanel* l_pTop = GetTopPanel();
-    if (l_pTop != nullptr && !l_pPick->IsWithin(l_pTop)) {
+    if (l_pTop != nullptr && !guiman_cpp::IsWithinTop(l_pPick, l_pTop)) {
         return 0;
     }
     for (CGuiObject* l_pObject = l_pPick; l_pObject != nullptr; l_pObject = l_pObject->m_pParent) {
@@ -987,7 +995,7 @@ void CGuiMan::StartTooltipUnderPointer()
         return;
     }
     CPanel* l_pTop = GetTopPanel();
-    if (l_pTop != nullptr && !l_pObject->IsWithin(l_pTop)) {
+    if (l_pTop != nullptr && !guiman_cpp::IsWithinTop(l_pObject, l_pTop)) {
         return;
     }
     SafePointer<CGuiObjectLife> l_alive(&l_pObject->m_life);

@@ -518,6 +518,29 @@ TEST_F(ControlTest, DialogLinesMoveTheConversationMarks)
     EXPECT_EQ(Handle(20, 3), 0);
 }
 
+// The owner of a conversation may hand a line to another creature: the panel answers the owner
+// and shows the one who speaks, and the speaker is the one the player talks with.
+TEST_F(ControlTest, ALineSpokenForItsOwnerShowsItsSpeakerAndAnswersTheOwner)
+{
+    CQDCCreature* l_pHero = AddPlayer();
+    CQDCCreature* l_pGuard = AddCreature(kGuard);
+    AddCreature(kMerchant);
+    EXPECT_EQ(Handle(ServerMessage(20, 1,
+                                   [](CQDMessage& r) {
+                                       r.WriteObjectId(kMerchant);
+                                       r.WriteObjectId(kGuard);
+                                       r.WriteObjectId(kHero);
+                                       WriteText(r, "Halt!");
+                                   })),
+              1);
+    ASSERT_NE(Gui().GetDialogPanel(), nullptr);
+    EXPECT_EQ(Gui().GetDialogPanel()->m_oidConversation, kMerchant);
+    EXPECT_EQ(Gui().GetDialogPanel()->m_oidSpeaker, kGuard);
+    EXPECT_EQ(l_pHero->m_oidConversationPartner, kGuard);
+    EXPECT_EQ(l_pGuard->m_bTalkedTo, 1);
+    EXPECT_EQ(App().GetDialogValue(), kGuard);
+}
+
 TEST_F(ControlTest, DialogRepliesTakeStandInTextsAndTheCamera)
 {
     AddPlayer();

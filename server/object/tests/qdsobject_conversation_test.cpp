@@ -120,8 +120,8 @@ TEST_F(ObjectConversationTest, APlayerHearsTheOpeningEntryFromItsSpeaker)
     EXPECT_EQ(l_entries[0].m_nPlayerId, 4u);
     BodyReader l_body(l_entries[0]);
     EXPECT_EQ(l_body.ReadObjectId(), l_owner.m_idSelf);
-    EXPECT_EQ(l_body.ReadObjectId(), l_partner.m_idSelf);
     EXPECT_EQ(l_body.ReadObjectId(), l_owner.m_idSelf) << "the owner speaks the entry";
+    EXPECT_EQ(l_body.ReadObjectId(), l_partner.m_idSelf) << "the player's creature comes last";
     l_owner.EndConversation();
 }
 

@@ -59,6 +59,7 @@ public:
 struct ConversationTrace {
     std::vector<std::string> m_sent;
     std::vector<uint32_t> m_entrySpeakers;
+    std::vector<uint32_t> m_entryPartners;
     std::vector<std::string> m_spoken;
     std::vector<std::pair<int32_t, int32_t>> m_events;
 
@@ -78,8 +79,8 @@ struct ConversationTrace {
             switch (a_message.m_nMinor) {
             case 1: {
                 l_body.ObjectId();
-                l_body.ObjectId();
                 m_entrySpeakers.push_back(l_body.ObjectId());
+                m_entryPartners.push_back(l_body.ObjectId());
                 m_sent.push_back("entry " + l_sPlayer + " " + LocText(l_body));
                 break;
             }
@@ -682,12 +683,16 @@ TEST_F(SpeakerTest, EntriesSpokenByTagNeedTheSpeakerNearAndFree)
             ASSERT_EQ(l_pOther->StartConversation(l_pGuard->m_idSelf, CResRef("talk"), 0, 0), 1);
         }
         Sent().m_entrySpeakers.clear();
+        Sent().m_entryPartners.clear();
         Sent().m_spoken.clear();
         ASSERT_EQ(m_pOwner->StartConversation(m_pPlayerCreature->m_idSelf, CResRef("guard"), 0, 0), 1);
         ASSERT_FALSE(Sent().m_spoken.empty());
         EXPECT_EQ(Sent().m_spoken.front(), r_case.m_pSpoken);
         ASSERT_EQ(Sent().m_entrySpeakers.size(), 1u);
         EXPECT_EQ(Sent().m_entrySpeakers[0], r_case.m_bGuardSpeaks ? l_pGuard->m_idSelf : m_pOwner->m_idSelf);
+        // The player's creature comes last: the client takes the line's tokens from it.
+        ASSERT_EQ(Sent().m_entryPartners.size(), 1u);
+        EXPECT_EQ(Sent().m_entryPartners[0], m_pPlayerCreature->m_idSelf);
         EXPECT_EQ(l_pGuard->m_oidDialogPartner, r_case.m_bGuardSpeaks  ? m_pOwner->m_idSelf
                                                 : r_case.m_bGuardBusy ? l_pOther->m_idSelf
                                                                       : QD_OBJECT_INVALID);

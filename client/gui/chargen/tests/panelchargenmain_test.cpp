@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "chargenfixture.h"
+#include "clientapp/clientprogram.h"
+#include "clientgui/panelcharactersheet.h"
+#include "guitoolkit/guiman.h"
 #include "platform/os.h"
 #include "clientworld/qdcplaceable.h"
 #include "gamerules/qdgameobjectarray.h"
@@ -59,6 +62,28 @@ protected:
         Steps({0x8004, 0x8001, 0x8003});
     }
 };
+
+// The record of the character being made turns its pages by the player's clicks on its tabs.
+TEST_F(MainScreenTest, TheRecordsTabsTurnItsPagesByClicks)
+{
+    CPanelCharacterSheet* l_pSheet = Main().m_pSheet.get();
+    ASSERT_NE(l_pSheet, nullptr);
+    ASSERT_TRUE(l_pSheet->IsOpen());
+    CGuiMan* l_pGui = GetClientProgram().m_pGuiMan.get();
+    ASSERT_NE(l_pGui, nullptr);
+    for (const int32_t l_nTab : {1, 2, 3, 0}) {
+        SCOPED_TRACE(l_nTab);
+        ASSERT_TRUE(m_pDriver->Run(0.1));
+        int32_t l_nX = 0;
+        int32_t l_nY = 0;
+        ASSERT_TRUE(qdv::test::FrontEndDriver::ControlPoint(&l_pSheet->m_aTabs[l_nTab], l_nX, l_nY));
+        l_pGui->OnMouseMove(l_nX, l_nY);
+        l_pGui->OnLeftButtonDown(0);
+        l_pGui->OnLeftButtonUp();
+        EXPECT_EQ(l_pSheet->GetCurrentPage(), l_pSheet->GetPage(l_nTab));
+        EXPECT_EQ(l_pSheet->GetShownPage(), l_pSheet->GetPage(l_nTab));
+    }
+}
 
 TEST_F(MainScreenTest, AtFirstOpenOnlyGenderCancelAndResetAreEnabledAndGenderIsHighlighted)
 {

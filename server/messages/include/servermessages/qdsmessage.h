@@ -388,10 +388,11 @@ public:
     // The health band of current over maximum hit points: 0 from 95 %, 1 from 75 %, 2 from 50 %,
     // 3 from 25 %, 4 above 0, else 5 (also for a maximum of 0 or less without hit points).
     static uint8_t GetHealthState(int32_t a_nCurrent, int32_t a_nMaximum);
-    // Conversation (major 20), to one player: 1 an entry with its owner, partner and speaker; 2 the
-    // replies of the current entry; 4 the reply another participant chose; 5 the conversation ended.
-    virtual bool SendDialogEntry(uint32_t a_nPlayerId, uint32_t a_oidOwner, uint32_t a_oidPartner,
-                                 uint32_t a_oidSpeaker, const CTavLocString& a_sText, uint8_t a_nGender);
+    // Conversation (major 20), to one player: 1 an entry with its owner, speaker and partner (the
+    // player's creature, whose names the line's tokens take); 2 the replies of the current entry;
+    // 4 the reply another participant chose; 5 the conversation ended.
+    virtual bool SendDialogEntry(uint32_t a_nPlayerId, uint32_t a_oidOwner, uint32_t a_oidSpeaker,
+                                 uint32_t a_oidPartner, const CTavLocString& a_sText, uint8_t a_nGender);
     virtual bool SendDialogReplies(const CQDSDialogReplyList& a_list);
     virtual bool SendDialogLine(uint32_t a_nPlayerId, uint8_t a_bEnd, uint32_t a_nReply, uint32_t a_nEntry,
                                 uint32_t a_oidSpeaker, const CTavLocString& a_sText, uint8_t a_nGender);
