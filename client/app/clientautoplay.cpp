@@ -65,6 +65,10 @@ constexpr CommandShape kShapes[] = {
     {"click", CQDClientAutoplayCommand::kClick, 2, 0},
     {"key", CQDClientAutoplayCommand::kKey, 2, 0},
     {"char", CQDClientAutoplayCommand::kChar, 1, 0},
+    {"press-key", CQDClientAutoplayCommand::kPressKey, 0, 1},
+    {"wheel", CQDClientAutoplayCommand::kWheel, 3, 0},
+    {"drag", CQDClientAutoplayCommand::kDrag, 4, 0},
+    {"mdrag", CQDClientAutoplayCommand::kDrag, 4, 0},
     {"wait-panel", CQDClientAutoplayCommand::kWaitPanel, 0, 1},
     {"wait-closed", CQDClientAutoplayCommand::kWaitClosed, 0, 1},
     {"press", CQDClientAutoplayCommand::kPress, 0, 2},
@@ -784,6 +788,7 @@ bool CQDClientAutoplay::ParseLine(const std::string& a_sLine, CQDClientAutoplayC
         }
     }
     r_command.m_bRight = l_sWord == "rclick";
+    r_command.m_bMiddle = l_sWord == "mdrag";
     const bool l_bButtonNamed = l_sWord == "click" || r_command.m_eKind == CQDClientAutoplayCommand::kClickOn ||
                                 r_command.m_eKind == CQDClientAutoplayCommand::kClickItem;
     std::string l_sRest;
@@ -812,6 +817,18 @@ bool CQDClientAutoplay::ParseLine(const std::string& a_sLine, CQDClientAutoplayC
                             l_pValues[1] > 65535.0f || std::floor(l_pValues[0]) != l_pValues[0] ||
                             std::floor(l_pValues[1]) != l_pValues[1])) {
         r_sError = std::string(l_pShape->m_pWord) + " needs whole numbers from 0 to 65535";
+        return false;
+    }
+    // A drag's second point is a window pixel as its first; a wheel turns whole notches.
+    if (r_command.m_eKind == CQDClientAutoplayCommand::kDrag &&
+        (l_pValues[2] < 0.0f || l_pValues[3] < 0.0f || l_pValues[2] > 65535.0f || l_pValues[3] > 65535.0f ||
+         std::floor(l_pValues[2]) != l_pValues[2] || std::floor(l_pValues[3]) != l_pValues[3])) {
+        r_sError = std::string(l_pShape->m_pWord) + " needs whole numbers from 0 to 65535";
+        return false;
+    }
+    if (r_command.m_eKind == CQDClientAutoplayCommand::kWheel &&
+        (std::floor(l_pValues[2]) != l_pValues[2] || std::fabs(l_pValues[2]) > 100.0f)) {
+        r_sError = "wheel needs whole notches from -100 to 100";
         return false;
     }
     if (r_command.m_eKind == CQDClientAutoplayCommand::kKey && l_pValues[1] > 1.0f) {
@@ -902,15 +919,26 @@ CQDClientAutoplay::Result CQDClientAutoplay::Step(CQDClientApp* a_pApp, uint32_t
         m_bButtonHeld = false;
         return kRunning;
     }
+    if (m_nKeyUpScan >= 0) {
+        qdv::window::Event l_up;
+        l_up.m_eKind = qdv::window::EventKind::kKeyUp;
+        l_up.m_nTime = a_nNowMs;
+        l_up.m_nScanCode = m_nKeyUpScan;
+        l_up.m_nVirtualKey = m_nKeyUpVirtual;
+        m_nKeyUpScan = -1;
+        DispatchWindowEvent(l_up);
+        return kRunning;
+    }
     if (!m_aPending.empty()) {
         const PendingPointer l_next = m_aPending.front();
         m_aPending.erase(m_aPending.begin());
         MovePointer(l_next.m_nX, l_next.m_nY, a_nNowMs);
-        if (l_next.m_nAction != 0) {
-            DispatchWindowEvent(client_autoplay::PointerEvent(l_next.m_nAction == 1
-                                                                  ? qdv::window::EventKind::kLeftButtonDown
-                                                                  : qdv::window::EventKind::kLeftButtonUp,
-                                                              l_next.m_nX, l_next.m_nY, a_nNowMs));
+        static constexpr qdv::window::EventKind kButtons[] = {
+            qdv::window::EventKind::kNone, qdv::window::EventKind::kLeftButtonDown,
+            qdv::window::EventKind::kLeftButtonUp, qdv::window::EventKind::kMiddleButtonDown,
+            qdv::window::EventKind::kMiddleButtonUp};
+        if (l_next.m_nAction > 0 && l_next.m_nAction < 5) {
+            DispatchWindowEvent(client_autoplay::PointerEvent(kButtons[l_next.m_nAction], l_next.m_nX, l_next.m_nY, a_nNowMs));
         }
         return kRunning;
     }
@@ -942,6 +970,8 @@ CQDClientAutoplay::Result CQDClientAutoplay::Step(CQDClientApp* a_pApp, uint32_t
             r_command.m_eKind == CQDClientAutoplayCommand::kWalk || r_command.m_eKind == CQDClientAutoplayCommand::kMove ||
             r_command.m_eKind == CQDClientAutoplayCommand::kClick || r_command.m_eKind == CQDClientAutoplayCommand::kKey ||
             r_command.m_eKind == CQDClientAutoplayCommand::kChar || r_command.m_eKind == CQDClientAutoplayCommand::kPress ||
+            r_command.m_eKind == CQDClientAutoplayCommand::kPressKey ||
+            r_command.m_eKind == CQDClientAutoplayCommand::kWheel || r_command.m_eKind == CQDClientAutoplayCommand::kDrag ||
             r_command.m_eKind == CQDClientAutoplayCommand::kClickOn ||
             r_command.m_eKind == CQDClientAutoplayCommand::kClickEntry ||
             r_command.m_eKind == CQDClientAutoplayCommand::kClickText ||
@@ -1028,6 +1058,21 @@ bool CQDClientAutoplay::StartCommand(CQDClientApp* a_pApp, const CQDClientAutopl
         return PressActionKey(static_cast<int32_t>(l_pValues[0]), l_pValues[1] != 0.0f, a_nNowMs, r_sError);
     case CQDClientAutoplayCommand::kChar:
         TypeCharacter(static_cast<uint32_t>(l_pValues[0]), a_nNowMs);
+        return true;
+    case CQDClientAutoplayCommand::kPressKey:
+        return PressNamedKey(a_command.m_sName, a_nNowMs, r_sError);
+    case CQDClientAutoplayCommand::kWheel: {
+        MovePointer(static_cast<int32_t>(l_pValues[0]), static_cast<int32_t>(l_pValues[1]), a_nNowMs);
+        qdv::window::Event l_wheel = client_autoplay::PointerEvent(qdv::window::EventKind::kMouseWheel, m_nPointerX,
+                                                                   m_nPointerY, a_nNowMs);
+        l_wheel.m_nWheelStep = static_cast<int32_t>(l_pValues[2]) * 120;
+        DispatchWindowEvent(l_wheel);
+        LogAutoplayLine("wheel " + std::to_string(m_nPointerX) + " " + std::to_string(m_nPointerY) + " " +
+                        std::to_string(static_cast<int32_t>(l_pValues[2])));
+        return true;
+    }
+    case CQDClientAutoplayCommand::kDrag:
+        Drag(l_pValues, a_command.m_bMiddle, a_nNowMs);
         return true;
     case CQDClientAutoplayCommand::kLocate: {
         using namespace client_autoplay;
@@ -1402,6 +1447,99 @@ bool CQDClientAutoplay::PressActionKey(int32_t a_nAction, bool a_bDown, uint32_t
     }
     r_sError = "no key of the key map has the action " + std::to_string(a_nAction);
     return false;
+}
+
+namespace client_autoplay {
+
+struct NamedKey {
+    const char* m_pName;
+    // The keyboard's scan code, the window system's virtual key and the character it types (0 for
+    // none).
+    int32_t m_nScanCode;
+    int32_t m_nVirtualKey;
+    uint32_t m_nCharacter;
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"Grave", 41, 0xC0, '`'},   {"Escape", 1, 0x1B, 27},      {"Return", 28, 0x0D, 13},     {"Tab", 15, 0x09, 9},
+    {"Space", 57, 0x20, ' '},   {"Backspace", 14, 0x08, 8},   {"Up", 200, 0x26, 0},         {"Down", 208, 0x28, 0},
+    {"Left", 203, 0x25, 0},     {"Right", 205, 0x27, 0},      {"PageUp", 201, 0x21, 0},     {"PageDown", 209, 0x22, 0},
+    {"Home", 199, 0x24, 0},     {"End", 207, 0x23, 0},
+};
+
+// The scan codes of the letters A to Z and of the digits 0 to 9 (the keyboard's first set).
+constexpr int32_t kLetterScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+constexpr int32_t kDigitScanCodes[10] = {11, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+
+bool FindNamedKey(const std::string& a_sName, NamedKey& r_key)
+{
+    if (a_sName.size() == 1) {
+        const char l_c = a_sName[0];
+        if ((l_c >= 'A' && l_c <= 'Z') || (l_c >= 'a' && l_c <= 'z')) {
+            const int l_nLetter = (l_c | 0x20) - 'a';
+            r_key = {"", kLetterScanCodes[l_nLetter], 'A' + l_nLetter, static_cast<uint32_t>('a' + l_nLetter)};
+            return true;
+        }
+        if (l_c >= '0' && l_c <= '9') {
+            r_key = {"", kDigitScanCodes[l_c - '0'], l_c, static_cast<uint32_t>(l_c)};
+            return true;
+        }
+    }
+    for (const NamedKey& r_named : kNamedKeys) {
+        if (a_sName == r_named.m_pName) {
+            r_key = r_named;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace client_autoplay
+
+bool CQDClientAutoplay::PressNamedKey(const std::string& a_sName, uint32_t a_nNowMs, std::string& r_sError)
+{
+    client_autoplay::NamedKey l_key{};
+    if (!client_autoplay::FindNamedKey(a_sName, l_key)) {
+        r_sError = "press-key: no key is named " + a_sName;
+        return false;
+    }
+    TakeFocus(a_nNowMs);
+    qdv::window::Event l_down;
+    l_down.m_eKind = qdv::window::EventKind::kKeyDown;
+    l_down.m_nTime = a_nNowMs;
+    l_down.m_nScanCode = l_key.m_nScanCode;
+    l_down.m_nVirtualKey = l_key.m_nVirtualKey;
+    DispatchWindowEvent(l_down);
+    if (l_key.m_nCharacter != 0) {
+        qdv::window::Event l_char;
+        l_char.m_eKind = qdv::window::EventKind::kChar;
+        l_char.m_nTime = a_nNowMs;
+        l_char.m_nCharacter = l_key.m_nCharacter;
+        DispatchWindowEvent(l_char);
+    }
+    m_nKeyUpScan = l_key.m_nScanCode;
+    m_nKeyUpVirtual = l_key.m_nVirtualKey;
+    LogAutoplayLine("press-key " + a_sName);
+    return true;
+}
+
+void CQDClientAutoplay::Drag(const float* a_pValues, bool a_bMiddle, uint32_t a_nNowMs)
+{
+    const auto l_nX0 = static_cast<int32_t>(a_pValues[0]);
+    const auto l_nY0 = static_cast<int32_t>(a_pValues[1]);
+    const auto l_nX1 = static_cast<int32_t>(a_pValues[2]);
+    const auto l_nY1 = static_cast<int32_t>(a_pValues[3]);
+    LogAutoplayLine(std::string(a_bMiddle ? "mdrag" : "drag") + " from " + std::to_string(l_nX0) + " " +
+                    std::to_string(l_nY0) + " to " + std::to_string(l_nX1) + " " + std::to_string(l_nY1));
+    // Pressed, moved over a few frames as a hand moves, released at the end.
+    MovePointer(l_nX0, l_nY0, a_nNowMs);
+    m_aPending.push_back({l_nX0, l_nY0, a_bMiddle ? 3 : 1});
+    constexpr int32_t kSteps = 8;
+    for (int32_t i = 1; i <= kSteps; ++i) {
+        m_aPending.push_back({l_nX0 + (l_nX1 - l_nX0) * i / kSteps, l_nY0 + (l_nY1 - l_nY0) * i / kSteps, 0});
+    }
+    m_aPending.push_back({l_nX1, l_nY1, a_bMiddle ? 4 : 2});
 }
 
 void CQDClientAutoplay::TypeCharacter(uint32_t a_nCharacter, uint32_t a_nNowMs)

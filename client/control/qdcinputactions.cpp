@@ -634,11 +634,14 @@ int32_t CQDClientAppInternal::HandleInputAction(int32_t a_nAction, int32_t a_nVa
         if (l_nNotches == 0) {
             break;
         }
+        // The wheel turns what lies under the pointer now: a move in the same frame as the turn
+        // reaches the GUI first, as it does before a button.
+        ReportPointer();
         if (l_pGui == nullptr || l_pGui->OnMouseWheel(l_nNotches) == 0) {
             const float l_fSpeed = m_pOptions != nullptr ? m_pOptions->m_fZoomSpeed : 1.0f;
             m_fCameraZoomImpulse += l_fSpeed * static_cast<float>(l_nNotches) * kWheelZoomStep;
         }
-        break;
+        return 0;
     }
     case 113:
         ReportPointer();

@@ -16,6 +16,15 @@
 //                                     down (value 1) or up (0)
 //   char <code>                       the window receives the typed character of that code (27 is
 //                                     Escape, 13 Enter), as a focused chat line or menu reads it
+//   press-key <name>                  the keyboard's key of that name goes down (with the
+//                                     character it types) and up in the next frame: a letter or
+//                                     digit, Grave, Escape, Return, Tab, Space, Backspace, Up,
+//                                     Down, Left, Right, PageUp, PageDown, Home or End
+//   wheel <x> <y> <notches>           the pointer moves there and the wheel turns that many notches
+//                                     (away from the player above 0, towards below)
+//   drag <x0> <y0> <x1> <y1>          the left button goes down at the first pixel, the pointer
+//                                     moves to the second over a few frames, the button comes up
+//   mdrag <x0> <y0> <x1> <y1>         the same with the middle button
 //   wait-panel <name>                 until a panel of that name (its layout's, else its model's) is
 //                                     open and shown; the open panels are named when it times out
 //   wait-closed <name>                until no panel of that name is shown (at once when none is)
@@ -85,6 +94,9 @@ struct CQDClientAutoplayCommand {
         kKey,
         // A typed character, by its code: what a chat line or a menu's hotkey reads.
         kChar,
+        kPressKey,
+        kWheel,
+        kDrag,
         kWaitPanel,
         kWaitClosed,
         kPress,
@@ -117,6 +129,8 @@ struct CQDClientAutoplayCommand {
     int32_t m_nLine = 0;
     // A click of the right button.
     bool m_bRight = false;
+    // A drag of the middle button.
+    bool m_bMiddle = false;
 };
 
 class CQDClientAutoplay {
@@ -160,6 +174,10 @@ private:
     // The key of the input action's control goes down or up; false when no key has that action.
     bool PressActionKey(int32_t a_nAction, bool a_bDown, uint32_t a_nNowMs, std::string& r_sError);
     void TypeCharacter(uint32_t a_nCharacter, uint32_t a_nNowMs);
+    // The named key goes down with its character; it comes up in the next frame.
+    bool PressNamedKey(const std::string& a_sName, uint32_t a_nNowMs, std::string& r_sError);
+    // A press at the first point, moves over a few frames, the release at the second.
+    void Drag(const float* a_pValues, bool a_bMiddle, uint32_t a_nNowMs);
     std::string Pick(CQDClientApp* a_pApp, int32_t a_nX, int32_t a_nY);
     // The pointer moves there and the button goes down; it comes up in the next frame.
     void Click(int32_t a_nX, int32_t a_nY, bool a_bRight, uint32_t a_nNowMs);
@@ -176,10 +194,14 @@ private:
     struct PendingPointer {
         int32_t m_nX = 0;
         int32_t m_nY = 0;
-        // 0 a move, 1 the left button down, 2 the left button up.
+        // 0 a move, 1 the left button down, 2 the left button up, 3 the middle button down, 4 the
+        // middle button up.
         int32_t m_nAction = 0;
     };
     std::vector<PendingPointer> m_aPending;
+    // The key that comes up in the next frame (its scan code and virtual key), -1 for none.
+    int32_t m_nKeyUpScan = -1;
+    int32_t m_nKeyUpVirtual = 0;
 
     std::vector<CQDClientAutoplayCommand> m_aCommands;
     size_t m_nCurrent = 0;
