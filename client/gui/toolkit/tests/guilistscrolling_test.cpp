@@ -11,6 +11,7 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -257,6 +258,8 @@ struct KeyCase {
     std::vector<int32_t> keys;
     int32_t selected;
 };
+
+void PrintTo(const KeyCase& a_case, std::ostream* r_pOut) { *r_pOut << a_case.name; }
 
 class ListScrollingKeys : public ListScrolling, public ::testing::WithParamInterface<KeyCase> {};
 
