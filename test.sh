@@ -10,4 +10,7 @@ cd "$QDV_BUILD"
 # What the programs under test record for their user (settings, the registry, keys) goes into the
 # build's folder, never into the tester's own configuration.
 export XDG_CONFIG_HOME="$QDV_BUILD/test-config"
+# Among the tests: every fuzz target over its seed folder once (FuzzSeeds/<target>, label
+# FuzzSeeds), linked with g++ against the same libraries, so that a fuzz target that no longer
+# builds or fails on a seed fails this run too. The instrumented fuzz build is README's.
 ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" --timeout 300

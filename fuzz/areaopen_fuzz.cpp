@@ -12,8 +12,7 @@
 // Message boxes are answered silently.
 //
 // Seeds: the demo areas, written by the target itself from an unpacked demo module:
-//   AREAOPEN_SEEDS=fuzz/corpus/areaopen AREAOPEN_SOURCE=<work folder with demo_*.are/.git> \
-//     build-fuzz/fuzz/areaopen_fuzz
+//   AREAOPEN_SEEDS=fuzz/corpus/areaopen AREAOPEN_SOURCE=<work folder with demo_*.are/.git> build-fuzz/fuzz/areaopen_fuzz
 //   build-fuzz/fuzz/areaopen_fuzz -max_total_time=300 /tmp/areaopen fuzz/corpus/areaopen
 #include <QApplication>
 

@@ -17,8 +17,7 @@
 // Seeds (the answers of a real server to a join with and without password, refusals and a
 // disconnect notice) are in fuzz/corpus/clienthandshake. Run it with a fresh folder first:
 //   mkdir -p build-fuzz/corpus-clienthandshake
-//   build-fuzz/fuzz/clienthandshake_fuzz -max_total_time=600 build-fuzz/corpus-clienthandshake \
-//       fuzz/corpus/clienthandshake
+//   build-fuzz/fuzz/clienthandshake_fuzz -max_total_time=600 build-fuzz/corpus-clienthandshake fuzz/corpus/clienthandshake
 #include <cstdint>
 #include <cstdlib>
 #include <string>

@@ -16,8 +16,7 @@
 // Seeds: fuzz/corpus/combatround (saved running rounds) and the GFF seeds; give a fresh folder
 // first:
 //   mkdir -p /tmp/corpus-combatround
-//   build-fuzz/fuzz/combatround_fuzz -max_total_time=300 /tmp/corpus-combatround fuzz/corpus/combatround \
-//       fuzz/corpus/gff
+//   build-fuzz/fuzz/combatround_fuzz -max_total_time=300 /tmp/corpus-combatround fuzz/corpus/combatround fuzz/corpus/gff
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

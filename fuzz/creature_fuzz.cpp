@@ -18,8 +18,7 @@
 // quick-bar buttons of several kinds, explored maps and reputation; the same polymorphed) and the
 // GFF seeds of fuzz/corpus/gff; give a fresh folder first:
 //   mkdir -p build-fuzz/corpus-creature
-//   build-fuzz/fuzz/creature_fuzz -max_total_time=300 build-fuzz/corpus-creature fuzz/corpus/creature \
-//       fuzz/corpus/gff
+//   build-fuzz/fuzz/creature_fuzz -max_total_time=300 build-fuzz/corpus-creature fuzz/corpus/creature fuzz/corpus/gff
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

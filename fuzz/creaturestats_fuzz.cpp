@@ -16,8 +16,7 @@
 //
 // Seeds: the GFF seeds of fuzz/corpus/gff and fuzz/corpus/creature; give a fresh folder first:
 //   mkdir -p /tmp/corpus-creaturestats
-//   build-fuzz/fuzz/creaturestats_fuzz -max_total_time=300 /tmp/corpus-creaturestats fuzz/corpus/creature \
-//       fuzz/corpus/gff
+//   build-fuzz/fuzz/creaturestats_fuzz -max_total_time=300 /tmp/corpus-creaturestats fuzz/corpus/creature fuzz/corpus/gff
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

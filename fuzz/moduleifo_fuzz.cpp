@@ -16,8 +16,7 @@
 // Seeds: fuzz/corpus/moduleifo (module.ifo files of a plain module, one with haks, a talk table and
 // areas, and a saved game with limbo creatures) and the GFF seeds of fuzz/corpus/gff:
 //   mkdir -p build-fuzz-mod/corpus-moduleifo
-//   build-fuzz-mod/fuzz/moduleifo_fuzz -max_total_time=300 build-fuzz-mod/corpus-moduleifo \
-//       fuzz/corpus/moduleifo fuzz/corpus/gff
+//   build-fuzz-mod/fuzz/moduleifo_fuzz -max_total_time=300 build-fuzz-mod/corpus-moduleifo fuzz/corpus/moduleifo fuzz/corpus/gff
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

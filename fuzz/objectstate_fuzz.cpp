@@ -26,8 +26,7 @@
 // patterns) and the GFF seeds of
 // fuzz/corpus/gff; give a fresh folder first so new inputs do not land among them:
 //   mkdir -p build-fuzz-obj/corpus-objectstate
-//   build-fuzz-obj/fuzz/objectstate_fuzz -max_total_time=300 build-fuzz-obj/corpus-objectstate \
-//       fuzz/corpus/objectstate fuzz/corpus/gff
+//   build-fuzz-obj/fuzz/objectstate_fuzz -max_total_time=300 build-fuzz-obj/corpus-objectstate fuzz/corpus/objectstate fuzz/corpus/gff
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -16,8 +16,7 @@
 //
 // Seeds: fuzz/corpus/scriptcommand; give a fresh folder first:
 //   mkdir -p build-fuzz/corpus-scriptcommand
-//   build-fuzz/fuzz/scriptcommand_fuzz -max_total_time=300 build-fuzz/corpus-scriptcommand \
-//       fuzz/corpus/scriptcommand
+//   build-fuzz/fuzz/scriptcommand_fuzz -max_total_time=300 build-fuzz/corpus-scriptcommand fuzz/corpus/scriptcommand
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

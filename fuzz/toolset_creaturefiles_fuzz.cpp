@@ -16,8 +16,7 @@
 //
 // Seed: fuzz/corpus/toolset_creaturefiles (files using every key). A run is
 //   mkdir -p build-fuzz/corpus-toolset-creaturefiles
-//   build-fuzz/fuzz/toolset_creaturefiles_fuzz -max_total_time=300 build-fuzz/corpus-toolset-creaturefiles \
-//       fuzz/corpus/toolset_creaturefiles
+//   build-fuzz/fuzz/toolset_creaturefiles_fuzz -max_total_time=300 build-fuzz/corpus-toolset-creaturefiles fuzz/corpus/toolset_creaturefiles
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>

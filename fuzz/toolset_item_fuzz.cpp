@@ -13,8 +13,7 @@
 //   TOOLSET_ITEM_WRITE_SEEDS=fuzz/corpus/toolset_item build-fuzz/fuzz/toolset_item_fuzz
 // and a run is
 //   mkdir -p build-fuzz/corpus-toolset-item
-//   build-fuzz/fuzz/toolset_item_fuzz -max_total_time=300 build-fuzz/corpus-toolset-item \
-//       fuzz/corpus/toolset_item
+//   build-fuzz/fuzz/toolset_item_fuzz -max_total_time=300 build-fuzz/corpus-toolset-item fuzz/corpus/toolset_item
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

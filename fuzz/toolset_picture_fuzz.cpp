@@ -13,8 +13,7 @@
 // Seeds are in fuzz/corpus/toolset_picture (a small PLT and TGA of each kind: 24 and 32 bits, an
 // odd size, a layer above 9); a run is
 //   mkdir -p build-fuzz/corpus-toolset-picture
-//   build-fuzz/fuzz/toolset_picture_fuzz -max_total_time=300 build-fuzz/corpus-toolset-picture \
-//       fuzz/corpus/toolset_picture
+//   build-fuzz/fuzz/toolset_picture_fuzz -max_total_time=300 build-fuzz/corpus-toolset-picture fuzz/corpus/toolset_picture
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

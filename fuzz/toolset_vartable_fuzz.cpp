@@ -10,8 +10,7 @@
 //   TOOLSET_VARTABLE_WRITE_SEEDS=fuzz/corpus/toolset_vartable build-fuzz/fuzz/toolset_vartable_fuzz
 // and a run is
 //   mkdir -p build-fuzz/corpus-toolset-vartable
-//   build-fuzz/fuzz/toolset_vartable_fuzz -max_total_time=300 build-fuzz/corpus-toolset-vartable \
-//       fuzz/corpus/toolset_vartable
+//   build-fuzz/fuzz/toolset_vartable_fuzz -max_total_time=300 build-fuzz/corpus-toolset-vartable fuzz/corpus/toolset_vartable
 #include <cstddef>
 #include <cstdint>
 #include <fstream>

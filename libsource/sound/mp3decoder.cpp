@@ -88,7 +88,10 @@ public:
             return false;
         }
         // No stitched streams: the output format stays the first frame's, so the library never
-        // has to change its buffers under a stream that changes its headers half-way.
+        // has to change its buffers under a stream that changes its headers half-way. The
+        // library's own handling of such streams writes decoded samples outside its buffers on
+        // damaged input (the fuzz seeds stitched_stream_*.mp3 are streams of that kind); with
+        // this flag it ends the stream at the change instead.
         mpg123_param(m_pHandle, MPG123_FLAGS, MPG123_QUIET | MPG123_NO_FRANKENSTEIN, 0.0);
         // Every rate, mono or stereo, but only 16-bit signed samples.
         mpg123_format_none(m_pHandle);

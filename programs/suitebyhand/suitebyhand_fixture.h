@@ -2,7 +2,8 @@
 // the installation the step before left and leaves its own: the folder is kept as a snapshot after
 // every step, so that a case restores the snapshot of the step before it (making that one first
 // when it is missing or older than the programs) and runs only its own step. The installation's
-// path never changes, since the registry record and the settings name it.
+// path never changes within a run (the run's own folder, SuiteRoot), since the registry record
+// and the settings name it.
 //
 // Every process the programs start sees the installation's own registry (XDG_CONFIG_HOME), locks
 // (XDG_RUNTIME_DIR) and home folder, never the user's.
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,7 +20,11 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -62,9 +68,45 @@ inline const std::vector<InstalledProgram>& Programs()
     return s_programs;
 }
 
+// The run's own folder under the build's suite folder, so that two test runs on one build (a
+// developer's and CI's, two ctest invocations) never meet. A run is the process that starts the
+// cases one after another: ctest, or the shell a case is started from by hand; QDV_SUITE_RUN
+// (letters and digits) names one instead. Folders of runs whose process is gone are removed.
+inline std::string SuiteRunName()
+{
+    const char* l_pNamed = std::getenv("QDV_SUITE_RUN");
+    if (l_pNamed != nullptr && *l_pNamed != '\0' &&
+        std::all_of(l_pNamed, l_pNamed + std::strlen(l_pNamed), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; })) {
+        return std::string("run-") + l_pNamed;
+    }
+    return "run-" + std::to_string(static_cast<long>(::getppid()));
+}
+
+inline void RemoveEndedRuns(const std::string& a_sOwn)
+{
+    std::error_code l_error;
+    for (auto l_it = fs::directory_iterator(QDV_SUITE_FOLDER, l_error); !l_error && l_it != fs::end(l_it); l_it.increment(l_error)) {
+        const std::string l_sName = l_it->path().filename().string();
+        if (l_sName == a_sOwn || l_sName.rfind("run-", 0) != 0 || l_sName.size() == 4 ||
+            !std::all_of(l_sName.begin() + 4, l_sName.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            continue;
+        }
+        const long l_nPid = std::strtol(l_sName.c_str() + 4, nullptr, 10);
+        if (l_nPid > 0 && ::kill(static_cast<pid_t>(l_nPid), 0) != 0 && errno == ESRCH) {
+            std::error_code l_ignored;
+            fs::remove_all(l_it->path(), l_ignored);
+        }
+    }
+}
+
 inline std::string SuiteRoot()
 {
-    return QDV_SUITE_FOLDER;
+    static const std::string s_sRoot = [] {
+        const std::string l_sRun = SuiteRunName();
+        RemoveEndedRuns(l_sRun);
+        return std::string(QDV_SUITE_FOLDER) + "/" + l_sRun;
+    }();
+    return s_sRoot;
 }
 // The installation the steps work on.
 inline std::string Game(const std::string& a_sRelative = std::string())

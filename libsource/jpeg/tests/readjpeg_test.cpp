@@ -16,7 +16,7 @@ namespace readjpeg_test {
 
 // Writes a JPEG with libjpeg's encoder: ramps along the rows and down the image, at best quality
 // so the decoded values stay near the originals.
-bool WriteJpeg(const std::string& a_sPath, int a_nWidth, int a_nHeight, int a_nComponents)
+bool WriteJpeg(const std::string& a_sPath, int a_nWidth, int a_nHeight, int a_nComponents, bool a_bProgressive = false)
 {
     std::FILE* l_pFile = std::fopen(a_sPath.c_str(), "wb");
     if (l_pFile == nullptr) {
@@ -37,6 +37,9 @@ bool WriteJpeg(const std::string& a_sPath, int a_nWidth, int a_nHeight, int a_nC
     for (int c = 0; c < l_info.num_components; ++c) {
         l_info.comp_info[c].h_samp_factor = 1;
         l_info.comp_info[c].v_samp_factor = 1;
+    }
+    if (a_bProgressive) {
+        jpeg_simple_progression(&l_info);
     }
     jpeg_start_compress(&l_info, TRUE);
     std::vector<JSAMPLE> l_row(static_cast<size_t>(a_nWidth * a_nComponents));
@@ -138,6 +141,52 @@ TEST(ReadJpeg, MissingAndCorruptFilesGiveNull)
     EXPECT_EQ(Read(l_install.Path("absent.jpg")).m_pPixels, nullptr);
     // The good file still reads after all those failures.
     EXPECT_NE(Read(l_sGood).m_pPixels, nullptr);
+}
+
+// A file whose compressed data stops before its picture does is corrupt: libjpeg would only warn
+// and make up the rest, which for a header that claims a huge picture takes minutes.
+TEST(ReadJpeg, AFileThatEndsBeforeItsPictureGivesNull)
+{
+    qdv::test::TempInstall l_install;
+    // The frame header's height and width (big-endian, after the marker, length and precision).
+    auto l_claim = [](std::string a_bytes, uint16_t a_nHeight, uint16_t a_nWidth) {
+        size_t l_nFrame = a_bytes.find("\xFF\xC0", 2);
+        if (l_nFrame == std::string::npos) {
+            l_nFrame = a_bytes.find("\xFF\xC2", 2);
+        }
+        if (l_nFrame == std::string::npos) {
+            return std::string();
+        }
+        a_bytes[l_nFrame + 5] = static_cast<char>(a_nHeight >> 8);
+        a_bytes[l_nFrame + 6] = static_cast<char>(a_nHeight & 0xFF);
+        a_bytes[l_nFrame + 7] = static_cast<char>(a_nWidth >> 8);
+        a_bytes[l_nFrame + 8] = static_cast<char>(a_nWidth & 0xFF);
+        return a_bytes;
+    };
+    for (const bool l_bProgressive : {false, true}) {
+        const char* l_pKind = l_bProgressive ? "progressive" : "sequential";
+        ASSERT_TRUE(WriteJpeg(l_install.Path("whole.jpg"), 64, 64, 1, l_bProgressive));
+        const std::string l_whole = l_install.ReadFile("whole.jpg");
+        ASSERT_NE(Read(l_install.Path("whole.jpg")).m_pPixels, nullptr) << l_pKind;
+
+        const struct {
+            const char* m_pName;
+            std::string m_bytes;
+        } l_aCases[] = {
+            {"cut.jpg", l_whole.substr(0, l_whole.size() * 2 / 3)},
+            // 371 bytes of a grey picture of 12384 x 11312 pixels would pass the byte limit.
+            {"huge.jpg", l_claim(l_whole, 11312, 12384).substr(0, 371)},
+            // The whole data of a 64 x 64 picture behind a header that claims 4096 x 4096.
+            {"claims.jpg", l_claim(l_whole, 4096, 4096)},
+        };
+        for (const auto& l_case : l_aCases) {
+            ASSERT_FALSE(l_case.m_bytes.empty()) << l_case.m_pName;
+            ASSERT_TRUE(l_install.WriteFile(l_case.m_pName, l_case.m_bytes));
+            const Decoded l_image = Read(l_install.Path(l_case.m_pName));
+            EXPECT_EQ(l_image.m_pPixels, nullptr) << l_pKind << " " << l_case.m_pName;
+            EXPECT_EQ(l_image.m_nWidth, -1) << l_pKind << " " << l_case.m_pName;
+        }
+    }
 }
 
 }  // namespace readjpeg_test
