@@ -193,6 +193,11 @@ int HostMain(int a_nCount, char** a_pArguments)
         l_arguments.push_back(a_pArguments[i]);
     }
     int l_nQtCount = static_cast<int>(l_arguments.size());
+    std::string l_sProblem;
+    if (!CheckServerCommandLine(static_cast<int>(l_arguments.size()), l_arguments.data(), l_sProblem)) {
+        std::fprintf(stderr, "qdhost: %s\n%s", l_sProblem.c_str(), ServerCommandLineUsage());
+        return 2;
+    }
 
     std::signal(SIGINT, RequestQuit);
     std::signal(SIGTERM, RequestQuit);

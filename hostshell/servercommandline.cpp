@@ -1,6 +1,7 @@
 #include "hostshell/servercommandline.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "gamerules/qdplayoptions.h"
@@ -231,6 +232,34 @@ uint32_t ReadUnsigned32(const char* a_pText)
     }
     const uint32_t l_nResult = static_cast<uint32_t>(l_nValue);
     return l_bNegative ? static_cast<uint32_t>(0u - l_nResult) : l_nResult;
+}
+
+bool CheckServerCommandLine(int a_nCount, const char* const* a_pArguments, std::string& r_sProblem)
+{
+    using namespace server_command_line;
+    // Pairs as the first pass pairs them: every option takes the next argument, whatever it is.
+    for (int i = 1; i < a_nCount; i += 2) {
+        const char* l_pArgument = a_pArguments[i];
+        if (!IsOption(l_pArgument)) {
+            r_sProblem = l_pArgument[0] == '-' ? std::string("unknown option '") + l_pArgument + "'"
+                                               : std::string("'") + l_pArgument + "' is not an option";
+            return false;
+        }
+        if (i + 1 >= a_nCount) {
+            r_sProblem = std::string("the option '") + l_pArgument + "' needs a value";
+            return false;
+        }
+    }
+    return true;
+}
+
+const char* ServerCommandLineUsage()
+{
+    return "usage: qdhost [-headless] [-module NAME | -load NUMBER] [-port N] [-maxclients N] [-servername TEXT]\n"
+           "              [-playerpassword TEXT] [-dmpassword TEXT] [-adminpassword TEXT] [-servervault 0|1]\n"
+           "              [-publicserver 0|1] [-pvp 0-2] [-minlevel N] [-maxlevel N] [-difficulty 1-4]\n"
+           "              [-gametype N] [-autosaveinterval N] [-reloadwhenempty 0|1] [-pauseandplay 0|1]\n"
+           "              [-elc 0|1] [-ilr 0|1] [-oneparty 0|1] [-cpu N]\n";
 }
 
 int ParseServerCommandLine(int a_nCount, const char* const* a_pArguments, int* r_pPortGiven, CHostServer& r_server,

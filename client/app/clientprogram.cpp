@@ -389,6 +389,56 @@ void ParseCommandLine(int a_nCount, char** a_pArguments)
     }
 }
 
+bool CheckCommandLine(int a_nCount, char** a_pArguments, std::string& r_sProblem)
+{
+    using namespace client_program;
+    static const char* const s_aDashWithValue[] = {"-ecf", "-epf", "-epr"};
+    static const char* const s_aDashAlone[] = {"-epm", "-dmc"};
+    static const char* const s_aPlus[] = {"+connect", "+password", "+LoadNewDDModule", "+LoadNewModule", "+TestNewModule"};
+    for (int i = 1; i < a_nCount; ++i) {
+        const char* l_pArgument = a_pArguments[i];
+        bool l_bKnown = false;
+        if (l_pArgument[0] == '-') {
+            for (const char* l_pOption : s_aDashWithValue) {
+                if (IsDashOption(l_pArgument, l_pOption)) {
+                    // Its value may be left out (a default stands in); one that follows is taken.
+                    l_bKnown = true;
+                    i += i + 1 < a_nCount ? 1 : 0;
+                }
+            }
+            for (const char* l_pOption : s_aDashAlone) {
+                l_bKnown = l_bKnown || IsDashOption(l_pArgument, l_pOption);
+            }
+        } else if (l_pArgument[0] == '+') {
+            for (const char* l_pOption : s_aPlus) {
+                if (IsPlusOption(l_pArgument, l_pOption)) {
+                    if (i + 1 >= a_nCount) {
+                        r_sProblem = std::string("the option '") + l_pArgument + "' needs a value";
+                        return false;
+                    }
+                    l_bKnown = true;
+                    ++i;
+                }
+            }
+        } else {
+            r_sProblem = std::string("'") + l_pArgument + "' is not an option";
+            return false;
+        }
+        if (!l_bKnown) {
+            r_sProblem = std::string("unknown option '") + l_pArgument + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+const char* CommandLineUsage()
+{
+    return "usage: qdclient [--headless] [+connect ADDRESS [+password TEXT]] [+LoadNewModule NAME]\n"
+           "                [+TestNewModule NAME] [+LoadNewDDModule NAME] [-dmc] [-ecf [FILE]] [-epf [FILE]]\n"
+           "                [-epr [RATE]] [--autoplay FILE]\n";
+}
+
 void ApplyEnvironmentPassword()
 {
     CQDClientApp* l_pApp = client_program::ClientApp();
@@ -775,6 +825,11 @@ int ClientMain(int a_nCount, char** a_pArguments)
             continue;
         }
         l_arguments.push_back(a_pArguments[i]);
+    }
+    std::string l_sProblem;
+    if (!CheckCommandLine(static_cast<int>(l_arguments.size()), l_arguments.data(), l_sProblem)) {
+        std::fprintf(stderr, "qdclient: %s\n%s", l_sProblem.c_str(), CommandLineUsage());
+        return kClientExitBadCommandLine;
     }
     // A program that starts the client with a command line of its own (the module editor's Test
     // Module) cannot add the switch: the driver file then comes through the environment.

@@ -260,6 +260,15 @@ void CQDFrontEnd::AbandonGame(const char* a_pReason)
     m_pApp->ReturnToMainMenu();
 }
 
+// Without a character there is no game to play: a client that ends with it ends with the status
+// of a game that could not start, and says why.
+void CQDFrontEnd::AbandonForEmptyVault(bool a_bGameMaster)
+{
+    m_pApp->NoteEnding(kClientExitNotStarted, CTavString(a_bGameMaster ? "The game-master vault holds no character to play."
+                                                                       : "The local vault holds no character to play."));
+    AbandonGame(a_bGameMaster ? "the game-master vault holds no character" : "the local vault holds no character");
+}
+
 CResRef CQDFrontEnd::FirstLocalVaultCharacter()
 {
     return FirstVaultCharacter("LOCALVAULT:");
@@ -420,8 +429,7 @@ void CQDFrontEnd::StepChoosingCharacter()
     if (CPanelPlayModule* l_pPanel = m_pApp->GetPlayModulePanel()) {
         if (l_pPanel->GetPlayedCharacter().IsEmpty() && GetClientProgram().m_bUnattended &&
             !PlayForPlayer(*l_pPanel)) {
-            AbandonGame(m_pApp->IsDungeonMasterClient() != 0 ? "the game-master vault holds no character"
-                                                              : "the local vault holds no character");
+            AbandonForEmptyVault(m_pApp->IsDungeonMasterClient() != 0);
             return;
         }
         if (l_pPanel->GetPlayedCharacter().IsEmpty()) {
@@ -470,7 +478,7 @@ void CQDFrontEnd::StepChoosingCharacter()
     const bool l_bGameMaster = m_pApp->IsDungeonMasterClient() != 0;
     m_cCharacter = l_bGameMaster ? FirstVaultCharacter("DMVAULT:") : FirstLocalVaultCharacter();
     if (m_cCharacter.IsEmpty()) {
-        AbandonGame(l_bGameMaster ? "the game-master vault holds no character" : "the local vault holds no character");
+        AbandonForEmptyVault(l_bGameMaster);
         return;
     }
     // A refusal of this character by the server shows as the choice offered again.
@@ -491,6 +499,18 @@ void CQDFrontEnd::StepEntering()
     const CQDCPreGame& r_preGame = m_pApp->GetInternal()->m_preGame;
     if (r_preGame.m_bMayChoose != 0) {
         // Nobody is at the screen to choose again: the game ends with the server's reason logged.
+        // The reason's first line: the rest is the footer the player's box adds.
+        CTavString l_sReason = r_preGame.m_sRefusal;
+        const int l_nLineEnd = l_sReason.Find('\n');
+        if (l_nLineEnd >= 0) {
+            l_sReason = l_sReason.Left(l_nLineEnd);
+        }
+        if (l_sReason.IsEmpty()) {
+            l_sReason = CTavString("no reason given");
+        }
+        CTavString l_sEnding;
+        l_sEnding.Format("The server refused the character %s: %s", m_cCharacter.GetResRefStr().CStr(), l_sReason.CStr());
+        m_pApp->NoteEnding(kClientExitRefused, l_sEnding);
         CTavString l_sLine;
         l_sLine.Format("the server refused character %s: %s", m_cCharacter.GetResRefStr().CStr(),
                        r_preGame.m_sRefusal.IsEmpty() ? "no reason given" : r_preGame.m_sRefusal.CStr());

@@ -148,7 +148,9 @@ int CQDCMessage::HandleLoginMessage(uint8_t a_nMinor)
             }
         }
         r_preGame.m_bMayChoose = 1;
-        r_preGame.m_sRefusal.Format("%s\n%s", TalkText(l_nStrRef).CStr(), TalkText(kRefusalFooterStrRef).CStr());
+        // A number the player's table has no words for still names the reason ("(text N)").
+        r_preGame.m_sRefusal.Format("%s\n%s", CQDClientApp::EndingText(l_nStrRef).CStr(),
+                                    TalkText(kRefusalFooterStrRef).CStr());
         // The popup deletes itself when it closes, which only a GUI manager's screen lets it do;
         // without one nothing would ever own it.
         if (GetClientProgram().m_pGuiMan != nullptr) {

@@ -18,6 +18,14 @@
 
 #include "seedtable.h"
 
+// The targets' own leak-check exceptions, renamed apart in this program, stand here as one: the
+// libraries that keep what they made until exit (fontconfig under Qt's font database, Mesa's
+// software rasterizer) are left out of a sanitized run's leak check, as each target leaves them.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:swrast_dri.so\n";
+}
+
 namespace {
 
 bool ReadWhole(const std::filesystem::path& a_path, std::vector<uint8_t>& r_bytes)

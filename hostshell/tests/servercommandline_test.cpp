@@ -166,6 +166,46 @@ TEST(ServerCommandLineTest, StopsOnStrayArgumentsUnknownOptionsAndMissingParamet
     }
 }
 
+// What stops the program before it starts: the same pairing as the first pass, so a line the
+// parser takes whole is never refused, and a line it would stop on always is.
+TEST(ServerCommandLineTest, TheCheckBeforeStartNamesWhatIsWrong)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* problem;  // null: the line is accepted
+    };
+    const Case l_cases[] = {
+        {{"-port", "5122", "-module", "demo"}, nullptr},
+        {{}, nullptr},
+        // The server name may be "-module": the next argument is always the value.
+        {{"-servername", "-module", "-module", "x"}, nullptr},
+        {{"--headless", "-port", "5122", "-module", "demo"}, "unknown option '--headless'"},
+        {{"-port", "5122", "-prot", "5123", "-module", "demo"}, "unknown option '-prot'"},
+        {{"-module", "demo", "stray"}, "'stray' is not an option"},
+        {{"-port", "5122", "-module"}, "the option '-module' needs a value"},
+        {{"-Port", "5122"}, "unknown option '-Port'"},
+    };
+    for (const Case& l_case : l_cases) {
+        std::vector<std::string> l_arguments = l_case.arguments;
+        l_arguments.insert(l_arguments.begin(), "qdhost");
+        std::vector<const char*> l_pointers;
+        for (const std::string& l_sArgument : l_arguments) {
+            l_pointers.push_back(l_sArgument.c_str());
+        }
+        std::string l_sProblem;
+        const bool l_bAccepted = CheckServerCommandLine(static_cast<int>(l_pointers.size()), l_pointers.data(), l_sProblem);
+        EXPECT_EQ(l_bAccepted, l_case.problem == nullptr) << l_sProblem;
+        if (l_case.problem != nullptr) {
+            EXPECT_EQ(l_sProblem, l_case.problem);
+        }
+        // Where the check accepts, the parser never stops on the line's shape.
+        if (l_bAccepted) {
+            FakeHostServer l_server;
+            EXPECT_EQ(Parse(l_server, l_case.arguments).trace.find("not understood"), std::string::npos);
+        }
+    }
+}
+
 TEST(ServerCommandLineTest, SecondPassStartsTheFirstModuleOrSavedGame)
 {
     {

@@ -411,16 +411,26 @@ CTavString Why(const char* a_pFormat, const CTavString& a_sValue)
 const char kUnknownCommand[] = "unknown command";
 const char kNoSettingPrefix[] = "no setting ";
 
+const char kTakesNoValueSuffix[] = " takes no value";
+
 bool NamesNoCommand(const CTavString& a_sWhy)
 {
     const int l_nPrefix = static_cast<int>(sizeof(kNoSettingPrefix) - 1);
     return a_sWhy == kUnknownCommand || (a_sWhy.GetLength() > l_nPrefix && a_sWhy.Left(l_nPrefix) == kNoSettingPrefix);
 }
 
+// A command that must stand alone, with something after it, is no command the protocol knows:
+// an administrator's client waits for no answer to it, so it gets none (only the log says why).
+bool HasTextAfterAnExactCommand(const CTavString& a_sWhy)
+{
+    const int l_nSuffix = static_cast<int>(sizeof(kTakesNoValueSuffix) - 1);
+    return a_sWhy.GetLength() > l_nSuffix && a_sWhy.Right(l_nSuffix) == kTakesNoValueSuffix;
+}
+
 void RefuseCommand(CQDSMessage& r_message, int32_t a_nPlayerId, const CTavString& a_sCommand, const CTavString& a_sWhy)
 {
     const CTavString l_sWhy = Shown(a_sWhy, kMaxShownCommand);
-    if (!NamesNoCommand(a_sWhy)) {
+    if (!NamesNoCommand(a_sWhy) && !HasTextAfterAnExactCommand(a_sWhy)) {
         r_message.SendAdminReply(a_nPlayerId, CTavString("ServerStatus.ServerError ") + l_sWhy);
     }
     CNetworkLayer* l_pLayer = Layer(GetServerTavApp());
@@ -450,7 +460,7 @@ CTavString WhyNoForm(const CTavString& a_sRest, std::initializer_list<Form> a_fo
         }
         CTavString l_sWhy;
         if (l_form.separator == 0) {
-            l_sWhy.Format("%s takes no value", l_form.keyword);
+            l_sWhy.Format("%s%s", l_form.keyword, kTakesNoValueSuffix);
         } else {
             l_sWhy.Format("%s needs %s and a value of 1 to %d characters", l_form.keyword,
                           l_form.separator == '.' ? "a full stop" : "a space", kMaxValueLength);

@@ -84,6 +84,43 @@ INSTANTIATE_TEST_SUITE_P(Options, CommandLineTest, ::testing::ValuesIn(kCommandL
                              return std::string(a_info.param.m_pLabel);
                          });
 
+// The program stops before it starts on what the walk above would skip or leave without a
+// value; a line the walk takes whole passes, with the walk's own matching rules.
+TEST(ClientCommandLineCheck, RefusesUnknownOptionsStrayArgumentsAndMissingValues)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* problem;  // null: accepted
+    };
+    const Case l_cases[] = {
+        {{"+connect", "10.0.0.1:5121", "+password", "pw"}, nullptr},
+        {{"-ecf"}, nullptr},
+        {{"-epf", "mine", "-epr", "12", "-epm"}, nullptr},
+        {{"-dmcx", "+testnewmodule", "Mod"}, nullptr},
+        {{"+LoadNewModule", "-dmc"}, nullptr},
+        {{"+connect"}, "the option '+connect' needs a value"},
+        {{"-headles"}, "unknown option '-headles'"},
+        {{"-ECF", "mine"}, "unknown option '-ECF'"},
+        {{"+LoadModule", "demo"}, "unknown option '+LoadModule'"},
+        {{"demo"}, "'demo' is not an option"},
+        {{"+TestNewModule", "demo", "stray"}, "'stray' is not an option"},
+    };
+    for (const Case& l_case : l_cases) {
+        std::vector<std::string> l_texts = {"qdclient"};
+        l_texts.insert(l_texts.end(), l_case.arguments.begin(), l_case.arguments.end());
+        std::vector<char*> l_arguments;
+        for (std::string& r_sText : l_texts) {
+            l_arguments.push_back(r_sText.data());
+        }
+        std::string l_sProblem;
+        const bool l_bAccepted = CheckCommandLine(static_cast<int>(l_arguments.size()), l_arguments.data(), l_sProblem);
+        EXPECT_EQ(l_bAccepted, l_case.problem == nullptr) << l_sProblem;
+        if (l_case.problem != nullptr) {
+            EXPECT_EQ(l_sProblem, l_case.problem);
+        }
+    }
+}
+
 class EnvironmentPasswordTest : public ClientTest {};
 
 TEST_F(EnvironmentPasswordTest, FillsOnlyANamedServersMissingPassword)

@@ -115,6 +115,10 @@ TEST_F(FrontEndTest, ACharacterTheServerSendsBackToTheChoiceEndsTheJoin)
     Internal().m_preGame.m_bMayChoose = 1;
     ASSERT_TRUE(RunUntil([&] { return l_pFrontEnd->GetJoinState() == CQDFrontEnd::kNoGame; }, 5)) << Logs();
     EXPECT_NE(Logs().find("the server refused character walker"), std::string::npos) << Logs();
+    // A client that ends with this game ends with the status of a refusal and says so (the main
+    // menu then forgets it: a player goes on from there).
+    EXPECT_NE(Logs().find("ended: The server refused the character walker: no reason given (exit status 5)"),
+              std::string::npos) << Logs();
     EXPECT_EQ(m_pManager->GetServerApp(), nullptr);
     EXPECT_NE(Internal().m_pMainMenu, nullptr);
 }
@@ -131,6 +135,8 @@ TEST_F(FrontEndTest, AnEmptyVaultEndsTheJoinAtTheMainMenu)
                Internal().m_nReturnsToMainMenu > 0;
     })) << Logs();
     EXPECT_NE(Logs().find("the local vault holds no character"), std::string::npos) << Logs();
+    EXPECT_NE(Logs().find("ended: The local vault holds no character to play. (exit status 1)"), std::string::npos)
+        << Logs();
     EXPECT_NE(Internal().m_pMainMenu, nullptr);
 }
 

@@ -234,6 +234,13 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_STREQ(l_pReason->m_sText.CStr(), "Too high a level.\nChoose another.");
                       l_pReason->CloseOnTopWithOk();
                   }},
+        LoginCase{"RefusedWithAReasonThePlayerHasNoWordsFor", 18, [](CQDMessage& r) { r.WriteDword(987654); }, 1,
+                  [](CQDClientAppInternal& r) {
+                      EXPECT_STREQ(r.m_preGame.m_sRefusal.CStr(), "(text 987654)\nChoose another.");
+                      if (auto* l_pReason = dynamic_cast<CPanelOk*>(GetClientProgram().m_pGuiMan->GetTopPanel())) {
+                          l_pReason->CloseOnTopWithOk();
+                      }
+                  }},
         LoginCase{"RefusalCutShort", 18, [](CQDMessage& r) { r.WriteWord(5000); }, 0,
                   [](CQDClientAppInternal& r) {
                       EXPECT_EQ(r.m_preGame.m_bMayChoose, 0);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "tavbase/tavstring.h"
 
@@ -24,6 +25,15 @@ using HostTraceFunction = std::function<void(const CTavString&)>;
 int ParseServerCommandLine(int a_nCount, const char* const* a_pArguments, int* r_pPortGiven, CHostServer& r_server,
                            const HostTraceFunction& a_trace, int32_t* r_pPortRequested = nullptr,
                            const HostTraceFunction& a_say = {});
+
+// Before anything starts: false, with the problem in one line, where the command line holds an
+// argument that is not an option, an option the server does not know, or an option without its
+// value. The operator's options must never be lost without a word: the program then stops (exit
+// status 2) with that line and the usage instead of running on its defaults.
+bool CheckServerCommandLine(int a_nCount, const char* const* a_pArguments, std::string& r_sProblem);
+
+// The options, as the usage lines printed after a problem.
+const char* ServerCommandLineUsage();
 
 // Moves the game socket to the port; when that fails, the previous port is opened again.
 void UseGamePort(int32_t a_nPort, CHostServer& r_server, const HostTraceFunction& a_trace);

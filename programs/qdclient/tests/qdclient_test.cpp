@@ -200,6 +200,28 @@ TEST(QdclientProgramTest, AHeadlessClientUnderTestPacesItsFramesAndRefusesABadPa
     }
 }
 
+// A mistyped option used to be skipped without a word and the client went on without it.
+TEST(QdclientProgramTest, AnUnknownOptionOrAMissingValueEndsTheClientBeforeItStartsNamingIt)
+{
+    TempInstall l_install;
+    const struct {
+        std::vector<std::string> arguments;
+        const char* named;
+    } l_cases[] = {
+        {{"+conect", "127.0.0.1:5121"}, "unknown option '+conect'"},
+        {{"-frames", "3", "+TestNewModule"}, "the option '+TestNewModule' needs a value"},
+    };
+    for (const auto& l_case : l_cases) {
+        ClientProcess l_client(l_install, l_case.arguments);
+        EXPECT_EQ(l_client.Wait(20000), 8)  // the status of a wrong command line
+            << l_client.Output();
+        EXPECT_NE(l_client.Output().find(std::string("qdclient: ") + l_case.named + "\n"), std::string::npos)
+            << l_client.Output();
+        EXPECT_NE(l_client.Output().find("usage: qdclient"), std::string::npos) << l_client.Output();
+        EXPECT_EQ(l_client.Output().find("qdclient: initialized\n"), std::string::npos) << l_client.Output();
+    }
+}
+
 TEST(QdclientProgramTest, APasswordWithoutAServerEndsWithoutEnteringTheLoopAndIsNeverLogged)
 {
     TempInstall l_install;

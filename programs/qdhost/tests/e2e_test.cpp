@@ -22,6 +22,7 @@
 #include "tavbase/resgff.h"
 #include "tavbase/tavlocstring.h"
 #include "testsupport/chestroutine.h"
+#include "testsupport/childprocess.h"
 #include "testsupport/crossdoor.h"
 #include "testsupport/hostrun.h"
 #include "testsupport/scopedenvironment.h"
@@ -306,6 +307,32 @@ protected:
     uint16_t m_nPort = 0;
     std::vector<std::unique_ptr<ScriptedClient>> m_clients;
 };
+
+// An operator's typo ends the server at once with a line that names it: before, every option
+// after it was dropped and the server ran on the default port with no module, without a word.
+TEST(QdhostCommandLine, AnUnknownOptionOrAMissingValueStopsTheServerNamingIt)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* named;
+    };
+    const Case l_cases[] = {
+        {{"--headless", "-port", "5187", "-module", "demo"}, "unknown option '--headless'"},
+        {{"-headless", "-prot", "5187", "-module", "demo"}, "unknown option '-prot'"},
+        {{"-headless", "-module", "demo", "-port"}, "the option '-port' needs a value"},
+    };
+    for (const Case& l_case : l_cases) {
+        TempInstall l_folder;
+        ChildProcess l_host(QDV_QDHOST_PATH, l_folder.Root(), l_case.arguments, {"QT_QPA_PLATFORM=offscreen"});
+        ASSERT_TRUE(l_host.Started());
+        EXPECT_EQ(l_host.Wait(20000), 2) << l_host.Output();
+        EXPECT_NE(l_host.Output().find(std::string("qdhost: ") + l_case.named + "\n"), std::string::npos) << l_host.Output();
+        EXPECT_NE(l_host.Output().find("usage: qdhost"), std::string::npos) << l_host.Output();
+        // Nothing started: no instance was numbered and no log was opened.
+        EXPECT_FALSE(fs::exists(l_folder.Path("qdvpid"))) << l_case.named;
+        EXPECT_FALSE(fs::exists(l_folder.Path("logs.0"))) << l_case.named;
+    }
+}
 
 TEST_F(EndToEndGame, APlayerJoinsEntersAndIsToldAboutItsCreature)
 {

@@ -110,10 +110,7 @@ TEST_F(AdminReaderTest, StatusRequestsAnswerOnlyTheExactFormFromAnAdministrator)
         {"Status", kAdmin, "ServerStatus.GetStatus", {{kAdmin, "ServerStatus.Idle"}}},
         {"FromPlayer", kPlayer, "ServerStatus.GetStatus", {}},
         {"FromGameMaster", kMaster, "ServerStatus.GetStatus", {}},
-        {"TrailingSpace",
-         kAdmin,
-         "ServerStatus.GetStatus ",
-         {{kAdmin, "ServerStatus.ServerError GetStatus takes no value"}}},
+        {"TrailingSpace", kAdmin, "ServerStatus.GetStatus ", {}},
         {"NoFullStop", kAdmin, "ServerStatusGetStatus", {}},
         {"WrongCase", kAdmin, "serverstatus.getstatus", {}},
         {"NoModules", kAdmin, "ServerStatus.GetModuleList", {{kAdmin, "ServerStatus.ModuleList 0"}}},
@@ -360,7 +357,6 @@ TEST_F(AdminReaderTest, EveryRefusedCommandIsAnsweredWithItsReasonAndLogged)
         std::string why;
     };
     const Case l_cases[] = {
-        {"ServerStatus.GetSettings now", "GetSettings takes no value"},
         {"Module.Load nosuchmodule", "no module named nosuchmodule"},
         {"Module.Load ../Keep", "../Keep is not a plain module name"},
         {"Module.Load", "Load needs a space and a value of 1 to 256 characters"},
@@ -411,6 +407,9 @@ TEST_F(AdminReaderTest, LinesThatNameNoCommandGetNoReplyAndOnlyTheLogSaysWhy)
         {"Module.Play", "unknown command"},
         {"Control.Kick.00000001", "unknown command"},
         {"Nowhere.Key 1", "no setting Nowhere.Key"},
+        {"ServerStatus.GetSettings now", "GetSettings takes no value"},
+        {"ServerStatus.GetStatus ", "GetStatus takes no value"},
+        {"Module.Run now", "Run takes no value"},
     };
     for (const auto& [l_sText, l_sWhy] : l_cases) {
         SCOPED_TRACE(l_sText);

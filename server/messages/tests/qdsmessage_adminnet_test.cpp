@@ -108,8 +108,7 @@ TEST_F(AdminOverNetworkTest, CommandsOfTheAdministratorsConnectionGetExactReplie
     EXPECT_EQ(Command(m_admin, "ServerStatus.GetStatus", 1), std::vector<std::string>{"SServerStatus.Idle"});
     EXPECT_EQ(Command(m_admin, "ServerStatus.GetModuleList", 1),
               std::vector<std::string>{"SServerStatus.ModuleList 0"});
-    EXPECT_EQ(Command(m_admin, "ServerStatus.GetStatus ", 1),
-              std::vector<std::string>{"SServerStatus.ServerError GetStatus takes no value"});
+    EXPECT_EQ(Command(m_admin, "ServerStatus.GetStatus ", 0), std::vector<std::string>{});
     EXPECT_EQ(Command(m_admin, "JoiningRestrictions.MaxPlayers 6\nPlayOptions.ELC 1", 2),
               (std::vector<std::string>{"SJoiningRestrictions.MaxPlayers 6", "SPlayOptions.ELC 1"}));
     EXPECT_EQ(m_server.Internal().m_pNetworkLayer->GetMaxPlayers(), 6);

@@ -52,6 +52,10 @@ constexpr int32_t kClientExitRefused = 5;
 constexpr int32_t kClientExitConnectionLost = 6;
 // The server ended the connection (it shut down or removed the player).
 constexpr int32_t kClientExitServerEnded = 7;
+// The command line holds an option the client does not know, an option without its value, or an
+// argument that is no option; nothing was started. (2, the usual status of a wrong command line,
+// already tells a script that no server answered.)
+constexpr int32_t kClientExitBadCommandLine = 8;
 // The status of a join the network layer ended with the refusal or result code.
 int32_t ClientExitStatusOfConnectResult(int32_t a_nCode);
 
@@ -179,6 +183,11 @@ bool CreateRenderWindow();
 void ReadSoundSwitch();
 // The options of the command line, the program name first.
 void ParseCommandLine(int a_nCount, char** a_pArguments);
+// Before anything starts: false, with the problem in one line, where an argument is no option of
+// ParseCommandLine (matched as it matches them), or an option that needs a value has none.
+bool CheckCommandLine(int a_nCount, char** a_pArguments, std::string& r_sProblem);
+// The options, as the usage lines printed after a problem.
+const char* CommandLineUsage();
 void SetDisplayMode(uint32_t a_nWidth, uint32_t a_nHeight, uint32_t a_nColourBits, int32_t a_bFullScreen);
 // Serves a pending display-mode request.
 void ServeDisplayModeRequest();

@@ -108,6 +108,7 @@ private:
     // The join failed or the game's server went away: back to the main menu (which quits a client
     // started for one server).
     void AbandonGame(const char* a_pReason);
+    void AbandonForEmptyVault(bool a_bGameMaster);
     void Log(const CTavString& a_sLine);
 
     CQDClientApp* m_pApp;

@@ -100,6 +100,11 @@ TEST_F(DemoBuildTest, BuildsAndKeepsWhatTheProgramsWroteIntoAnEarlierInstallatio
     // The script the server runs when a transition door without a click script of its own is
     // clicked: a module made new has none of its own.
     EXPECT_TRUE(fs::exists(m_options.target / "override" / "qd_g0_transition.ncs"));
+    // The scripts the editor's store and plot wizards give the doors, placeables and conversations
+    // they make: a module made with them runs them from the installation.
+    for (const char* l_pScript : {"qd_g0_convdoor", "qd_g0_convplac", "qd_g0_plotcnvend"}) {
+        EXPECT_TRUE(fs::exists(m_options.target / "override" / (std::string(l_pScript) + ".ncs"))) << l_pScript;
+    }
     EXPECT_EQ(ReadText(m_options.target / "modules" / "demo.mod").substr(0, 8), "MOD V1.0");
 
     WriteText(m_options.target / "qdvplayer.ini", "[Server Options]\n");
