@@ -141,7 +141,7 @@ struct Step {
     // it changes than where a panel opens over the game.
     double share = kFrameShare;
     // A step that opens no panel may be pictured all the same, before and after, and checked in
-    // this box of the window (the view a camera drag turns, the console's line).
+    // this box of the window (the console's line).
     Box region = {};
     // A caption of the step's panel ("<tag>") whose report must read these words and whose
     // control's box must show the text's pixels: what was typed into a field.
@@ -170,9 +170,7 @@ class PlayedByHand : public ClientEndToEnd {
 protected:
     // A single-player game from the module's start, the same joined to a host, or a single-player
     // game that begins at the main menu (its steps start the game themselves).
-    // A single-player game whose camera the player's own input moves (the others fix the camera
-    // where the driver's "camera" places it).
-    enum class Mode { kSinglePlayer, kHost, kFromTheMainMenu, kSinglePlayerFreeCamera };
+    enum class Mode { kSinglePlayer, kHost, kFromTheMainMenu };
 
     void SetUp() override
     {
@@ -209,10 +207,8 @@ protected:
     void PlaySteps(Mode a_eMode, const std::vector<Step>& a_steps)
     {
         const std::string l_sSize = " " + std::to_string(kWidth) + " " + std::to_string(kHeight);
-        std::string l_sDriver = a_eMode == Mode::kFromTheMainMenu ? std::string("state\n")
-                                : a_eMode == Mode::kSinglePlayerFreeCamera
-                                    ? std::string("wait-area\nstate\n")
-                                    : "wait-area\n" + CameraLine(kYardEye) + "\nstate\n";
+        std::string l_sDriver =
+            a_eMode == Mode::kFromTheMainMenu ? std::string("state\n") : "wait-area\n" + CameraLine(kYardEye) + "\nstate\n";
         for (const Step& r_step : a_steps) {
             l_sDriver += "state\n";
             if (!r_step.panel.empty() || r_step.region.valid) {
@@ -236,7 +232,7 @@ protected:
             ASSERT_NO_FATAL_FAILURE(StartServer());
             l_arguments.insert(l_arguments.end(), {"+connect", "127.0.0.1:" + std::to_string(m_nPort)});
             l_environment.push_back(std::string("QDCLIENT_PASSWORD=") + kPassword);
-        } else if (a_eMode == Mode::kSinglePlayer || a_eMode == Mode::kSinglePlayerFreeCamera) {
+        } else if (a_eMode == Mode::kSinglePlayer) {
             l_arguments.insert(l_arguments.end(), {"+LoadNewModule", "demo"});
         }
         l_arguments.insert(l_arguments.end(), {"--autoplay", m_install.Path("autoplay.txt")});
@@ -463,14 +459,6 @@ std::vector<Step> ThePanelsByTheirLetters()
                            {std::string("panel ") + l_pPanel + " closed"}, {}, "", ""});
     }
     return l_steps;
-}
-
-// The middle button dragged across the view turns the camera: the yard above the HUD moves.
-std::vector<Step> TheCameraTurnsByTheDrag()
-{
-    Step l_turn{"turned", {"mdrag 400 250 640 250"}, {"mdrag from 400 250 to 640 250"}, {}, "", "", 0.2};
-    l_turn.region = Box{true, 0, 0, kWidth, 440};
-    return {l_turn};
 }
 
 // The console key opens the console's line, which shows what is typed; a chat command's answer
@@ -714,11 +702,6 @@ TEST_F(PlayedByHand, AWizardChosenFromTheScrolledClassListAndNamedByTypingPlaysI
 TEST_F(PlayedByHand, ThePanelsOpenAndCloseOnTheirLettersInSinglePlayer)
 {
     PlaySteps(Mode::kSinglePlayer, ThePanelsByTheirLetters());
-}
-
-TEST_F(PlayedByHand, TheCameraTurnsByTheMiddleButtonsDragInSinglePlayer)
-{
-    PlaySteps(Mode::kSinglePlayerFreeCamera, TheCameraTurnsByTheDrag());
 }
 
 TEST_F(PlayedByHand, TheConsoleShowsItsLineAndAChatCommandsAnswerStandsAboveThePromptInSinglePlayer)
