@@ -77,6 +77,7 @@ function(qdv_register_suites target)
   if(ARG_TIMEOUT)
     set(_timeout ${ARG_TIMEOUT})
   endif()
+  math(EXPR _timeout "${_timeout} * ${QDV_TEST_TIMEOUT_SCALE}")
   set(_include "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
   file(GENERATE OUTPUT "${_include}" CONTENT
 "set(QDV_SUITES_EXE [==[$<TARGET_FILE:${target}>]==])

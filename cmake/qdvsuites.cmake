@@ -44,8 +44,7 @@ if(NOT EXISTS "${QDV_SUITES_OUT}" OR "${QDV_SUITES_EXE}" IS_NEWER_THAN "${QDV_SU
       set(_name "${QDV_SUITES_PROGRAM}/${_suite}")
       string(APPEND _script "add_test([==[${_name}]==] [==[${QDV_SUITES_EXE}]==] [==[--gtest_filter=${_suite}.*]==])\n"
                             "set_tests_properties([==[${_name}]==] PROPERTIES WORKING_DIRECTORY [==[${QDV_SUITES_DIR}]==]"
-                            " TIMEOUT ${QDV_SUITES_TIMEOUT} ENVIRONMENT_MODIFICATION [==[XDG_CONFIG_HOME=set:${QDV_SUITES_CONFIG}]==]"
-                            " SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests\\.]==])\n")
+                            " TIMEOUT ${QDV_SUITES_TIMEOUT} ENVIRONMENT_MODIFICATION [==[XDG_CONFIG_HOME=set:${QDV_SUITES_CONFIG}]==])\n")
     endif()
   endforeach()
   file(WRITE "${QDV_SUITES_OUT}" "${_script}")

@@ -23,16 +23,22 @@
 #include "clientworld/qdcitem.h"
 #include "clientworld/qdcstore.h"
 #include "clientgui/qdcjournal.h"
+#include "clientgui/guiequipmentbox.h"
 #include "clientgui/guiitemgrid.h"
 #include "clientgui/panelinventory.h"
 #include "clientgui/panelstore.h"
 #include "client/qdccreaturestats.h"
+#include "guitoolkit/guibutton.h"
+#include "guitoolkit/guicheckbox.h"
+#include "guitoolkit/guieditbox.h"
 #include "guitoolkit/guiicon.h"
+#include "guitoolkit/guiscrolledit.h"
 #include "guitoolkit/panelradialmenu.h"
 #include "guitoolkit/paneltextbubble.h"
 #include "guitoolkit/guiman.h"
 #include "guitoolkit/panel.h"
 #include "lumarin/gob.h"
+#include "lumarin/lumfont.h"
 #include "lumarin/lumstring.h"
 #include "lumarin/camera.h"
 #include "lumarin/scene.h"
@@ -86,10 +92,12 @@ constexpr CommandShape kShapes[] = {
     {"wait-near", CQDClientAutoplayCommand::kWaitNear, 1, 1},
     {"wait-at", CQDClientAutoplayCommand::kWaitAt, 3, 0},
     {"wait-item", CQDClientAutoplayCommand::kWaitItem, 0, 1},
+    {"wait-worn", CQDClientAutoplayCommand::kWaitWorn, 0, 1},
     {"wait-dead", CQDClientAutoplayCommand::kWaitDead, 0, 1},
     {"wait-open", CQDClientAutoplayCommand::kWaitOpen, 0, 1},
     {"wait-quest", CQDClientAutoplayCommand::kWaitQuest, 0, 1},
     {"wait-gold", CQDClientAutoplayCommand::kWaitGold, 1, 0},
+    {"wait-gold-below", CQDClientAutoplayCommand::kWaitGoldBelow, 1, 0},
     {"state", CQDClientAutoplayCommand::kState, 0, 0},
     {"quit", CQDClientAutoplayCommand::kQuit, 0, 0},
 };
@@ -116,6 +124,19 @@ bool IsPlainName(const std::string& a_sName)
         }
     }
     return true;
+}
+
+// The words a caption is found by: a plain name that may also hold the punctuation captions show
+// ("Players:_1_/_6"); still no space, no quote and no path.
+bool IsCaptionWords(const std::string& a_sWords)
+{
+    std::string l_sPlain = a_sWords;
+    for (char& r_c : l_sPlain) {
+        if (r_c == ':' || r_c == '/' || r_c == '.' || r_c == ',' || r_c == '!' || r_c == '?') {
+            r_c = '_';
+        }
+    }
+    return IsPlainName(l_sPlain);
 }
 
 struct WindowSize {
@@ -362,7 +383,7 @@ std::string LoggedText(const std::string& a_sText)
 
 // The window box a text's layer draws inside: a scrolling list's or a chat window's camera draws
 // only its viewport. Not valid for a text drawn on the whole window.
-WindowBox ClipOf(StringGob* a_pText)
+WindowBox ClipOf(CLumObject* a_pText)
 {
     WindowBox l_box;
     CGuiMan* l_pGui = Gui();
@@ -419,6 +440,75 @@ void CollectCaptions(Gob* a_pModel, int a_nDepth, std::vector<std::pair<Gob*, St
     }
 }
 
+
+// "color <red> <green> <blue> <alpha>", 0 to 255 each.
+std::string ColorWords(const LumTextColor& a_color)
+{
+    const auto l_byte = [](float a_fValue) { return std::to_string(std::lround(std::clamp(a_fValue, 0.0f, 1.0f) * 255.0f)); };
+    return "color " + l_byte(a_color.r) + " " + l_byte(a_color.g) + " " + l_byte(a_color.b) + " " + l_byte(a_color.a);
+}
+
+// How a text is drawn, for a check of its contrast and fit: the colour of its first visible line
+// (0 to 255 each), its font, whether its control takes input, and how many of its visible lines the
+// box cuts short (bytes of the line that do not fit, a line feed apart).
+std::string TextLook(StringGob* a_pText, const CGuiObject* a_pOwner)
+{
+    const List<CStringItem*>& r_lines = a_pText->GetLines();
+    const LumStringViewState l_view = a_pText->GetViewState();
+    const int32_t l_nFirst = std::max(l_view.m_nFirstLine, 0);
+    const int32_t l_nEnd = std::min(l_nFirst + l_view.m_nVisibleLines, r_lines.Num());
+    uint16_t l_nColor = 0;
+    int32_t l_nCut = 0;
+    for (int32_t i = l_nFirst; i < l_nEnd; ++i) {
+        const CStringItem* l_pLine = r_lines[i];
+        if (l_pLine == nullptr) {
+            continue;
+        }
+        l_nColor = i == l_nFirst ? l_pLine->m_nColorIndex : l_nColor;
+        // Word wrap makes continuation lines of its own, and a wrapped line keeps the space and the
+        // line feed it broke at: past them, what a line does not fit is lost.
+        int32_t l_nWhole = l_pLine->GetLength();
+        while (l_nWhole > 0 && (l_pLine->GetText()[l_nWhole - 1] == ' ' || l_pLine->GetText()[l_nWhole - 1] == '\n')) {
+            --l_nWhole;
+        }
+        l_nCut += l_pLine->count >= 0 && l_pLine->count < l_nWhole ? 1 : 0;
+    }
+    const CLumFont* l_pFont = a_pText->GetFont();
+    const char* l_pFontName = l_pFont != nullptr && l_pFont->GetName() != nullptr && l_pFont->GetName()[0] != '\0'
+                                  ? l_pFont->GetName()
+                                  : "-";
+    return ColorWords(a_pText->GetColorEntry(l_nColor)) + " font " + l_pFontName + " enabled " + (a_pOwner == nullptr || a_pOwner->IsEnabled() != 0 ? "1" : "0") +
+           " cut " + std::to_string(l_nCut);
+}
+
+// What a player does with a control: "button" (a click or a drop), "check" (a box that is set or not),
+// "field" (typed into); null for a control that only shows something.
+const char* ControlKind(CGuiObject* a_pControl)
+{
+    if (a_pControl == nullptr || a_pControl->AsPanel() != nullptr) {
+        return nullptr;
+    }
+    if (dynamic_cast<CGuiButton*>(a_pControl) != nullptr) {
+        return "button";
+    }
+    if (dynamic_cast<CGuiCheckBox*>(a_pControl) != nullptr) {
+        return "check";
+    }
+    if (dynamic_cast<CGuiEditBox*>(a_pControl) != nullptr && dynamic_cast<CGuiScrollEdit*>(a_pControl) == nullptr) {
+        return "field";
+    }
+    // An equipment box a player drops an item on: empty, it shows what it takes.
+    if (dynamic_cast<CGuiEquipBox*>(a_pControl) != nullptr) {
+        return "button";
+    }
+    return nullptr;
+}
+
+// Whether the model is drawn: in a scene, not hidden.
+bool IsOnScreen(CLumObject* a_pModel)
+{
+    return a_pModel != nullptr && a_pModel->GetScene() != nullptr;
+}
 
 // A command's words: "_" stands for a space.
 std::string Spoken(const std::string& a_sWords)
@@ -670,7 +760,26 @@ std::vector<NamedGrid> ShownGrids(CQDClientApp* a_pApp)
     return l_grids;
 }
 
+// The window box of one cell of the grid's page, where the grid's own box puts it.
+WindowBox CellBox(CGuiItemGrid& r_grid, int32_t a_nColumn, int32_t a_nRow)
+{
+    const WindowBox l_grid = ModelBox(r_grid.m_pModel);
+    WindowBox l_cell = l_grid;
+    if (!l_grid.m_bValid || r_grid.GetColumns() <= 0 || r_grid.GetRows() <= 0) {
+        return l_cell;
+    }
+    const float l_fWidth = (l_grid.m_fRight - l_grid.m_fLeft) / static_cast<float>(r_grid.GetColumns());
+    const float l_fHeight = (l_grid.m_fBottom - l_grid.m_fTop) / static_cast<float>(r_grid.GetRows());
+    l_cell.m_fLeft = l_grid.m_fLeft + l_fWidth * static_cast<float>(a_nColumn);
+    l_cell.m_fRight = l_cell.m_fLeft + l_fWidth;
+    l_cell.m_fTop = l_grid.m_fTop + l_fHeight * static_cast<float>(a_nRow);
+    l_cell.m_fBottom = l_cell.m_fTop + l_fHeight;
+    return l_cell;
+}
+
 // The window box of the item's icon on the grid's page; not valid when the page does not show it.
+// An icon of several pieces (a weapon's blade, grip and pommel) hangs them below a node without a
+// box of its own: its item's first cell stands for it, which the icon covers.
 WindowBox ItemBox(CGuiItemGrid& r_grid, CQDClientApp* a_pApp, const std::string& a_sWords, uint32_t& r_oidItem)
 {
     for (int32_t l_nRow = 0; l_nRow < r_grid.GetRows(); ++l_nRow) {
@@ -681,7 +790,15 @@ WindowBox ItemBox(CGuiItemGrid& r_grid, CQDClientApp* a_pApp, const std::string&
                 continue;
             }
             r_oidItem = l_oidItem;
-            return ModelBox(r_grid.GetIconModelAt(l_nColumn, l_nRow));
+            Gob* l_pIcon = r_grid.GetIconModelAt(l_nColumn, l_nRow);
+            const WindowBox l_box = ModelBox(l_pIcon);
+            if (l_box.m_bValid) {
+                return l_box;
+            }
+            if (l_pIcon != nullptr) {
+                return CellBox(r_grid, l_nColumn, l_nRow);
+            }
+            // An item of several cells has its icon at one of them only: the others go on.
         }
     }
     return WindowBox();
@@ -701,14 +818,7 @@ ScreenPoint FreeCell(CGuiItemGrid& r_grid)
         if (r_grid.GetItemIdAt(l_nColumn, l_nRow) != CGuiItemGrid::kNoItem) {
             continue;
         }
-        const float l_fWidth = (l_grid.m_fRight - l_grid.m_fLeft) / static_cast<float>(l_nColumns);
-        const float l_fHeight = (l_grid.m_fBottom - l_grid.m_fTop) / static_cast<float>(l_nRows);
-        WindowBox l_cell = l_grid;
-        l_cell.m_fLeft = l_grid.m_fLeft + l_fWidth * static_cast<float>(l_nColumn);
-        l_cell.m_fRight = l_cell.m_fLeft + l_fWidth;
-        l_cell.m_fTop = l_grid.m_fTop + l_fHeight * static_cast<float>(l_nRow);
-        l_cell.m_fBottom = l_cell.m_fTop + l_fHeight;
-        l_to = MiddleOf(l_cell);
+        l_to = MiddleOf(CellBox(r_grid, l_nColumn, l_nRow));
     }
     return l_to;
 }
@@ -762,7 +872,9 @@ bool CQDClientAutoplay::ParseLine(const std::string& a_sLine, CQDClientAutoplayC
     r_command.m_eKind = l_pShape->m_eKind;
     std::string* const l_apNames[2] = {&r_command.m_sName, &r_command.m_sTag};
     for (int i = 0; i < l_pShape->m_nNames; ++i) {
-        if (!(l_words >> *l_apNames[i]) || !IsPlainName(*l_apNames[i])) {
+        const bool l_bWords = i == 1 && (r_command.m_eKind == CQDClientAutoplayCommand::kClickText ||
+                                         r_command.m_eKind == CQDClientAutoplayCommand::kWaitText);
+        if (!(l_words >> *l_apNames[i]) || !(l_bWords ? IsCaptionWords(*l_apNames[i]) : IsPlainName(*l_apNames[i]))) {
             r_sError = std::string(l_pShape->m_pWord) +
                        (r_command.m_eKind == CQDClientAutoplayCommand::kShot ? " needs a plain file name"
                         : r_command.m_eKind == CQDClientAutoplayCommand::kClickText ||
@@ -775,7 +887,7 @@ bool CQDClientAutoplay::ParseLine(const std::string& a_sLine, CQDClientAutoplayC
                                 r_command.m_eKind == CQDClientAutoplayCommand::kReport
                             ? " needs a panel name"
                             : " needs a name") +
-                       " (letters, digits, \"_\" and \"-\", at most 64)";
+                       " (letters, digits, \"_\" and \"-\", at most 64; words may also hold \":/.,!?\")";
             return false;
         }
     }
@@ -1280,12 +1392,32 @@ bool CQDClientAutoplay::DragItem(CQDClientApp* a_pApp, const CQDClientAutoplayCo
             l_pTarget = r_grid.m_pGrid;
         }
     }
-    if (!l_from.m_bValid || l_pTarget == nullptr) {
-        r_sError = "drag-item: " + std::string(!l_from.m_bValid ? "no shown grid holds " + Spoken(a_command.m_sName)
-                                                                : "no grid " + a_command.m_sTag + " is shown");
+    // The target may also be an equipment box of the open inventory, by its control tag
+    // ("RightWeaponBox"): the item is put on there as a player drags it onto the slot.
+    ScreenPoint l_toBox;
+    CPanelInventory* l_pInventory = a_pApp != nullptr ? a_pApp->GetInventoryPanel() : nullptr;
+    for (int i = 0; i < kEquipSlotRows && l_pTarget == nullptr && l_pInventory != nullptr && IsShown(l_pInventory); ++i) {
+        if (SameName(g_aEquipSlotTable[i].m_pTag, a_command.m_sTag)) {
+            CGuiEquipBox* l_pBox = l_pInventory->GetEquipBox(g_aEquipSlotTable[i].m_nSlotMask);
+            l_toBox = l_pBox != nullptr ? MiddleOf(ModelBox(l_pBox->m_pModel)) : ScreenPoint();
+        }
+    }
+    if (!l_from.m_bValid || (l_pTarget == nullptr && !l_toBox.m_bValid)) {
+        std::string l_sShown;
+        for (const NamedGrid& r_grid : l_grids) {
+            l_sShown += std::string(l_sShown.empty() ? "" : "; ") + r_grid.m_pName + ": " + GridItemNames(*r_grid.m_pGrid, a_pApp);
+            uint32_t l_oidNamed = 0;
+            const WindowBox l_named = ItemBox(*r_grid.m_pGrid, a_pApp, a_command.m_sName, l_oidNamed);
+            if (l_oidNamed != 0 && !l_named.m_bValid) {
+                l_sShown += " (its icon has no box on the screen: " + BoxText(l_named) + ")";
+            }
+        }
+        r_sError = "drag-item: " + std::string(!l_from.m_bValid ? "no shown grid holds " + Spoken(a_command.m_sName) + " (" +
+                                                                      l_sShown + ")"
+                                                                : "no grid or equipment box " + a_command.m_sTag + " is shown");
         return false;
     }
-    const ScreenPoint l_to = FreeCell(*l_pTarget);
+    const ScreenPoint l_to = l_pTarget != nullptr ? FreeCell(*l_pTarget) : l_toBox;
     if (!l_to.m_bValid) {
         r_sError = "drag-item: the grid " + a_command.m_sTag + " shows no free cell (" +
                    BoxText(ModelBox(l_pTarget->m_pModel)) + ")";
@@ -1385,6 +1517,38 @@ bool CQDClientAutoplay::ReportPanel(const CQDClientAutoplayCommand& a_command, s
         std::replace(l_sTag.begin(), l_sTag.end(), ' ', '_');
         LogAutoplayLine(l_sHead + "caption " + l_sTag + " control " + BoxText(ModelBox(l_pModel)) + " text " +
                         BoxText(l_textBox) + " " + LoggedText(l_sText));
+        LogAutoplayLine(l_sHead + "look " + l_sTag + " " + TextLook(l_pText, l_pOwner));
+        // Each line of a text of several lines may have a colour of its own.
+        const LumStringViewState l_view = l_pText->GetViewState();
+        for (int32_t i = std::max(l_view.m_nFirstLine, 0);
+             l_view.m_nVisibleLines > 1 && i < std::min(l_view.m_nFirstLine + l_view.m_nVisibleLines, r_lines.Num()); ++i) {
+            if (r_lines[i] == nullptr || !l_pText->GetDrawnLineBox(i, l_vMin, l_vMax)) {
+                continue;
+            }
+            LogAutoplayLine(l_sHead + "line " + l_sTag + " " + ColorWords(l_pText->GetColorEntry(r_lines[i]->m_nColorIndex)) +
+                            " box " + BoxText(ToWindowBox(l_vMin, l_vMax)));
+        }
+    }
+    // The controls a player clicks or types into, for a check that each shows what it does.
+    List<CLumObject*> l_attached;
+    l_pPanel->m_pModel->CollectAttached(l_attached);
+    for (int32_t i = 0; i < l_attached.Num(); ++i) {
+        CGuiObject* l_pControl = OwnerOf(l_attached[i]);
+        const char* l_pKind = ControlKind(l_pControl);
+        if (l_pKind == nullptr || l_pControl->m_pModel != l_attached[i] || !IsOnScreen(l_attached[i])) {
+            continue;
+        }
+        // A list's row scrolled out of its clip is not on the screen.
+        const WindowBox l_box = ModelBox(l_attached[i]);
+        if (const WindowBox l_clip = ClipOf(l_attached[i]); l_clip.m_bValid && !InsideClip(l_box, l_clip)) {
+            continue;
+        }
+        std::string l_sTag = l_pControl->m_sBoundTag.CStr() != nullptr && l_pControl->m_sBoundTag.CStr()[0] != '\0'
+                                 ? l_pControl->m_sBoundTag.CStr()
+                                 : std::string(l_attached[i]->GetModelName() != nullptr ? l_attached[i]->GetModelName()
+                                                                                         : "-");
+        std::replace(l_sTag.begin(), l_sTag.end(), ' ', '_');
+        LogAutoplayLine(l_sHead + "control " + l_sTag + " " + l_pKind + " " + BoxText(l_box));
     }
     return true;
 }
@@ -1603,7 +1767,9 @@ bool CQDClientAutoplay::IsCommandDone(CQDClientApp* a_pApp, const CQDClientAutop
     case CQDClientAutoplayCommand::kWaitIn: {
         CQDCModule* l_pModule = a_pApp != nullptr ? a_pApp->GetModule() : nullptr;
         CQDCArea* l_pArea = l_pModule != nullptr ? l_pModule->GetCurrentArea() : nullptr;
-        const char* l_pName = l_pArea != nullptr ? l_pArea->m_cResRef.GetResRefStr().CStr() : nullptr;
+        // The name is held here: a pointer into GetResRefStr()'s temporary would dangle.
+        const CTavString l_sName = l_pArea != nullptr ? l_pArea->m_cResRef.GetResRefStr() : CTavString();
+        const char* l_pName = l_pArea != nullptr ? l_sName.CStr() : nullptr;
         if (l_pName != nullptr && client_autoplay::SameName(l_pName, a_command.m_sName) &&
             l_pArea->GetLoadedScene() != nullptr && a_pApp->GetPlayerCreature() != nullptr &&
             a_pApp->GetLoadScreen() == nullptr) {
@@ -1706,16 +1872,43 @@ bool CQDClientAutoplay::IsCommandDone(CQDClientApp* a_pApp, const CQDClientAutop
         }
         return false;
     }
-    case CQDClientAutoplayCommand::kWaitGold: {
+    case CQDClientAutoplayCommand::kWaitWorn: {
+        CPanelInventory* l_pInventory = a_pApp != nullptr ? a_pApp->GetInventoryPanel() : nullptr;
+        std::string l_sWorn;
+        for (int i = 0; i < kEquipSlotRows && l_pInventory != nullptr; ++i) {
+            const CGuiEquipBox* l_pBox = l_pInventory->GetEquipBox(g_aEquipSlotTable[i].m_nSlotMask);
+            CQDCItem* l_pItem = l_pBox != nullptr && l_pBox->GetItem() != CGuiEquipBox::kNoItem
+                                    ? a_pApp->GetClientItem(l_pBox->GetItem())
+                                    : nullptr;
+            if (l_pItem == nullptr || l_pItem->m_sName.CStr() == nullptr) {
+                continue;
+            }
+            if (l_pItem->m_bPending == 0 && client_autoplay::NamedBy(l_pItem->m_sName.CStr(), a_command.m_sName)) {
+                LogAutoplayLine("item " + a_command.m_sName + " worn in " + g_aEquipSlotTable[i].m_pTag);
+                return true;
+            }
+            l_sWorn += std::string(l_sWorn.empty() ? "" : ",") + l_pItem->m_sName.CStr();
+        }
+        if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
+            r_sError = "no " + client_autoplay::Spoken(a_command.m_sName) + " worn after " +
+                       std::to_string(kPanelWaitMs / 1000) + " s (worn: " + (l_sWorn.empty() ? "nothing" : l_sWorn) + ")";
+        }
+        return false;
+    }
+    case CQDClientAutoplayCommand::kWaitGold:
+    case CQDClientAutoplayCommand::kWaitGoldBelow: {
         const CQDCCreature* l_pPlayer = a_pApp != nullptr ? a_pApp->GetPlayerCreature() : nullptr;
         const uint32_t l_nGold = l_pPlayer != nullptr ? l_pPlayer->m_nGold : 0u;
-        if (l_pPlayer != nullptr && static_cast<float>(l_nGold) >= a_command.m_afValues[0]) {
+        const bool l_bBelow = a_command.m_eKind == CQDClientAutoplayCommand::kWaitGoldBelow;
+        const float l_fGold = static_cast<float>(l_nGold);
+        if (l_pPlayer != nullptr && (l_bBelow ? l_fGold < a_command.m_afValues[0] : l_fGold >= a_command.m_afValues[0])) {
             LogAutoplayLine("gold " + std::to_string(l_nGold));
             return true;
         }
         if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
             r_sError = "the player has " + std::to_string(l_nGold) + " gold after " + std::to_string(kPanelWaitMs / 1000) +
-                       " s, not " + std::to_string(static_cast<int64_t>(a_command.m_afValues[0]));
+                       " s, not " + std::string(l_bBelow ? "below " : "") +
+                       std::to_string(static_cast<int64_t>(a_command.m_afValues[0]));
         }
         return false;
     }

@@ -68,6 +68,9 @@ CQDClientAppInternal::~CQDClientAppInternal()
     delete m_pConnectTarget;
     DeletePendingPanel();
     delete m_pCaptureFile;
+    // The module CreateModule made, when no game end took it before.
+    delete m_pModule;
+    m_pModule = nullptr;
 }
 
 CQDCPlayer* CQDClientApp::FindPlayerById(uint32_t a_nPlayerId) const

@@ -49,7 +49,7 @@ constexpr uint32_t kTitleStarting = 68659;
 constexpr uint32_t kTitleSaving = 66236;
 constexpr uint32_t kTitleLoading = 66224;
 constexpr uint32_t kTitleJoining = 66235;
-constexpr uint32_t kGeneralLoadFailure = 68799;
+constexpr uint32_t kGeneralLoadFailure = 60095;
 constexpr float kLoadingFrameSeconds = 1.0f / 30.0f;
 // The load screen's fade is one millionth of a second; a fade that never ends must not hold the load.
 constexpr int kMaxFadeFrames = 90;
@@ -210,6 +210,14 @@ void CQDClientApp::ReturnToMainMenu()
     r_in.m_bServerConnectionLost = 0;
     r_in.m_bDisconnectMessage = 0;
 
+    // The game's questions and messages on top (a store's confirmation, a split stack) are
+    // cancelled with the game they belong to; a move to another server under way keeps its own,
+    // which lead on to the next game.
+    const bool l_bMoving = r_in.m_pConnection != nullptr && r_in.m_pConnection->GetState() != CQDClientConnection::kIdle;
+    if (r_program.m_pGuiMan != nullptr && !l_bMoving) {
+        r_program.m_pGuiMan->CancelTopPanels();
+    }
+
     // 3. The connection and the game's own server.
     if (r_in.m_pNetworkLayer != nullptr) {
         r_in.m_pNetworkLayer->DisconnectFromServer();
@@ -272,6 +280,10 @@ void CQDClientApp::ReturnToMainMenu()
             HideLoadScreen();
             CQDLoadSaveRequest* l_pRecord = g_pAppManager != nullptr ? g_pAppManager->GetLoadSaveRequest() : nullptr;
             if (l_pRecord != nullptr) {
+                // The request of the game that ended goes whole: one still pending (a return outside
+                // a frame, before the frame ended the save) holds every later frame in the loading
+                // frame, and the next game's load request never leaves the client.
+                l_pRecord->m_bPending = 0;
                 l_pRecord->m_bFinished = 0;
                 l_pRecord->m_bStarted = 0;
                 l_pRecord->m_nKind = CQDLoadSaveRequest::kNone;

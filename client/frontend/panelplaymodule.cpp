@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <string>
 
 #include "clientapp/clientprogram.h"
 #include "clientapp/qdclientapp.h"
@@ -67,7 +69,7 @@ CTavString ClassName(uint8_t a_nClass)
                                                     : CTavString();
 }
 
-// "(" + the class names joined by "/" + ")".
+// "(" + the class names joined by "/" + ")", and a blank before the kind text that follows.
 CTavString ClassList(uint8_t a_nCount, const uint8_t* a_pClasses)
 {
     CTavString l_sText("(");
@@ -77,7 +79,7 @@ CTavString ClassList(uint8_t a_nCount, const uint8_t* a_pClasses)
         }
         l_sText = l_sText + ClassName(a_pClasses[i]);
     }
-    return l_sText + CTavString(")");
+    return l_sText + CTavString(") ");
 }
 
 bool LessWithoutCase(const CTavString& a_sLeft, const CTavString& a_sRight)
@@ -134,6 +136,44 @@ const CNetworkServerDetails* ServerInfoRecord(CQDClientApp* a_pApp)
         return nullptr;
     }
     return a_pApp->GetJoiningServerDetails();
+}
+
+// The entries of the query that asks a directly joined server for its report.
+constexpr uint32_t kServerQueryEntries = 4;
+
+// "a.b.c.d:port", as the network layer writes the server's address, into its parts.
+bool ParseServerAddress(const CTavString& a_sText, uint8_t (&r_aAddress)[4], uint16_t& r_nPort)
+{
+    const char* l_pText = a_sText.CStr();
+    unsigned l_an[5] = {0, 0, 0, 0, 0};
+    char l_cEnd = 0;
+    if (l_pText == nullptr ||
+        std::sscanf(l_pText, "%u.%u.%u.%u:%u%c", &l_an[0], &l_an[1], &l_an[2], &l_an[3], &l_an[4], &l_cEnd) != 5) {
+        return false;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (l_an[i] > 255) {
+            return false;
+        }
+        r_aAddress[i] = static_cast<uint8_t>(l_an[i]);
+    }
+    if (l_an[4] == 0 || l_an[4] > 65535) {
+        return false;
+    }
+    r_nPort = static_cast<uint16_t>(l_an[4]);
+    return true;
+}
+
+// A label of the details ("Module", "Players") followed by ": " and its value: a talk text that
+// ends in its own colon does not get a second one.
+CTavString DetailLabel(uint32_t a_nStrRef)
+{
+    const CTavString l_sTalk = TalkText(a_nStrRef);
+    std::string l_sText = l_sTalk.CStr() != nullptr ? l_sTalk.CStr() : "";
+    while (!l_sText.empty() && (l_sText.back() == ' ' || l_sText.back() == ':')) {
+        l_sText.pop_back();
+    }
+    return CTavString(l_sText.c_str());
 }
 
 const char* VaultOfKind(uint8_t a_nKind)
@@ -267,6 +307,7 @@ CPanelPlayModule::CPanelPlayModule()
 CPanelPlayModule::~CPanelPlayModule()
 {
     using namespace panelplaymodule_cpp;
+    StopAskingServer();
     if (g_pTavBase != nullptr && g_pTavBase->m_pIni != nullptr) {
         CTavString l_sValue;
         l_sValue.Format("%d", static_cast<int>(m_bShowPregenerated));
@@ -377,6 +418,7 @@ void CPanelPlayModule::Bind()
     m_pSheet->SelectPage(0);
     RefillCharacterList();
     m_pages.SelectPage(0);
+    AskServerForDetails();
     m_keyCatcher.TakeFocus();
     m_keyCatcher.m_move.Set(this, &CPanelPlayModule::MoveSelection);
     StartUpdates();
@@ -462,6 +504,9 @@ void CPanelPlayModule::UnhideWithSheet()
 
 int32_t CPanelPlayModule::Update(float /*a_fSeconds*/)
 {
+    if (m_bAskingServer && TakeServerReport()) {
+        ShowServerDetails();
+    }
     CGuiMan* l_pGui = GetGuiMan();
     // A hidden panel (waiting for the server, or behind generation) leaves the keyboard alone.
     if (l_pGui != nullptr && (m_nOpenState & kHidden) == 0 && l_pGui->GetCapture() == nullptr &&
@@ -597,6 +642,8 @@ void CPanelPlayModule::OnDeleteConfirmed(uint32_t a_nResult)
 
 void CPanelPlayModule::Play()
 {
+    // The game begins: a report still unanswered is not waited for.
+    StopAskingServer();
     using namespace panelplaymodule_cpp;
     CQDCMessage* l_pMessage = ClientMessage();
     if (l_pMessage == nullptr || m_nSelectedEntry < 0) {
@@ -857,6 +904,8 @@ void CPanelPlayModule::ShowSheetForEntry(const CharacterListEntry& a_entry)
     }
     auto l_pStats = std::make_unique<CQDCCreatureStats>();
     l_pStats->ReadGff(&l_gff, &l_top);
+    // A character of a file is not in play: it stands at its hit points before the game.
+    l_pStats->m_nCurrentHitPoints = l_pStats->m_nPregameCurrentHitPoints;
     m_pSheet->SetCreatureStats(l_pStats.get());
     m_pShownFileStats = std::move(l_pStats);
 }
@@ -1151,15 +1200,15 @@ CTavString CPanelPlayModule::BuildServerDetailsText(const CNetworkServerDetails*
     CTavString l_sText;
     if (a_pRecord != nullptr) {
         CTavString l_sA;
-        l_sA.Format("%s: %s", TalkText(8135).CStr(), a_pRecord->m_sModuleName.CStr());
+        l_sA.Format("%s: %s", DetailLabel(8135).CStr(), a_pRecord->m_sModuleName.CStr());
         CTavString l_sB;
-        l_sB.Format("%s: %i / %i", TalkText(8136).CStr(), static_cast<int>(a_pRecord->m_nPlayers),
+        l_sB.Format("%s: %i / %i", DetailLabel(8136).CStr(), static_cast<int>(a_pRecord->m_nPlayers),
                     static_cast<int>(a_pRecord->m_nMaxPlayers));
         CTavString l_sC;
-        l_sC.Format("%s: %i - %i", TalkText(8137).CStr(), static_cast<int>(a_pRecord->m_nMinLevel),
+        l_sC.Format("%s: %i - %i", DetailLabel(8137).CStr(), static_cast<int>(a_pRecord->m_nMinLevel),
                     static_cast<int>(a_pRecord->m_nMaxLevel));
         CTavString l_sD;
-        l_sD.Format("%s: %s", TalkText(8139).CStr(), a_sAddress.CStr());
+        l_sD.Format("%s: %s", DetailLabel(8139).CStr(), a_sAddress.CStr());
         CTavString l_sE;
         if (a_bHosting != 0) {
             l_sE.Format("\n%s", TalkText(68668).CStr());
@@ -1179,6 +1228,71 @@ CTavString CPanelPlayModule::BuildServerDetailsText(const CNetworkServerDetails*
     CTavString l_sLine;
     l_sLine.Format("%s: %s\n", TalkText(53065).CStr(), l_nSettingText != 0 ? TalkText(l_nSettingText).CStr() : "");
     return l_sText + l_sLine;
+}
+
+void CPanelPlayModule::AskServerForDetails()
+{
+    using namespace panelplaymodule_cpp;
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CNetworkLayer* l_pLayer = l_pApp != nullptr ? l_pApp->GetNetworkLayer() : nullptr;
+    const CNetworkServerDetails* l_pRecord = ServerInfoRecord(l_pApp);
+    // The in-process server fills the record itself; a list's entry brought the server's report.
+    if (m_bAskingServer || !IsMultiplayer() || g_pAppManager == nullptr || g_pAppManager->GetServerApp() != nullptr ||
+        l_pRecord == nullptr || !l_pRecord->m_sModuleName.IsEmpty() || l_pRecord->m_nMaxPlayers != 0) {
+        return;
+    }
+    uint8_t l_aAddress[4] = {0, 0, 0, 0};
+    uint16_t l_nPort = 0;
+    if (!ParseServerAddress(l_pLayer->GetServerAddressText(), l_aAddress, l_nPort)) {
+        return;
+    }
+    m_bAskingServer = l_pLayer->StartServerListing(kServerQueryEntries, true, l_aAddress, l_nPort, 0, nullptr, 0,
+                                                   nullptr, 0, nullptr);
+    if (m_bAskingServer) {
+        CNetworkLayerInternal* l_pInternal = l_pLayer->GetInternal();
+        m_pAskedEntry = l_pInternal != nullptr ? l_pInternal->m_aServerEntries.get() : nullptr;
+        m_nAskedEntries = l_pInternal != nullptr ? l_pInternal->m_nTotalEntries : 0;
+    }
+}
+
+void CPanelPlayModule::StopAskingServer()
+{
+    if (!m_bAskingServer) {
+        return;
+    }
+    m_bAskingServer = false;
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CNetworkLayer* l_pLayer = l_pApp != nullptr ? l_pApp->GetNetworkLayer() : nullptr;
+    if (IsOwnServerQuery(l_pLayer)) {
+        l_pLayer->StopServerListing();
+    }
+}
+
+bool CPanelPlayModule::IsOwnServerQuery(CNetworkLayer* a_pLayer) const
+{
+    // Another part of the client (a move to another server) may have ended the query for a
+    // listing of its own, of another size: that one is not this panel's to read or to stop.
+    CNetworkLayerInternal* l_pInternal = a_pLayer != nullptr ? a_pLayer->GetInternal() : nullptr;
+    return l_pInternal != nullptr && l_pInternal->m_bListingActive && l_pInternal->m_bDirectMode &&
+           l_pInternal->m_nTotalEntries == m_nAskedEntries && l_pInternal->m_aServerEntries.get() == m_pAskedEntry;
+}
+
+bool CPanelPlayModule::TakeServerReport()
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CNetworkLayer* l_pLayer = l_pApp != nullptr ? l_pApp->GetNetworkLayer() : nullptr;
+    if (!IsOwnServerQuery(l_pLayer)) {
+        m_bAskingServer = false;
+        return false;
+    }
+    const CNetworkServerEntry* l_pEntry = l_pLayer->GetServerEntry(0);
+    if (l_pEntry == nullptr || !l_pEntry->m_bInfoArrived || l_pEntry->m_pDetails == nullptr) {
+        return false;
+    }
+    *l_pApp->GetJoiningServerDetails() = *l_pEntry->m_pDetails;
+    l_pLayer->StopServerListing();
+    m_bAskingServer = false;
+    return true;
 }
 
 void CPanelPlayModule::ShowServerDetails()

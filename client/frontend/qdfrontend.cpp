@@ -621,6 +621,8 @@ void CQDFrontEnd::Update()
     // enters it as it entered the first time.
     if (m_eJoin == kPlaying && m_pApp->GetLoadScreen() != nullptr && m_pApp->GetLoadScreenKind() != 2) {
         Log(CTavString("a saved game is loading"));
+        // The server enters the save's own character, whichever the game began with.
+        m_cCharacter = CResRef("saved");
         m_eJoin = kEntering;
         m_bAreaSeen = 0;
         m_bAreaReported = 0;

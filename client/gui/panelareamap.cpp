@@ -104,7 +104,11 @@ void CGuiMapSurface::OnLeftButtonUp()
 
 // ---- The panel ----
 
-CPanelAreaMap::CPanelAreaMap() = default;
+CPanelAreaMap::CPanelAreaMap()
+{
+    // The map hears its own notices: shown again, it puts the player's marker where she stands.
+    RegisterWithRoot();
+}
 
 CPanelAreaMap::~CPanelAreaMap()
 {
@@ -726,9 +730,6 @@ void CPanelAreaMap::UpdatePartyPins()
         const bool l_bHere = l_pEntry->m_oidArea == m_oidArea && m_oidArea != kNoArea;
         const bool l_bWasPlaced = l_pPin->m_oidArea != QD_OBJECT_INVALID;
         if (l_bHere) {
-            if (l_bAttached) {
-                continue;
-            }
             l_pPin->m_vPosition = l_pEntry->GetMapPosition();
             int32_t l_bPlaced = l_bWasPlaced && l_pPin->m_oidArea == m_oidArea ? 1 : 0;
             if (PlacePin(l_pPin, l_bPlaced, l_pPin->m_vPosition, 1) != 0) {

@@ -54,6 +54,8 @@ CPanelInventory::CPanelInventory(CQDClientApp* a_pApp, int32_t a_bOwn)
       m_ownBoxes(this, kBoxColumns, kBoxRows), m_containerGrid(this, kContainerColumns, kContainerRows)
 {
     SetLayoutName("INV_PANEL");
+    // The panel hears its own notices: shown again, it chains its tabs' models anew.
+    RegisterWithRoot();
     m_ownBoxes.m_pApp = a_pApp;
     m_containerGrid.m_pApp = a_pApp;
     m_ownBoxes.SetKind(a_bOwn != 0 ? itemkind::kInventory : itemkind::kOtherInventory);
@@ -460,6 +462,12 @@ void CPanelInventory::SetOpen(int32_t a_bOpen, int32_t a_bSend, uint32_t a_oidCr
 
 void CPanelInventory::SetCreature(uint32_t a_oidCreature)
 {
+    FormatCreatureLabels(a_oidCreature);
+    SetCreatureMode(a_oidCreature);
+}
+
+void CPanelInventory::FormatCreatureLabels(uint32_t a_oidCreature)
+{
     const CQDCCreature* l_pCreature = m_pApp != nullptr ? m_pApp->GetClientCreature(a_oidCreature) : nullptr;
     if (l_pCreature != nullptr) {
         const auto l_text = [](uint32_t a_nStrRef) {
@@ -485,6 +493,10 @@ void CPanelInventory::SetCreature(uint32_t a_oidCreature)
             m_sArmorClassLabel.Format("%s: %d", l_text(321).c_str(), static_cast<int>(l_pStats->m_nArmorClass));
         }
     }
+}
+
+void CPanelInventory::SetCreatureMode(uint32_t a_oidCreature)
+{
     const uint32_t l_oidPlayer = m_pApp != nullptr ? m_pApp->GetPlayerCreatureId() : kNoObject;
     if (a_oidCreature != l_oidPlayer && m_bOwn == 0) {
         // The second panel shows another creature: its holders answer the second panel's kinds.
@@ -673,6 +685,11 @@ void CPanelInventory::RefreshGoldAndWeight(uint32_t a_oidCreature)
 {
     m_oidGoldAndWeight = a_oidCreature;
     ++m_nGoldAndWeightRefreshes;
+    // The gold a store took or a chest gave shows at once, not at the panel's next opening.
+    if (a_oidCreature == m_oidCreature) {
+        FormatCreatureLabels(a_oidCreature);
+        ShowLabels();
+    }
 }
 
 void CPanelInventory::SetPage(uint32_t a_nPage, int32_t a_bNotify)

@@ -70,7 +70,7 @@ bool HasMediumPortrait(const CResRef& a_cPortrait)
     if (g_pTavResMan == nullptr || !a_cPortrait.IsValid()) {
         return false;
     }
-    const CResRef l_cTexture(CTavString(a_cPortrait.GetResRef()) + "m");
+    const CResRef l_cTexture(a_cPortrait.GetResRefStr() + "m");
     return g_pTavResMan->Exists(l_cTexture, kTextureResourceType, nullptr) != 0;
 }
 

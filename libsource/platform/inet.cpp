@@ -7,8 +7,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -114,6 +116,11 @@ Result Get(const Request& a_request, const std::function<bool(const Head&)>& a_o
     }
     curl_easy_setopt(l_pCurl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(l_pCurl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(a_request.nConnectTimeoutMs));
+    if (a_request.nStallTimeoutMs > 0) {
+        // Less than one byte a second over the whole stall time is a server that does not answer.
+        curl_easy_setopt(l_pCurl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(l_pCurl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max(1, (a_request.nStallTimeoutMs + 999) / 1000)));
+    }
     curl_easy_setopt(l_pCurl, CURLOPT_HTTPHEADER, l_pHeaders);
     curl_easy_setopt(l_pCurl, CURLOPT_ERRORBUFFER, l_aError);
     curl_easy_setopt(l_pCurl, CURLOPT_WRITEFUNCTION, &WriteBody);
@@ -148,8 +155,10 @@ Result Get(const Request& a_request, const std::function<bool(const Head&)>& a_o
         break;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
-    case CURLE_OPERATION_TIMEDOUT:
         l_result.outcome = Outcome::kNoConnection;
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        l_result.outcome = Outcome::kTimedOut;
         break;
     case CURLE_REMOTE_FILE_NOT_FOUND:
         l_result.outcome = Outcome::kNotFound;
@@ -167,7 +176,20 @@ Result Get(const Request& a_request, const std::function<bool(const Head&)>& a_o
         l_result.outcome = Outcome::kFailed;
         break;
     }
-    if (l_result.outcome != Outcome::kDone) {
+    if (l_result.outcome == Outcome::kTimedOut) {
+        // Said in the updater's words, with the limit that ran out.
+        curl_off_t l_nConnectUs = 0;
+        curl_easy_getinfo(l_pCurl, CURLINFO_CONNECT_TIME_T, &l_nConnectUs);
+        char l_aWhy[160];
+        if (l_nConnectUs == 0) {
+            std::snprintf(l_aWhy, sizeof l_aWhy, "No connection to the server within %d s.",
+                          std::max(1, (a_request.nConnectTimeoutMs + 999) / 1000));
+        } else {
+            std::snprintf(l_aWhy, sizeof l_aWhy, "The server sent nothing for %d s.",
+                          std::max(1, (a_request.nStallTimeoutMs + 999) / 1000));
+        }
+        l_result.sError = l_aWhy;
+    } else if (l_result.outcome != Outcome::kDone) {
         l_result.sError = l_aError[0] != '\0' ? l_aError : curl_easy_strerror(l_code);
     }
     curl_slist_free_all(l_pHeaders);

@@ -38,6 +38,10 @@ void SetupStep()
         // The one box on the way: the launcher tells that this is the game's first version.
         EXPECT_EQ(l_prompter.Texts(),
                   QStringList{QStringLiteral("This is the first release of the game. Update brings the newest version.")});
+        // Its caption is the launcher's own word in the installed table (another program's text
+        // under the same number once named it "Buddies").
+        ASSERT_FALSE(l_prompter.Prompts().empty());
+        EXPECT_EQ(l_prompter.Prompts().front().sCaption.toStdString(), "Warning");
     }
     ASSERT_EQ(Starts(1), std::vector<std::string>{"qdsetup -qdv qdclient"});
     std::string l_sValue;
@@ -55,8 +59,10 @@ void SetupStep()
         l_prompter.Answer(qdv::forms::Answer::kOk);  // "Scan your hardware now?"
         // The scan's findings on this machine come up at its end; the player reads and confirms.
         QString l_sWarnings;
-        WhenModal<qdv::setup::TfrmWarning2> l_warnings([&l_sWarnings](qdv::setup::TfrmWarning2& r_dialog) {
+        QString l_sOkCaption;
+        WhenModal<qdv::setup::TfrmWarning2> l_warnings([&l_sWarnings, &l_sOkCaption](qdv::setup::TfrmWarning2& r_dialog) {
             l_sWarnings = r_dialog.Warnings()->toPlainText();
+            l_sOkCaption = r_dialog.findChild<QPushButton*>(QStringLiteral("bOk"))->text();
             QTest::mouseClick(r_dialog.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
         });
         qdv::instance::FileLock l_lock;
@@ -76,6 +82,10 @@ void SetupStep()
         l_form.close();
         EXPECT_TRUE(l_form.IsTerminateRequested());
         EXPECT_FALSE(l_sWarnings.isEmpty() && l_warnings.Ran());
+        // The findings' OK button reads its own word (its number once held the editor's "Edit").
+        if (l_warnings.Ran()) {
+            EXPECT_EQ(l_sOkCaption.toStdString(), "OK");
+        }
     }
     EXPECT_EQ(Starts(1), std::vector<std::string>{"qdv"});
 

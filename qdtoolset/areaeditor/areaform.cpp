@@ -713,7 +713,15 @@ void TfrmViewerArea::ViewKeyDown(QObject*, int a_nKey, Qt::KeyboardModifiers)
         }
         break;
     case kKeyDelete:
-        DeleteSelection(true, true, true);
+        // The main window hands on every key its panes leave alone: a Delete pressed in the
+        // palette or the module contents must not delete what the view has selected.
+        if (GLPanel != nullptr) {
+            // The focus within the main window: the key reached it, so it is the window in use.
+            const QWidget* l_pFocus = GLPanel->window()->focusWidget();
+            if (l_pFocus != nullptr && (l_pFocus == GLPanel || GLPanel->isAncestorOf(l_pFocus))) {
+                DeleteSelection(true, true, true);
+            }
+        }
         break;
     default:
         CameraKey(a_nKey);

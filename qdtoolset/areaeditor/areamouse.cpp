@@ -54,7 +54,14 @@ public:
         case QEvent::MouseButtonDblClick: {
             auto* l_pMouse = static_cast<QMouseEvent*>(a_pEvent);
             const QPoint l_pos = l_pMouse->position().toPoint();
+            const bool l_bHeld = QWidget::mouseGrabber() == a_pObject;
             m_pView->GLPanelDblClick(a_pObject);
+            // A window the double click opened (a property sheet) took the mouse: its button was
+            // released there, so the press is over and the view must not take the mouse again.
+            if (l_bHeld && QWidget::mouseGrabber() != a_pObject) {
+                m_pView->MouseCaptureLost();
+                return true;
+            }
             // The double click stands for the second press of the click as well.
             m_pView->GLPanelMouseDown(a_pObject, l_pMouse->button(), l_pMouse->modifiers(), l_pos.x(), l_pos.y());
             return true;

@@ -235,6 +235,7 @@ int TfrmViewerArea::LoadFile()
     // 7.
     GitFile->Load(CResRef(l_sName.c_str()));
     GitFile->View = this;
+    GitFile->ListInTree();
     // 8. - 10.
     UpdateAreaSoundPreview();
     const TQDTOptions* l_pOptions = Preferences != nullptr ? Preferences : g_pQDTOptions;

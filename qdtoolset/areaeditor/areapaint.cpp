@@ -470,6 +470,7 @@ void TfrmViewerArea::FormPaint()
         return;
     }
     m_bPainting = true;
+    ++PaintedFrames;
     qdv::gl::Dispatch& l_gl = qdv::gl::GL();
     // 2.
     ClearFrame();

@@ -591,16 +591,21 @@ void TfrmViewerArea::actWaypointCreateSetExecute()
                                                   QString::fromLatin1(GetTlkString(kStrRefSetPrompt).CStr()), l_sBase)) {
         return;
     }
-    // Room for "_NN" within the tag's length.
-    const std::string l_sValid = ValidTag(l_sBase.toStdString(), kMaxTag - 3);
     bool l_bChanged = false;
     for (size_t i = 0; i < Selection.size(); ++i) {
         auto* l_pWaypoint = dynamic_cast<TQDWaypointInstance*>(Selection[i]);
         if (l_pWaypoint == nullptr) {
             continue;
         }
-        char l_aTag[kMaxTag + 8];
-        std::snprintf(l_aTag, sizeof(l_aTag), "%s_%02d", l_sValid.c_str(), static_cast<int>((i + 1) % 100));
+        // The whole position, however many are selected (the hundredth is _100, not _00); the
+        // base gives way to it within the tag's length.
+        char l_aNumber[24];
+        std::snprintf(l_aNumber, sizeof(l_aNumber), "_%02zu", i + 1);
+        const std::string l_sNumber(l_aNumber);
+        const size_t l_nRoom = kMaxTag > l_sNumber.size() ? kMaxTag - l_sNumber.size() : 0;
+        const std::string l_sValid = ValidTag(l_sBase.toStdString(), l_nRoom);
+        char l_aTag[kMaxTag + 32];
+        std::snprintf(l_aTag, sizeof(l_aTag), "%s%s", l_sValid.c_str(), l_sNumber.c_str());
         l_pWaypoint->Tag = CTavString(l_aTag);
         l_bChanged = true;
         if (Frame != nullptr && Frame->fraInventory != nullptr && Area != nullptr && GitFile != nullptr) {
@@ -608,7 +613,8 @@ void TfrmViewerArea::actWaypointCreateSetExecute()
                                                     l_pWaypoint->Tag, IndexIn(GitFile->Waypoints, l_pWaypoint));
         }
     }
-    // The new tags are saved only when the area counts as modified.
+    // The new tags are saved only when the area counts as modified: a set that a later save
+    // dropped would be lost without a word, so the area is marked.
     if (l_bChanged) {
         SetModified(true);
     }

@@ -681,7 +681,7 @@ void TfrmViewerArea::ReconcileTileSounds(TTileSoundList& r_before, TTileSoundLis
             auto* l_pSound = dynamic_cast<TQDSoundInstance*>(l_pNear);
             if (l_pSound != nullptr) {
                 TQDSoundTemplate l_blueprint;
-                if (l_blueprint.Load(CTavString(l_pSound->TemplateResRef.GetResRef()), kNoResType) == 0 ||
+                if (l_blueprint.Load(l_pSound->TemplateResRef.GetResRefStr(), kNoResType) == 0 ||
                     !l_pSound->IsEqual(l_blueprint)) {
                     TileSoundsEdited = true;
                 }

@@ -995,10 +995,37 @@ void TdlgConversationEditor::ApplyFilters(TfraConversationTree* a_pTree)
     }
 }
 
+void TdlgConversationEditor::SetOwner(const CTavString& a_sTag, const CTavString& a_sBlueprint,
+                                      const CTavString& a_sPortrait)
+{
+    m_sOwnerTag = a_sTag;
+    m_sOwnerBlueprint = a_sBlueprint;
+    m_sOwnerPortrait = a_sPortrait;
+}
+
 void TdlgConversationEditor::AddAreaSpeakers(TfraConversationTree* a_pTree)
 {
     if (a_pTree == nullptr) {
         return;
+    }
+    // The owner: its lines (no speaker tag) show its portrait, and its tag can be chosen.
+    if (!m_sOwnerPortrait.IsEmpty()) {
+        for (TConversationSpeaker& r_speaker : a_pTree->Speakers) {
+            if ((r_speaker.Tag.IsEmpty() || (!m_sOwnerTag.IsEmpty() && r_speaker.Tag == m_sOwnerTag)) &&
+                r_speaker.Portrait == nullptr) {
+                r_speaker.Portrait = std::make_unique<CResRef>(m_sOwnerPortrait);
+            }
+        }
+    }
+    if (!m_sOwnerTag.IsEmpty() &&
+        std::none_of(a_pTree->Speakers.begin(), a_pTree->Speakers.end(),
+                     [this](const TConversationSpeaker& a_s) { return a_s.Tag == m_sOwnerTag; })) {
+        TConversationSpeaker l_owner;
+        l_owner.Tag = m_sOwnerTag;
+        if (!m_sOwnerPortrait.IsEmpty()) {
+            l_owner.Portrait = std::make_unique<CResRef>(m_sOwnerPortrait);
+        }
+        a_pTree->Speakers.push_back(std::move(l_owner));
     }
     for (const TAreaSpeaker& r_speaker : OpenAreaSpeakers()) {
         auto l_it = std::find_if(a_pTree->Speakers.begin(), a_pTree->Speakers.end(),

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "platform/localize.h"
+#include "platform/prompter.h"
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/tlkstrings.h"
 #include "qdtoolset/tokenselector.h"
@@ -110,7 +111,7 @@ bool TdlgConversationInput::eventFilter(QObject* a_pObject, QEvent* a_pEvent)
 void TdlgConversationInput::actInsertTokenExecute()
 {
     TdlgTokenSelector l_selector(this);
-    if (l_selector.exec() == QDialog::Accepted) {
+    if (qdv::forms::RunModal(&l_selector) == QDialog::Accepted) {
         TextMemo->insertPlainText(TavToQString(l_selector.GetTokenText()));
     }
 }

@@ -627,7 +627,7 @@ void TfraConversationTree::actTestExecute()
     TdlgConversationTest l_test(this);
     l_test.SetSpeakers(&Speakers);
     l_test.ShowNode(l_pSelected);
-    l_test.exec();
+    qdv::forms::RunModal(&l_test);
 }
 
 void TfraConversationTree::actSetModifiedExecute()

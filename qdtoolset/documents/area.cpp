@@ -210,7 +210,7 @@ void TArea::LoadARE(const CResRef& a_cResRef, bool a_bFull)
             MessageBoxHidingPreview(area_cpp::OwnerOf(View),
                                     QString("Area '%1' is %2 cells wide and %3 cells high; an area has 2 to 32 "
                                             "cells each way. The area was not read.")
-                                        .arg(QString::fromLatin1(a_cResRef.GetResRef()))
+                                        .arg(QString::fromLatin1(a_cResRef.GetResRef(), a_cResRef.GetLength()))
                                         .arg(l_nWidth)
                                         .arg(l_nHeight),
                                     QString(), qdv::forms::Icon::kError, qdv::forms::Buttons::kOk);

@@ -1,4 +1,5 @@
 #include "qdtoolset/frmproperties.h"
+#include "platform/prompter.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -33,7 +34,7 @@ TfrmProperties::TfrmProperties(QWidget* a_pOwner) : QDialog(a_pOwner)
 int TfrmProperties::ShowModal()
 {
     m_nModalResult = kResultNone;
-    exec();
+    qdv::forms::RunModal(this);
     return m_nModalResult;
 }
 

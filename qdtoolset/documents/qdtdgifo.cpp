@@ -895,7 +895,7 @@ void TfrmIFOProp::bHakConflictsClick()
         l_dialog.SetModuleHakList(l_moduleHaks);
     }
     l_dialog.SetHakList(ListItems(lbHakFiles));
-    if (l_dialog.exec() == TdlgHakPak::kResultOk) {
+    if (qdv::forms::RunModal(&l_dialog) == TdlgHakPak::kResultOk) {
         QStringList l_haks;
         l_dialog.GetHakList(l_haks);
         lbHakFiles->clear();
@@ -975,7 +975,7 @@ void TfrmIFOProp::bBrowseMovieStartClick()
         l_dialog.SelectResType(kTypeMovie);
         l_dialog.EnableResTypeSelection(false);
         l_dialog.rbAllResources->setChecked(true);
-        if (l_dialog.exec() == 1) {
+        if (qdv::forms::RunModal(&l_dialog) == 1) {
             SelectEntry(cbMovieStart, TavToQString(l_dialog.GetResRefText()));
         }
     }

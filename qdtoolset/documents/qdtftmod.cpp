@@ -521,6 +521,7 @@ void TModule::New()
 {
     Close();
     Reset();
+    m_bEdited = true;
     const CTavString l_sModules = qdtftmod_cpp::AliasFolder("MODULES");
     const std::string l_sNativeModules = qdv::path::ToNative(l_sModules.CStr());
     std::error_code l_error;
@@ -724,6 +725,7 @@ int32_t TModule::LoadFromWorkFolder()
     }
 
     int32_t l_nResult = kModuleOk;
+    m_bEdited = true;
     if (g_pTlkTable != nullptr) {
         g_pTlkTable->CloseCustomTable();
         if (!Info->CustomTlk.IsEmpty() && (!IsAcceptedHakName(Info->CustomTlk) ||
@@ -942,9 +944,10 @@ void TModule::Close()
     if (Info != nullptr) {
         Info->UnloadHakPaks();
     }
-    if (g_pTlkTable != nullptr) {
+    if (g_pTlkTable != nullptr && m_bEdited) {
         g_pTlkTable->CloseCustomTable();
     }
+    m_bEdited = false;
     const std::string l_sFolder = NativeWorkFolder();
     std::vector<qdv::folders::FolderEntry> l_entries;
     if (!l_sFolder.empty() && qdv::folders::ListBelow(l_sFolder, "", l_entries) && !l_entries.empty()) {

@@ -272,6 +272,13 @@ void TQDObjectDependencies::AddDependency(const CTavString& a_sName, int32_t a_n
     }
 }
 
+void TQDObjectDependencies::AddScriptDependency(const CTavString& a_sName)
+{
+    using namespace qdtobjectdependencies_cpp;
+    const CResRef l_cLookup(a_sName.Left(16).LowerCase());
+    AddDependency(a_sName, !a_sName.IsEmpty() && !Exists(l_cLookup, kNss) && Exists(l_cLookup, kNcs) ? kNcs : kNss);
+}
+
 void TQDObjectDependencies::AddMissing(const CTavString& a_sName, int32_t a_nType)
 {
     if (MissingList == nullptr) {
@@ -792,7 +799,7 @@ void TQDObjectDependencies::WalkScript(bool a_bConditional, bool a_bIncluded, co
         }
     }
     RestoreReferrer(l_outer);
-    AddDependency(l_sName, kNss);
+    AddScriptDependency(l_sName);
 }
 
 void TQDObjectDependencies::ScanIncludes(const std::vector<std::string>& a_lines)
@@ -872,7 +879,7 @@ void TQDObjectDependencies::WalkModuleInfo(const CTavString& a_sName, const TIFO
     for (const char* l_pLabel : kModuleInfoScripts) {
         for (int i = 0; i < TIFO::kEventCount; ++i) {
             if (std::strcmp(TIFO::kEventLabels[i], l_pLabel) == 0) {
-                AddDependency(a_info.EventScripts[i], kNss);
+                AddScriptDependency(Lower(a_info.EventScripts[i]));
                 break;
             }
         }

@@ -634,7 +634,7 @@ bool TdlgVerifyModule::Execute(bool a_bQuiet)
         hide();
     } else {
         BuildOnShow = true;
-        exec();
+        qdv::forms::RunModal(this);
     }
     m_bShowing = false;
     bVerify->setEnabled(true);

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/localize.h"
+#include "platform/prompter.h"
 #include "qdtoolset/qdtitem.h"
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/tlkstrings.h"
@@ -117,7 +118,7 @@ void TdlgConfirmation::Prepare()
 int TdlgConfirmation::Execute()
 {
     Prepare();
-    exec();
+    qdv::forms::RunModal(this);
     m_bRemember = xbRememberResponse->isChecked();
     return m_nAnswer;
 }

@@ -15,6 +15,7 @@
 
 #include <utility>
 
+#include "platform/prompter.h"
 #include "qdtoolset/qdtftoptions.h"
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/spellcheck.h"
@@ -390,7 +391,7 @@ int TdlgNewEditStringExternal::Execute(CTavLocString* a_pString, QWidget* a_pCon
     if (!Prepare(a_pString, a_pControl, a_bFeminine, a_nLanguage)) {
         return QDialog::Rejected;
     }
-    return exec();
+    return qdv::forms::RunModal(this);
 }
 
 void TdlgNewEditStringExternal::StoreMemo(uint8_t a_nGender)

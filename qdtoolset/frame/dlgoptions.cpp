@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/prompter.h"
 #include "qdtoolset/help.h"
 #include "qdtoolset/qdtftoptions.h"
 #include "qdtoolset/qdtutil.h"
@@ -329,7 +330,7 @@ QWidget* TdlgOptions::BuildAreaPage()
     lTexturePack = Label(l_pPage, "lTexturePack", 7029, "Texture Pack");
     cbTexturePack = new QComboBox(l_pPage);
     cbTexturePack->setObjectName("cbTexturePack");
-    const char* const kPacks[] = {"High", "Medium", "Low", "Very Low"};
+    const char* const kPacks[] = {"Low", "Medium", "High", "Very High"};
     for (int l_n = 0; l_n < 4; ++l_n) {
         cbTexturePack->addItem(Text(7031 + l_n, kPacks[l_n]), l_n);
     }
@@ -1026,7 +1027,7 @@ void TdlgOptions::ColorClick(QPushButton* a_pPanel, QLabel* a_pLabel)
     }
     QColorDialog l_dialog(ToQColor(PanelColor(a_pPanel)), this);
     l_dialog.setOption(QColorDialog::DontUseNativeDialog);
-    const bool l_bConfirmed = ColorDialogRunner ? ColorDialogRunner(l_dialog) : l_dialog.exec() == QDialog::Accepted;
+    const bool l_bConfirmed = ColorDialogRunner ? ColorDialogRunner(l_dialog) : qdv::forms::RunModal(&l_dialog) == QDialog::Accepted;
     if (!l_bConfirmed) {
         return;
     }
@@ -1066,7 +1067,7 @@ namespace dlgoptions_cpp {
 
 int Run(TdlgOptions& r_dialog, const std::function<int(TdlgOptions&)>& a_run)
 {
-    return a_run ? a_run(r_dialog) : r_dialog.exec();
+    return a_run ? a_run(r_dialog) : qdv::forms::RunModal(&r_dialog);
 }
 
 }  // namespace dlgoptions_cpp

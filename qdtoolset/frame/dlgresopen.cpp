@@ -872,7 +872,7 @@ int OpenResourceDialogFor(TResEditor& r_request)
     l_dialog.EnableResTypeSelection(r_request.m_bTypeChangeAllowed);
     l_dialog.SetResRefText(
         QStringToTav(r_request.m_pCombo != nullptr ? r_request.m_pCombo->currentText() : r_request.m_sText));
-    const int l_nResult = dlgresopen_browse::g_run ? dlgresopen_browse::g_run(l_dialog) : l_dialog.exec();
+    const int l_nResult = dlgresopen_browse::g_run ? dlgresopen_browse::g_run(l_dialog) : qdv::forms::RunModal(&l_dialog);
     if (l_nResult == QDialog::Accepted) {
         r_request.m_sText = TavToQString(l_dialog.GetResRefText());
         if (r_request.m_pCombo != nullptr) {

@@ -82,6 +82,23 @@ std::string LowerAscii(std::string a_sText)
     return a_sText;
 }
 
+// A tool button of the main window is pressed by the mouse: a letter marked in its caption would
+// make Alt+letter press it, and the toggles carry the captions of menu items ("&Fog"), so Alt+F
+// switched fog on instead of opening File. The menu bar alone answers Alt+letter.
+void DropToolButtonMnemonics(QWidget* a_pRoot)
+{
+    for (QToolButton* l_pButton : a_pRoot->findChildren<QToolButton*>()) {
+        if (l_pButton->defaultAction() != nullptr || !l_pButton->text().contains(QLatin1Char('&'))) {
+            continue;
+        }
+        QString l_sText = l_pButton->text();
+        l_sText.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+        l_sText.remove(QLatin1Char('&'));
+        l_sText.replace(QStringLiteral("\x01"), QStringLiteral("&&"));
+        l_pButton->setText(l_sText);
+    }
+}
+
 }  // namespace frame_cpp
 
 TfrmFrame::TfrmFrame(QWidget* a_pParent) : QMainWindow(a_pParent)
@@ -231,6 +248,7 @@ bool TfrmFrame::StartUp(const TFrameStartup& a_startup)
     Trace("Frames");
     fraInventory->LocalizeFrame();
     fraPalettes->LocalizeFrame();
+    frame_cpp::DropToolButtonMnemonics(this);
     Trace("NoModuleCommands");
     actCloseExecute();
     Trace("FindDialog");
@@ -292,8 +310,10 @@ void TfrmFrame::SetUpSound(const TFrameStartup& a_startup)
 void TfrmFrame::DisplayChecks()
 {
     const QScreen* l_pScreen = QGuiApplication::primaryScreen();
+    // A true-colour desktop stores each pixel in 32 bits but reports the 24 bits of colour it
+    // holds: only fewer than that warrant the warning.
     const int l_nDepth = l_pScreen != nullptr ? l_pScreen->depth() : 32;
-    if (l_nDepth < 32 && m_pOptions->WarnColorDepth != 0) {
+    if (l_nDepth < 24 && m_pOptions->WarnColorDepth != 0) {
         bool l_bWarnAgain = true;
         ShowWarningDialogHidingPreview(GetTlkString(frame_cpp::kStrRefColourDepth),
                                        GetTlkString(frame_cpp::kStrRefWarningCaption), l_bWarnAgain, false);
@@ -408,7 +428,7 @@ void TfrmFrame::FirstShow()
         Trace("Welcome");
         TdlgWelcome l_welcome(this);
         l_welcome.SetShowAtStartup(true);
-        const int l_nResult = WelcomeRunner ? WelcomeRunner(l_welcome) : l_welcome.exec();
+        const int l_nResult = WelcomeRunner ? WelcomeRunner(l_welcome) : qdv::forms::RunModal(&l_welcome);
         if (l_nResult == QDialog::Accepted) {
             m_pOptions->ShowWelcome = l_welcome.GetShowAtStartup() ? 1 : 0;
             if (l_welcome.GetChoice() == TdlgWelcome::kCreateNew) {

@@ -17,6 +17,7 @@
 #include "math3d/quaternion.h"
 #include "math3d/vector.h"
 #include "platform/path.h"
+#include "platform/prompter.h"
 #include "qdtoolset/area.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/maininventory.h"
@@ -387,7 +388,7 @@ void TfrmFrame::ConnectContentsCommands()
 void TfrmFrame::actEditorScriptExecute()
 {
     TdlgScriptEditor l_editor(this);
-    l_editor.exec();
+    qdv::forms::RunModal(&l_editor);
     RestoreIdleHandler();
 }
 

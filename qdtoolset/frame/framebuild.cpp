@@ -14,6 +14,7 @@
 #include "pakwright/commonfiles.h"
 #include "platform/folders.h"
 #include "platform/path.h"
+#include "platform/prompter.h"
 #include "qdtoolset/area.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/modulelock.h"
@@ -38,7 +39,7 @@ void TfrmFrame::actVerifyModuleExecute()
     }
     TdlgVerifyModule l_dialog(this, true, Module->Info.get());
     l_dialog.Messages = m_pMessageQueue.get();
-    l_dialog.exec();
+    qdv::forms::RunModal(&l_dialog);
 }
 
 bool TfrmFrame::ShowBuildModule(bool a_bQuiet)
@@ -267,11 +268,6 @@ void TfrmFrame::actSaveToSavegameExecute()
                                     QString(), qdv::forms::Icon::kWarning, qdv::forms::Buttons::kOk);
         }
     }
-    // The second document's end closed the custom talk table, which is the edited module's.
-    if (g_pTlkTable != nullptr && Module->Info != nullptr && !Module->Info->CustomTlk.IsEmpty() &&
-        IsAcceptedHakName(Module->Info->CustomTlk)) {
-        g_pTlkTable->OpenCustomTable(CTavString("TLK:") + Module->Info->CustomTlk);
-    }
     l_pStream.reset();
     if (l_bCreatedAndFailed) {
         // The name was new: the lock made the file, and nothing became of it.
@@ -298,7 +294,7 @@ void TfrmFrame::actShowAreaStatsExecute()
     }
     TdlgSystemUsage l_dialog(this);
     l_dialog.SetArea(l_pGit.get(), CTavString(AreaView->Area->ResRef.GetTextStatic()));
-    l_dialog.exec();
+    qdv::forms::RunModal(&l_dialog);
 }
 
 bool TfrmFrame::ModuleFileLocked() const

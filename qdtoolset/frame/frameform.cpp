@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "platform/localize.h"
+#include "platform/prompter.h"
 #include "qdtoolset/factioneditor.h"
 #include "qdtoolset/dlgabout.h"
 #include "qdtoolset/scriptwizard.h"
@@ -139,6 +140,65 @@ const ActionDesign kActions[] = {
 constexpr const char* kTerrainHint = "Select Terrain (Hit F10 to toggle between Terrain and Object selection mode)";
 constexpr const char* kObjectHint = "Select Objects (Hit F10 to toggle between Terrain and Object selection mode)";
 
+// The letter a caption marks for Alt (lower case), or none.
+QChar MarkedLetter(const QString& a_sText)
+{
+    for (int i = 0; i + 1 < a_sText.size(); ++i) {
+        if (a_sText[i] == QLatin1Char('&')) {
+            if (a_sText[i + 1] == QLatin1Char('&')) {
+                ++i;
+                continue;
+            }
+            return a_sText[i + 1].toLower();
+        }
+    }
+    return QChar();
+}
+
+// Every top menu opens on Alt and a letter of its caption. A translated caption that marks none
+// gets the letter its designed caption marks when it holds that letter, else its first letter no
+// other menu takes.
+void MarkMenuLetters(QMenuBar& r_bar)
+{
+    QString l_sTaken;
+    const QList<QAction*> l_menus = r_bar.actions();
+    for (QAction* l_pMenu : l_menus) {
+        const QChar l_cLetter = MarkedLetter(l_pMenu->text());
+        if (!l_cLetter.isNull()) {
+            l_sTaken += l_cLetter;
+        }
+    }
+    for (QAction* l_pMenu : l_menus) {
+        QString l_sText = l_pMenu->text();
+        if (l_sText.isEmpty() || !MarkedLetter(l_sText).isNull()) {
+            continue;
+        }
+        const QChar l_cDesigned = MarkedLetter(l_pMenu->property("DesignCaption").toString());
+        int l_nAt = l_cDesigned.isNull() || l_sTaken.contains(l_cDesigned) ? -1 : l_sText.indexOf(l_cDesigned, 0, Qt::CaseInsensitive);
+        for (int i = 0; l_nAt < 0 && i < l_sText.size(); ++i) {
+            if (l_sText[i].isLetter() && !l_sTaken.contains(l_sText[i].toLower())) {
+                l_nAt = i;
+            }
+        }
+        if (l_nAt < 0) {
+            continue;
+        }
+        l_sTaken += l_sText[l_nAt].toLower();
+        l_sText.replace(QStringLiteral("&"), QStringLiteral("&&"));
+        int l_nShift = 0;
+        for (int i = 0; i < l_nAt; ++i) {
+            if (l_pMenu->text()[i] == QLatin1Char('&')) {
+                ++l_nShift;
+            }
+        }
+        l_sText.insert(l_nAt + l_nShift, QLatin1Char('&'));
+        l_pMenu->setText(l_sText);
+        if (QMenu* l_pSub = l_pMenu->menu()) {
+            l_pSub->setTitle(l_sText);
+        }
+    }
+}
+
 }  // namespace frameform_cpp
 
 QAction* TfrmFrame::Action(const char* a_pName) const
@@ -188,6 +248,7 @@ QMenu* TfrmFrame::AddSubMenu(QMenu* a_pParent, const char* a_pName, int a_nTag, 
                                           : menuBar()->addMenu(QString::fromUtf8(a_pCaption));
     l_pMenu->setObjectName(QString::fromUtf8(a_pName));
     l_pMenu->menuAction()->setObjectName(QString::fromUtf8(a_pName));
+    l_pMenu->menuAction()->setProperty("DesignCaption", QString::fromUtf8(a_pCaption));
     SetTag(l_pMenu->menuAction(), a_nTag);
     m_actions[a_pName] = l_pMenu->menuAction();
     return l_pMenu;
@@ -320,7 +381,7 @@ void TfrmFrame::CreateActions()
     QObject::connect(Action("actFileImport"), &QAction::triggered, this, [this] { actFileImportExecute(); });
     QObject::connect(Action("actAbout"), &QAction::triggered, this, [this] {
         TdlgAbout l_about(this);
-        l_about.exec();
+        qdv::forms::RunModal(&l_about);
     });
     // The preferences are saved with the layout first, so that the dialog shows what is stored.
     QObject::connect(Action("actOptions"), &QAction::triggered, this, [this] {
@@ -668,4 +729,5 @@ void TfrmFrame::CreateFileDialogs()
 void TfrmFrame::LocalizeFrame()
 {
     LocalizeControls(this, kCaptions, kCaptionRows);
+    frameform_cpp::MarkMenuLetters(*menuBar());
 }

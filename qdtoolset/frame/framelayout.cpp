@@ -2,6 +2,8 @@
 // the no-module state of its commands, the idle drawing and the check of the work folder.
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -49,6 +51,50 @@
 #include "tavbase/tlktable.h"
 
 namespace framelayout_cpp {
+
+// The area view and the preview draw while something may have changed what they show: for a
+// moment after any input, window change or command, and never in between, so that an editor left
+// alone costs no processor time.
+constexpr qint64 kDrawAfterStirMs = 1500;
+QElapsedTimer g_lastStir;
+
+void Stir()
+{
+    g_lastStir.start();
+}
+
+bool Stirred()
+{
+    return g_lastStir.isValid() && g_lastStir.elapsed() < kDrawAfterStirMs;
+}
+
+class StirWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* a_pWatched, QEvent* a_pEvent) override
+    {
+        switch (a_pEvent->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::WindowActivate:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            Stir();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(a_pWatched, a_pEvent);
+    }
+};
 
 constexpr int kBandCount = 5;
 // A band's keys in the preferences.
@@ -781,10 +827,12 @@ void TfrmFrame::RestoreIdleHandler()
                 m_pIdleTimer->stop();
                 return;
             }
-            // With nothing on screen to animate the clock needs no busy loop.
+            // With nothing on screen to animate, or nothing changed of late, the clock needs no
+            // busy loop.
             const bool l_bDrawing = AreaView != nullptr || (m_pPreview != nullptr && m_pPreview->isVisible());
-            m_pIdleTimer->setInterval(l_bDrawing ? 0 : 100);
+            m_pIdleTimer->setInterval(l_bDrawing && Stirred() ? 0 : 100);
         });
+        qApp->installEventFilter(new StirWatch(m_pIdleTimer));
         QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState a_state) {
             if (a_state == Qt::ApplicationActive && IdleHandlerInstalled() && !m_pIdleTimer->isActive()) {
                 m_pIdleTimer->start(0);
@@ -792,6 +840,7 @@ void TfrmFrame::RestoreIdleHandler()
         });
     }
     m_pIdleTimer->setProperty("Installed", true);
+    Stir();
     m_pIdleTimer->start(0);
 }
 
@@ -812,6 +861,9 @@ void TfrmFrame::IdleRender(bool& r_bDone)
     r_bDone = false;
     ++IdleRenders;
     UpdateEngineClock();
+    if (!Stirred()) {
+        return;
+    }
     if (AreaView != nullptr && AreaView->isVisible()) {
         AreaView->FormPaint();
     }

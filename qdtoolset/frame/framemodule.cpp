@@ -26,6 +26,7 @@
 #include "qdtoolset/dlgresopen.h"
 #include "qdtoolset/forgeresources.h"
 #include "qdtoolset/frame.h"
+#include "qdtoolset/gitfile.h"
 #include "qdtoolset/maininventory.h"
 #include "qdtoolset/mainpalette.h"
 #include "qdtoolset/modulelock.h"
@@ -267,6 +268,15 @@ void TfrmFrame::ModuleOpened()
     LoadModuleHaks();
     if (fraInventory != nullptr) {
         fraInventory->SetModule(Module);
+        // Every area's instances under its node, read from the area's instance file.
+        const QStringList l_shown = TGITFile::ProcessGitFiles(
+            0, nullptr, false,
+            [](void*, TGITFile* a_pFile, QStringList*, bool*) {
+                a_pFile->ListInTree();
+                return false;
+            },
+            nullptr);
+        (void)l_shown;
     }
     if (fraPalettes != nullptr) {
         fraPalettes->LoadPalettes();
@@ -294,25 +304,7 @@ void TfrmFrame::LoadModuleHaks()
     // No table of the old cache may hold a resource of a hak about to go: the cache goes first,
     // and comes back over the new search order with the item editor's skill count.
     RebuildTwoDimArrays([this, &l_progress] {
-        if (g_pTavResMan != nullptr) {
-            g_pTavResMan->DumpAll();
-        }
-        l_progress.StepTask();
-        if (Module != nullptr && Module->Info != nullptr) {
-            TQDHakPakList& r_haks = GetHakPakList();
-            r_haks.Clear();
-            if (g_pTavResMan != nullptr) {
-                g_pTavResMan->UpdateResourceDirectory(CTavString(kWorkFolderDirectory));
-                const std::vector<CTavString>& r_names = Module->Info->HakPaks;
-                for (auto l_it = r_names.rbegin(); l_it != r_names.rend(); ++l_it) {
-                    if (IsAcceptedHakName(*l_it)) {
-                        g_pTavResMan->UpdateEncapsulatedResourceFile(CTavString("HAK:") + *l_it);
-                    }
-                }
-            }
-            l_progress.SetTitle(GetTlkString(kStrRefHakLoading));
-            r_haks.LoadHaks(Module->Info->HakPaks, &l_progress);
-        }
+        RefreshModuleResources(l_progress, nullptr);
         l_progress.SetTitle(CTavString());
         if (m_pBaseItems != nullptr) {
             m_pBaseItems->Load();
@@ -320,6 +312,31 @@ void TfrmFrame::LoadModuleHaks()
     });
     l_progress.StepTask();
     l_progress.hide();
+}
+
+void TfrmFrame::RefreshModuleResources(TdlgProgress& r_progress, std::vector<CTavString>* a_pRefused)
+{
+    using namespace framemodule_cpp;
+    if (g_pTavResMan != nullptr) {
+        g_pTavResMan->DumpAll();
+    }
+    r_progress.StepTask();
+    TQDHakPakList& r_haks = GetHakPakList();
+    r_haks.Clear();
+    if (Module == nullptr || Module->Info == nullptr) {
+        return;
+    }
+    if (g_pTavResMan != nullptr) {
+        g_pTavResMan->UpdateResourceDirectory(CTavString(kWorkFolderDirectory));
+        const std::vector<CTavString>& r_names = Module->Info->HakPaks;
+        for (auto l_it = r_names.rbegin(); l_it != r_names.rend(); ++l_it) {
+            if (IsAcceptedHakName(*l_it)) {
+                g_pTavResMan->UpdateEncapsulatedResourceFile(CTavString("HAK:") + *l_it);
+            }
+        }
+    }
+    r_progress.SetTitle(GetTlkString(kStrRefHakLoading));
+    r_haks.LoadHaks(Module->Info->HakPaks, &r_progress, a_pRefused);
 }
 
 bool TfrmFrame::NewModule(const CTavString& a_sName)

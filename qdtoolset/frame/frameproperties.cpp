@@ -52,20 +52,19 @@ void TfrmFrame::ReloadGameData()
     l_progress.SetTitle(GetTlkString(kStrRefReloading));
     l_progress.TotalSteps = 3;
     l_progress.show();
-    CreateTwoDimArrays();
-    l_progress.CurrentStep = 2;
-    l_progress.UpdateTotalProgress();
     std::vector<CTavString> l_refused;
-    TQDHakPakList& r_haks = GetHakPakList();
-    r_haks.Clear();
-    if (Module != nullptr && Module->Info != nullptr) {
-        r_haks.LoadHaks(Module->Info->HakPaks, &l_progress, &l_refused);
-    }
-    l_progress.CurrentStep = 3;
-    l_progress.UpdateTotalProgress();
-    if (m_pBaseItems != nullptr) {
-        m_pBaseItems->Load();
-    }
+    // The rule tables come back over the refreshed search order, as when a module opens.
+    RebuildTwoDimArrays([&] {
+        l_progress.CurrentStep = 2;
+        l_progress.UpdateTotalProgress();
+        RefreshModuleResources(l_progress, &l_refused);
+        l_progress.SetTitle(GetTlkString(kStrRefReloading));
+        l_progress.CurrentStep = 3;
+        l_progress.UpdateTotalProgress();
+        if (m_pBaseItems != nullptr) {
+            m_pBaseItems->Load();
+        }
+    });
     l_progress.hide();
     // A hak whose key list cannot be read lists nothing: say which, so that its resources are not
     // taken for the game's.

@@ -422,6 +422,7 @@ bool TfrmFrame::DeleteConversation(QWidget* a_pOwner, const CTavString& a_sResRe
         ClearConversationInBlueprints(CTavString(l_sName.c_str()));
     }
     DeleteWorkFile(l_pOwner, l_sName, kTypeDlg);
+    TDialogueFile().DeleteConversationBackup(CTavString(l_sName.c_str()));
     SetModified(true);
     if (g_pTavResMan != nullptr) {
         g_pTavResMan->UpdateResourceDirectory(CTavString(kWorkFolderDirectory));

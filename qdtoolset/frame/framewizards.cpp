@@ -11,6 +11,7 @@
 
 #include "math3d/quaternion.h"
 #include "math3d/vector.h"
+#include "platform/prompter.h"
 #include "qdtoolset/area.h"
 #include "qdtoolset/custompalettedata.h"
 #include "qdtoolset/maininventory.h"
@@ -76,7 +77,7 @@ void RunBlueprintWizard(TfrmFrame* a_pFrame)
     if (kSound && a_pFrame->AreaView != nullptr) {
         a_pFrame->AreaView->SetSoundPreview(false);
     }
-    const bool l_bOk = l_wizard.exec() == QDialog::Accepted;
+    const bool l_bOk = qdv::forms::RunModal(&l_wizard) == QDialog::Accepted;
     if (kSound && a_pFrame->AreaView != nullptr) {
         a_pFrame->AreaView->SetSoundPreview(true);
     }
@@ -100,7 +101,7 @@ void RunBlueprintWizard(TfrmFrame* a_pFrame)
 void RunItemWizard(TfrmFrame* a_pFrame)
 {
     TdlgItemWizard l_wizard(a_pFrame, kNoCategory);
-    const bool l_bOk = l_wizard.exec() == QDialog::Accepted;
+    const bool l_bOk = qdv::forms::RunModal(&l_wizard) == QDialog::Accepted;
     RenderAreaView(a_pFrame);
     a_pFrame->RestoreIdleHandler();
     if (!l_bOk) {
@@ -117,7 +118,7 @@ void RunItemWizard(TfrmFrame* a_pFrame)
 void RunCreatureWizard(TfrmFrame* a_pFrame)
 {
     TdlgCreatureWizard l_wizard(a_pFrame);
-    const bool l_bOk = l_wizard.exec() == QDialog::Accepted;
+    const bool l_bOk = qdv::forms::RunModal(&l_wizard) == QDialog::Accepted;
     a_pFrame->RestoreIdleHandler();
     if (!l_bOk) {
         return;
@@ -146,7 +147,7 @@ void TfrmFrame::actWizardAreaExecute()
     const bool l_bFirstArea = l_areas.isEmpty();
     TdlgAreaWizard l_wizard(this);
     l_wizard.SetExistingNames(&l_names);
-    const bool l_bOk = AreaWizardRunner ? AreaWizardRunner(l_wizard) : l_wizard.exec() == QDialog::Accepted;
+    const bool l_bOk = AreaWizardRunner ? AreaWizardRunner(l_wizard) : qdv::forms::RunModal(&l_wizard) == QDialog::Accepted;
     RestoreIdleHandler();
     if (!l_bOk) {
         return;
@@ -202,7 +203,7 @@ void TfrmFrame::actWizardModuleExecute()
     }
     FreeModule();
     TdlgModuleWizard l_wizard(this);
-    l_wizard.exec();
+    qdv::forms::RunModal(&l_wizard);
     RestoreIdleHandler();
 }
 

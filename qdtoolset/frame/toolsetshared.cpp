@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/path.h"
+#include "platform/prompter.h"
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/warning.h"
 
@@ -19,11 +20,16 @@ QPointer<QWidget> g_pPreview;
 TWarningRunner g_warningRunner = nullptr;
 long g_nReadFailureAfter = -1;
 
-// Hides the window for the object's lifetime and gives it back its visibility.
+// Hides the window for the object's lifetime and gives it back its visibility. A window shown
+// modally stays: hiding a dialog ends its modal loop, so a sheet asking a question over itself
+// would close as cancelled, its edits lost, once the question was answered.
 class HiddenWhile {
 public:
     explicit HiddenWhile(QWidget* a_pWindow) : m_pWindow(a_pWindow)
     {
+        if (m_pWindow != nullptr && m_pWindow->isVisible() && m_pWindow->isModal()) {
+            m_pWindow = nullptr;
+        }
         if (m_pWindow != nullptr) {
             m_bWasVisible = m_pWindow->isVisible();
             m_pWindow->hide();
@@ -101,7 +107,7 @@ bool ShowWarningDialog(const CTavString& a_sText, const CTavString& a_sCaption, 
     l_dialog.bYes->setVisible(a_bYesNo);
     l_dialog.bNo->setVisible(a_bYesNo);
     const int l_nResult =
-        toolsetshared_cpp::g_warningRunner != nullptr ? toolsetshared_cpp::g_warningRunner(l_dialog) : l_dialog.exec();
+        toolsetshared_cpp::g_warningRunner != nullptr ? toolsetshared_cpp::g_warningRunner(l_dialog) : qdv::forms::RunModal(&l_dialog);
     r_bWarnAgain = !l_dialog.xbNoDisplay->isChecked();
     return l_nResult != TdlgWarning::kResultNo;
 }

@@ -30,6 +30,7 @@
 #include <cstring>
 
 #include "lumarin/engineclock.h"
+#include "platform/prompter.h"
 #include "math3d/quaternion.h"
 #include "platform/path.h"
 #include "qdtoolset/dlglocstring.h"
@@ -765,7 +766,7 @@ bool TdlgCreatureEdit::SetResRef(const CResRef& a_cName, bool a_bExisting)
 int TdlgCreatureEdit::ShowModal()
 {
     FormShow();
-    return exec();
+    return qdv::forms::CPrompter::Current().RunDialog(this);
 }
 
 void TdlgCreatureEdit::DisableForMissingBlueprint()

@@ -672,7 +672,7 @@ void TdlgCreatureEdit::LoadFromCreature(TQDCreature& r_creature)
         cbScript[static_cast<size_t>(i)]->setEditText(TavToQString(r_creature.m_aScripts[i].GetResRefStr()));
     }
     Inventory = std::make_unique<TQDContainer>(TQDContainer::kCreature, r_creature.IsInstance());
-    Inventory->CopyFrom(r_creature);
+    Inventory->CopyAllFrom(r_creature);
     // 7.
     for (auto& l_pRow : FeatRows) {
         l_pRow->Selected = false;
@@ -875,7 +875,7 @@ void TdlgCreatureEdit::StoreToInstance(TQDCreatureInstance& r_instance)
 {
     StoreToCreature(r_instance);
     StoreClasses(r_instance);
-    static_cast<TQDContainer&>(r_instance).CopyFrom(*Inventory);
+    static_cast<TQDContainer&>(r_instance).CopyAllFrom(*Inventory);
 }
 
 void TdlgCreatureEdit::StoreToBlueprint(TQDCreatureTemplate& r_blueprint)
@@ -885,7 +885,7 @@ void TdlgCreatureEdit::StoreToBlueprint(TQDCreatureTemplate& r_blueprint)
     if (IsInstance && SaveAsBlueprint) {
         static_cast<TQDContainer&>(r_blueprint).CopyFromInstance(*Inventory);
     } else {
-        static_cast<TQDContainer&>(r_blueprint).CopyFrom(*Inventory);
+        static_cast<TQDContainer&>(r_blueprint).CopyAllFrom(*Inventory);
     }
 }
 

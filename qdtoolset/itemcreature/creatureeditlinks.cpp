@@ -89,6 +89,13 @@ void TdlgCreatureEdit::sbEditConversationClick()
         l_bSaved = ConversationEditorRunner(l_sName);
     } else {
         TdlgConversationEditor l_editor(this);
+        // A placed creature is known by its tag, a blueprint by its name; both by the portrait.
+        const CTavString l_sPortrait = PortraitId != 0 ? GetPortraitBaseResRef(PortraitId, 0) : CTavString();
+        if (IsInstance) {
+            l_editor.SetOwner(QStringToTav(eTag->text()), CTavString(), l_sPortrait);
+        } else {
+            l_editor.SetOwner(CTavString(), BlueprintResRef.GetResRefStr(), l_sPortrait);
+        }
         if (!l_editor.OpenConversation(Folder, l_sName)) {
             l_editor.actNewExecute();
         }

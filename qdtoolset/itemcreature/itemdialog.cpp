@@ -206,7 +206,7 @@ bool TdlgItemEdit::WorkPath(const CResRef& a_cName, const char* a_pExtension, CT
 int TdlgItemEdit::ShowModal()
 {
     FormShow();
-    return exec();
+    return qdv::forms::CPrompter::Current().RunDialog(this);
 }
 
 void TdlgItemEdit::FormShow()
@@ -368,7 +368,7 @@ void TdlgItemEdit::LoadFromItem(TQDItem& r_item)
         cbIdentified->setEnabled(false);
     }
     // 8.
-    m_pInventory->CopyFrom(r_item.Container);
+    m_pInventory->CopyAllFrom(r_item.Container);
     m_bFilling = false;
     RefreshModelAndIcon();
     ShowBaseItemValues();
@@ -423,7 +423,7 @@ void TdlgItemEdit::StoreToInstance(TQDItemInstance& r_instance)
     }
     r_item.m_nCastSpellCount = static_cast<uint8_t>(std::min(CountPropertiesOfType(15), 255));
     r_item.m_nType44Count = static_cast<uint8_t>(std::min(CountPropertiesOfType(44), 255));
-    r_item.Container.CopyFrom(*m_pInventory);
+    r_item.Container.CopyAllFrom(*m_pInventory);
     const Vector& l_vPosition = r_instance.m_vPosition;
     // An item held in an inventory has no model of its own.
     if (l_vPosition.x != -1.0f || l_vPosition.y != -1.0f || l_vPosition.z != -1.0f) {
@@ -442,7 +442,7 @@ void TdlgItemEdit::StoreToBlueprint(TQDItemTemplate& r_blueprint)
     if (IsInstance && SaveAsBlueprint) {
         r_item.Container.CopyFromInstance(*m_pInventory);
     } else {
-        r_item.Container.CopyFrom(*m_pInventory);
+        r_item.Container.CopyAllFrom(*m_pInventory);
     }
 }
 
@@ -759,7 +759,7 @@ void TdlgItemEdit::DefaultInstanceToTemplate()
 void TdlgItemEdit::PaletteCategoryClick()
 {
     m_pPaletteChooser->ClearSelection();
-    if (m_pPaletteChooser->exec() == QDialog::Accepted) {
+    if (qdv::forms::CPrompter::Current().RunDialog(m_pPaletteChooser) == QDialog::Accepted) {
         SetPaletteCategory(m_pPaletteChooser->SelectedCategory);
     }
     m_pPaletteChooser->hide();

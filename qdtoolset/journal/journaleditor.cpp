@@ -840,6 +840,13 @@ void TdlgJournalEditor::DeleteNode(TJournalNode* a_pNode)
 {
     // The node about to go is neither checked nor stored as the selection leaves it.
     m_bDeleting = true;
+    // Out of the tree first, whole: the selection leaving it reports a journal node, not one
+    // half taken apart by its destructor.
+    if (QTreeWidgetItem* l_pParent = a_pNode->parent()) {
+        l_pParent->removeChild(a_pNode);
+    } else if (QTreeWidget* l_pTree = a_pNode->treeWidget()) {
+        l_pTree->takeTopLevelItem(l_pTree->indexOfTopLevelItem(a_pNode));
+    }
     delete a_pNode;
     m_bDeleting = false;
     ShowNode(Selected());

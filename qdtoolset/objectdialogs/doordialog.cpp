@@ -494,7 +494,10 @@ void TdlgDoorEdit::WriteToDoor(TQDDoor& r_door) const
     if (GetAppearance() >= 0) {
         r_door.Appearance = static_cast<uint32_t>(GetAppearance());
     }
-    r_door.GenericType = static_cast<uint32_t>(GetGenericType());
+    // A type the list does not show is kept, as the appearance is: never written as -1.
+    if (GetGenericType() >= 0) {
+        r_door.GenericType = static_cast<uint32_t>(GetGenericType());
+    }
     // 3.
     r_door.LinkedTo = QStringToTav(eLinkedTo->text());
     r_door.LinkedToFlags = rbLinkedToWaypoint->isChecked() ? 2 : rbLinkedToDoor->isChecked() ? 1 : 0;

@@ -33,6 +33,7 @@
 #include "qdtoolset/dlglocstring.h"
 #include "qdtoolset/frame.h"
 #include "qdtoolset/itemdialog.h"
+#include "qdtoolset/mainpalette.h"
 #include "qdtoolset/palettenode.h"
 #include "qdtoolset/pictures.h"
 #include "qdtoolset/qdtcontainer.h"
@@ -233,6 +234,16 @@ bool TdlgItemGeneratorEdit::SetResRef(const CResRef& a_cResRef, bool a_bLoad)
 
 void TdlgItemGeneratorEdit::FormShow()
 {
+    // The tree offers the module's item blueprints and the standard ones by the palettes'
+    // categories, so that existing items can be dragged into the list; New adds to it.
+    if (tvItems->topLevelItemCount() == 0 && frmFrame != nullptr && frmFrame->fraPalettes != nullptr) {
+        for (const QTreeWidget* l_pPalette : {frmFrame->fraPalettes->GetCustomTree(itemgeneratordialog_cpp::kItemResType),
+                                              frmFrame->fraPalettes->GetStandardTree(itemgeneratordialog_cpp::kItemResType)}) {
+            for (int i = 0; l_pPalette != nullptr && i < l_pPalette->topLevelItemCount(); ++i) {
+                tvItems->addTopLevelItem(l_pPalette->topLevelItem(i)->clone());
+            }
+        }
+    }
     m_pLoaded = std::make_unique<TQDItemGeneratorTemplate>();
     m_pLoaded->Load(m_cResRef.GetResRefStr(), kNoResType);
     ShowGenerator(*m_pLoaded);

@@ -467,6 +467,9 @@ void TdlgPlaceableEdit::LoadFromPlaceable(const TQDPlaceable* a_pPlaceable)
     if (fraSituatedAdvanced1->ePortrait->text().isEmpty() && l_nAppearance >= 0) {
         SetDefaultPortraitByAppearance(l_nAppearance);
         fraSituatedAdvanced1->FillPlaceableOpenStates(l_nAppearance);
+        // Loading chooses nothing: the refill's pick of a state the model shows is for a new
+        // appearance; the placeable keeps its own (a sheet that only looked changes nothing).
+        fraSituatedAdvanced1->ShowOpenState(a_pPlaceable->AnimationState);
     }
 }
 

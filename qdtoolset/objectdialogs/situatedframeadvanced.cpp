@@ -483,6 +483,14 @@ void TfraSituatedAdvanced::FillPlaceableOpenStates(int32_t a_nAppearance)
     m_bShowing = l_bShowing;
 }
 
+void TfraSituatedAdvanced::ShowOpenState(uint8_t a_nState)
+{
+    const bool l_bShowing = m_bShowing;
+    m_bShowing = true;
+    cbOpenState->setCurrentIndex(cbOpenState->findData(int32_t{a_nState}));
+    m_bShowing = l_bShowing;
+}
+
 void TfraSituatedAdvanced::SetPortraitByResRef(const CTavString& a_sResRef)
 {
     const uint16_t l_nId = ::GetPortraitId(a_sResRef);

@@ -123,6 +123,15 @@ void TellTreeAdded(const TGITFile& a_file, K* a_pInstance, int32_t a_nIndex)
     }
 }
 
+template <class K>
+void TellTreeAll(TGITFile& r_file)
+{
+    auto& r_list = GitKind<K>::List(r_file);
+    for (size_t l_n = 0; l_n < r_list.size(); ++l_n) {
+        TellTreeAdded(r_file, r_list[l_n].get(), static_cast<int32_t>(l_n));
+    }
+}
+
 void TellTreeRemoved(int32_t a_nCode, int32_t a_nIndex)
 {
     if (TfraMainInventory* l_pTree = Tree()) {
@@ -143,10 +152,16 @@ void Add(TGITFile& r_file, K* a_pInstance, int a_bFromUndone, TUserAction* a_pAc
         a_pAction->Add(BindMember<UndoAddFunc<K>>(&r_file, GitKind<K>::UndoAdd, a_pInstance, nullptr),
                        BindMember<AddFunc<K>>(&r_file, GitKind<K>::Add, a_pInstance, 1, nullptr));
     } else {
-        // A replay brings the instance back from where the undo or redo parked it; one that is in
-        // neither list is not the file's to take again.
-        if (!TakeFrom(a_bFromUndone != 0 ? r_file.UndoneAdditions : r_file.Removed, a_pInstance)) {
+        // A replay brings the instance back from where the undo or redo parked it. One in neither
+        // holding list is a new instance added without an undo step: the file takes it all the
+        // same, unless it is in the kind list already.
+        const bool l_bListed = std::any_of(r_list.begin(), r_list.end(),
+                                           [a_pInstance](const std::unique_ptr<K>& r_p) { return r_p.get() == a_pInstance; });
+        if (l_bListed) {
             return;
+        }
+        if (!TakeFrom(a_bFromUndone != 0 ? r_file.UndoneAdditions : r_file.Removed, a_pInstance)) {
+            TakeFrom(a_bFromUndone != 0 ? r_file.Removed : r_file.UndoneAdditions, a_pInstance);
         }
         r_list.emplace_back(a_pInstance);
         a_pInstance->ShowModel(true);
@@ -487,4 +502,23 @@ void TGITFile::PurgeUndoneAdditions()
     for (TQDBase* l_pInstance : l_purged) {
         gitundo_cpp::DeleteHeld(l_pInstance);
     }
+}
+
+void TGITFile::ListInTree()
+{
+    TfraMainInventory* l_pTree = gitundo_cpp::Tree();
+    if (l_pTree == nullptr || AreaResRef.IsEmpty()) {
+        return;
+    }
+    // The area's node shows what its lists hold now, in their order.
+    l_pTree->RefreshAreaNode(AreaResRef.GetResRefStr());
+    gitundo_cpp::TellTreeAll<TQDCreatureInstance>(*this);
+    gitundo_cpp::TellTreeAll<TQDDoorInstance>(*this);
+    gitundo_cpp::TellTreeAll<TQDEncounterInstance>(*this);
+    gitundo_cpp::TellTreeAll<TQDItemInstance>(*this);
+    gitundo_cpp::TellTreeAll<TQDPlaceableInstance>(*this);
+    gitundo_cpp::TellTreeAll<TQDSoundInstance>(*this);
+    gitundo_cpp::TellTreeAll<TQDStoreInstance>(*this);
+    gitundo_cpp::TellTreeAll<TQDTriggerInstance>(*this);
+    gitundo_cpp::TellTreeAll<TQDWaypointInstance>(*this);
 }

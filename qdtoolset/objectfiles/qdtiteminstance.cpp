@@ -269,8 +269,11 @@ void TQDItemInstance::WriteGITFields(CResGFF* a_pGIT, const CResGFFStructRef* a_
     const Quaternion l_qFacing = m_qOrientation * l_qTurn.Inverse();
     const float l_fDegrees = FacingRadians(l_qFacing) * 57.295776f;
     const float l_fRadians = l_fDegrees * 0.017453292f;
-    a_pGIT->WriteFieldFLOAT(a_pStruct, std::sin(-l_fRadians), "XOrientation");
-    a_pGIT->WriteFieldFLOAT(a_pStruct, std::cos(-l_fRadians), "YOrientation");
+    float l_fDirX = std::sin(-l_fRadians);
+    float l_fDirY = std::cos(-l_fRadians);
+    KeepReadFacing(l_fDirX, l_fDirY);
+    a_pGIT->WriteFieldFLOAT(a_pStruct, l_fDirX, "XOrientation");
+    a_pGIT->WriteFieldFLOAT(a_pStruct, l_fDirY, "YOrientation");
     if (a_pComment != nullptr && a_pGIC != nullptr) {
         a_pGIC->WriteFieldCTavString(a_pComment, Comment, "Comment");
     }
@@ -295,6 +298,7 @@ void TQDItemInstance::ReadGITFields(CResGFF* a_pGIT, const CResGFFStructRef* a_p
                                       ItemGroundTurn(l_pBaseItem != nullptr ? l_pBaseItem->m_nRotateOnGround : 0);
     SetPosition(l_fX, l_fY, l_fZ);
     SetOrientation(l_qOrientation.w, l_qOrientation.x, l_qOrientation.y, l_qOrientation.z);
+    RememberReadFacing(l_fDirX, l_fDirY);
     if (a_pComment != nullptr && a_pGIC != nullptr) {
         Comment = a_pGIC->ReadFieldCTavString(a_pComment, "Comment", &l_bFound, Comment);
     }

@@ -377,8 +377,11 @@ void TQDStoreInstance::WriteGITFields(CResGFF* a_pGIT, const CResGFFStructRef* a
     a_pGIT->WriteFieldFLOAT(a_pStruct, m_vPosition.y, "YPosition");
     a_pGIT->WriteFieldFLOAT(a_pStruct, m_vPosition.z, "ZPosition");
     const float l_fRadians = FacingRadians(m_qOrientation) * 57.295776f * 0.017453292f;
-    a_pGIT->WriteFieldFLOAT(a_pStruct, std::sin(-l_fRadians), "XOrientation");
-    a_pGIT->WriteFieldFLOAT(a_pStruct, std::cos(-l_fRadians), "YOrientation");
+    float l_fDirX = std::sin(-l_fRadians);
+    float l_fDirY = std::cos(-l_fRadians);
+    KeepReadFacing(l_fDirX, l_fDirY);
+    a_pGIT->WriteFieldFLOAT(a_pStruct, l_fDirX, "XOrientation");
+    a_pGIT->WriteFieldFLOAT(a_pStruct, l_fDirY, "YOrientation");
     if (a_pComment != nullptr && a_pGIC != nullptr) {
         a_pGIC->WriteFieldCTavString(a_pComment, Comment, "Comment");
     }
@@ -399,6 +402,7 @@ void TQDStoreInstance::ReadGITFields(CResGFF* a_pGIT, const CResGFFStructRef* a_
     const float l_fDirY = a_pGIT->ReadFieldFLOAT(a_pStruct, "YOrientation", &l_bFound, 0.0f);
     const Quaternion l_qFacing = FacingFromDirection(l_fDirX, l_fDirY);
     SetOrientation(l_qFacing.w, l_qFacing.x, l_qFacing.y, l_qFacing.z);
+    RememberReadFacing(l_fDirX, l_fDirY);
     if (a_pComment != nullptr && a_pGIC != nullptr) {
         Comment = a_pGIC->ReadFieldCTavString(a_pComment, "Comment", &l_bFound, Comment);
     }

@@ -45,7 +45,8 @@ bool TSoundSetFile::Load(const uint8_t* a_pData, size_t a_nSize)
     Entries.reserve(l_nCount);
     for (uint32_t l_n = 0; l_n < l_nCount; ++l_n) {
         const uint32_t l_nOffset = ReadU32(a_pData + l_nTable + 4u * static_cast<size_t>(l_n));
-        if (static_cast<uint64_t>(l_nOffset) + kEntrySize > a_nSize) {
+        // An offset into the header (0 in an unused slot) names no entry.
+        if (l_nOffset < kHeaderSize || static_cast<uint64_t>(l_nOffset) + kEntrySize > a_nSize) {
             Entries.push_back(nullptr);
             continue;
         }

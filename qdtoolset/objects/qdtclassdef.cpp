@@ -1,5 +1,7 @@
 #include "qdtoolset/qdtclassdef.h"
 
+#include <cmath>
+
 #include "lumarin/lumarininterface.h"
 #include "lumarin/lumobject.h"
 #include "lumarin/mdlnode.h"
@@ -295,9 +297,29 @@ void TQDBase::SetOrientation(float a_fW, float a_fX, float a_fY, float a_fZ)
     }
 }
 
+void TQDBase::RememberReadFacing(float a_f0, float a_f1)
+{
+    m_readFacing = TReadFacing{m_qOrientation, a_f0, a_f1, true};
+}
+
+void TQDBase::KeepReadFacing(float& r_f0, float& r_f1) const
+{
+    constexpr float kDrift = 1e-5f;
+    const Quaternion& r_q = m_readFacing.m_qOrientation;
+    if (!m_readFacing.m_bSet || r_q.w != m_qOrientation.w || r_q.x != m_qOrientation.x || r_q.y != m_qOrientation.y ||
+        r_q.z != m_qOrientation.z) {
+        return;
+    }
+    if (std::fabs(r_f0 - m_readFacing.m_f0) <= kDrift && std::fabs(r_f1 - m_readFacing.m_f1) <= kDrift) {
+        r_f0 = m_readFacing.m_f0;
+        r_f1 = m_readFacing.m_f1;
+    }
+}
+
 void TQDBase::CopyFrom(const TQDBase& a_other)
 {
     m_qOrientation = a_other.m_qOrientation;
+    m_readFacing = a_other.m_readFacing;
     m_pScene = a_other.m_pScene;
     m_vBoundsMax = a_other.m_vBoundsMax;
     m_vBoundsMin = a_other.m_vBoundsMin;

@@ -705,6 +705,7 @@ void TQDCreatureInstance::ReadGITFields(CResGFF* a_pGIT, const CResGFFStructRef*
     }
     SetPosition(l_fX, l_fY, l_fZ);
     SetOrientation(l_qFacing.w, l_qFacing.x, l_qFacing.y, l_qFacing.z);
+    RememberReadFacing(l_fDirectionX, l_fDirectionY);
     ClearItems();
     ClearEquipment();
     TQDCreature::ReadGFF(a_pGIT, a_pStruct);
@@ -718,8 +719,11 @@ void TQDCreatureInstance::WriteGITFields(CResGFF* a_pGIT, const CResGFFStructRef
     a_pGIT->WriteFieldFLOAT(a_pStruct, m_vPosition.y, "YPosition");
     a_pGIT->WriteFieldFLOAT(a_pStruct, m_vPosition.z, "ZPosition");
     const float l_fRadians = -QuaternionHeadingDegrees(m_qOrientation) * 0.017453292f;
-    a_pGIT->WriteFieldFLOAT(a_pStruct, std::sin(l_fRadians), "XOrientation");
-    a_pGIT->WriteFieldFLOAT(a_pStruct, std::cos(l_fRadians), "YOrientation");
+    float l_fDirectionX = std::sin(l_fRadians);
+    float l_fDirectionY = std::cos(l_fRadians);
+    KeepReadFacing(l_fDirectionX, l_fDirectionY);
+    a_pGIT->WriteFieldFLOAT(a_pStruct, l_fDirectionX, "XOrientation");
+    a_pGIT->WriteFieldFLOAT(a_pStruct, l_fDirectionY, "YOrientation");
     if (a_pComment != nullptr && a_pGIC != nullptr) {
         a_pGIC->WriteFieldCTavString(a_pComment, Comment, "Comment");
     }

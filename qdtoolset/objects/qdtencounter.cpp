@@ -413,9 +413,10 @@ void TQDEncounterInstance::WriteGITFields(CResGFF* a_pGIT, const CResGFFStructRe
         a_pGIT->WriteFieldFLOAT(&l_element, l_pSpawn->m_vPosition.x, "X");
         a_pGIT->WriteFieldFLOAT(&l_element, l_pSpawn->m_vPosition.y, "Y");
         a_pGIT->WriteFieldFLOAT(&l_element, l_pSpawn->m_vPosition.z, "Z");
-        a_pGIT->WriteFieldFLOAT(
-            &l_element, QuaternionHeadingDegrees(l_pSpawn->m_qOrientation) * qdtencounter_cpp::kDegreesToRadians,
-            "Orientation");
+        float l_fFacing = QuaternionHeadingDegrees(l_pSpawn->m_qOrientation) * qdtencounter_cpp::kDegreesToRadians;
+        float l_fUnused = 0.0f;
+        l_pSpawn->KeepReadFacing(l_fFacing, l_fUnused);
+        a_pGIT->WriteFieldFLOAT(&l_element, l_fFacing, "Orientation");
     }
     if (a_pComment != nullptr && a_pGIC != nullptr) {
         a_pGIC->WriteFieldCTavString(a_pComment, Comment, "Comment");
@@ -457,6 +458,7 @@ void TQDEncounterInstance::ReadGITFields(CResGFF* a_pGIT, const CResGFFStructRef
             const Quaternion l_q = EulerToQuaternion(l_fFacing * qdtencounter_cpp::kRadiansToDegrees, 0.0f, 0.0f);
             m_lSpawnPoints.push_back(
                 std::make_unique<TQDEncounterSpawnPoint>(this, l_fX, l_fY, l_fZ, l_q.w, l_q.x, l_q.y, l_q.z, m_pScene));
+            m_lSpawnPoints.back()->RememberReadFacing(l_fFacing);
         }
     }
     if (a_pComment != nullptr && a_pGIC != nullptr) {

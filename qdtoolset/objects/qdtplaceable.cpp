@@ -305,7 +305,10 @@ void TQDPlaceableInstance::WriteGITFields(CResGFF* a_pGIT, const CResGFFStructRe
     a_pGIT->WriteFieldFLOAT(a_pStruct, m_vPosition.x, "X");
     a_pGIT->WriteFieldFLOAT(a_pStruct, m_vPosition.y, "Y");
     a_pGIT->WriteFieldFLOAT(a_pStruct, m_vPosition.z, "Z");
-    a_pGIT->WriteFieldFLOAT(a_pStruct, SituatedBearing(m_qOrientation), "Bearing");
+    float l_fBearing = SituatedBearing(m_qOrientation);
+    float l_fUnused = 0.0f;
+    KeepReadFacing(l_fBearing, l_fUnused);
+    a_pGIT->WriteFieldFLOAT(a_pStruct, l_fBearing, "Bearing");
     if (a_pComment != nullptr && a_pGIC != nullptr) {
         a_pGIC->WriteFieldCTavString(a_pComment, Comment, "Comment");
     }
@@ -322,8 +325,10 @@ void TQDPlaceableInstance::ReadGITFields(CResGFF* a_pGIT, const CResGFFStructRef
     m_vPosition.x = a_pGIT->ReadFieldFLOAT(a_pStruct, "X", &l_bFound, 0.0f);
     m_vPosition.y = a_pGIT->ReadFieldFLOAT(a_pStruct, "Y", &l_bFound, 0.0f);
     m_vPosition.z = a_pGIT->ReadFieldFLOAT(a_pStruct, "Z", &l_bFound, 0.0f);
-    const Quaternion l_qFacing = SituatedOrientation(a_pGIT->ReadFieldFLOAT(a_pStruct, "Bearing", &l_bFound, 0.0f));
+    const float l_fBearing = a_pGIT->ReadFieldFLOAT(a_pStruct, "Bearing", &l_bFound, 0.0f);
+    const Quaternion l_qFacing = SituatedOrientation(l_fBearing);
     SetOrientation(l_qFacing.w, l_qFacing.x, l_qFacing.y, l_qFacing.z);
+    RememberReadFacing(l_fBearing);
     if (a_pComment != nullptr && a_pGIC != nullptr) {
         Comment = a_pGIC->ReadFieldCTavString(a_pComment, "Comment", &l_bFound, Comment);
     }

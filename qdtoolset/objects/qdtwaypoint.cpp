@@ -218,8 +218,11 @@ void TQDWaypointInstance::WriteGITFields(CResGFF* a_pGIT, const CResGFFStructRef
     a_pGIT->WriteFieldFLOAT(a_pStruct, m_vPosition.y, "YPosition");
     a_pGIT->WriteFieldFLOAT(a_pStruct, m_vPosition.z, "ZPosition");
     const float l_fFacing = QuaternionHeadingDegrees(m_qOrientation) * 0.017453292f;
-    a_pGIT->WriteFieldFLOAT(a_pStruct, std::sin(-l_fFacing), "XOrientation");
-    a_pGIT->WriteFieldFLOAT(a_pStruct, std::cos(-l_fFacing), "YOrientation");
+    float l_fDirectionX = std::sin(-l_fFacing);
+    float l_fDirectionY = std::cos(-l_fFacing);
+    KeepReadFacing(l_fDirectionX, l_fDirectionY);
+    a_pGIT->WriteFieldFLOAT(a_pStruct, l_fDirectionX, "XOrientation");
+    a_pGIT->WriteFieldFLOAT(a_pStruct, l_fDirectionY, "YOrientation");
     if (a_pComment != nullptr && a_pGIC != nullptr) {
         a_pGIC->WriteFieldCTavString(a_pComment, Comment, "Comment");
     }
@@ -237,6 +240,7 @@ void TQDWaypointInstance::ReadGITFields(CResGFF* a_pGIT, const CResGFFStructRef*
     const float l_fY = a_pGIT->ReadFieldFLOAT(a_pStruct, "YOrientation", &l_bFound, 0.0f);
     const Quaternion l_q = EulerToQuaternion(VectorHeadingDegrees(Vector{l_fX, l_fY, 0.0f}), 0.0f, 0.0f);
     SetOrientation(l_q.w, l_q.x, l_q.y, l_q.z);
+    RememberReadFacing(l_fX, l_fY);
     if (a_pComment != nullptr && a_pGIC != nullptr) {
         Comment = a_pGIC->ReadFieldCTavString(a_pComment, "Comment", &l_bFound, Comment);
     }

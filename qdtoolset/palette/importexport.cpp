@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "platform/path.h"
+#include "platform/prompter.h"
 #include "platform/safewrite.h"
 #include "qdtoolset/qdtftmod.h"
 #include "qdtoolset/qtext.h"
@@ -162,7 +163,7 @@ bool TdlgImportExport::GetResetFactions() const
 
 bool TdlgImportExport::ShowModal()
 {
-    return exec() == QDialog::Accepted;
+    return qdv::forms::RunModal(this) == QDialog::Accepted;
 }
 
 void TdlgImportExport::accept()

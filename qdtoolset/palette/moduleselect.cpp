@@ -52,9 +52,13 @@ TdlgModuleSelect::TdlgModuleSelect(QWidget* a_pOwner) : QDialog(a_pOwner)
     l_pButtons->addWidget(bOk);
     l_pButtons->addWidget(bCancel);
     l_pLayout->addLayout(l_pButtons);
-    QObject::connect(lbModules, &QListWidget::currentTextChanged, this, [this](const QString& a_sText) {
-        if (!a_sText.isEmpty())
-            eFileName->setText(a_sText);
+    // Only a module the user picks replaces the name: the list making its first row current when
+    // it takes the focus (as the window shows) selects nothing and leaves a name given before.
+    QObject::connect(lbModules, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> l_selected = lbModules->selectedItems();
+        if (!l_selected.isEmpty() && !l_selected.front()->text().isEmpty()) {
+            eFileName->setText(l_selected.front()->text());
+        }
     });
     QObject::connect(lbModules, &QListWidget::itemDoubleClicked, this, [this] { bOkClick(); });
     QObject::connect(bOk, &QPushButton::clicked, this, [this] { bOkClick(); });
@@ -94,7 +98,7 @@ bool TdlgModuleSelect::Execute()
 {
     m_sFileName = CTavString();
     FillModules();
-    return exec() == QDialog::Accepted;
+    return qdv::forms::RunModal(this) == QDialog::Accepted;
 }
 
 void TdlgModuleSelect::FillModules()

@@ -7,6 +7,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "platform/prompter.h"
 #include "qdtoolset/qtext.h"
 
 namespace {
@@ -142,7 +143,7 @@ void TdlgMultiSelect::SetSelected(int32_t a_nRow, bool a_bSelected)
 
 int TdlgMultiSelect::ShowModal()
 {
-    const int l_nResult = exec();
+    const int l_nResult = qdv::forms::CPrompter::Current().RunDialog(this);
     return l_nResult == kResultOk ? kResultOk : kResultCancel;
 }
 

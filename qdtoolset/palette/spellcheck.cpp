@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "platform/prompter.h"
 #include "platform/spell.h"
 #include "qdtoolset/qtext.h"
 
@@ -66,7 +67,7 @@ bool CheckInteractively(QWidget* a_pOwner, qdv::spell::Checker& r_checker, std::
                 }
                 TdlgSpellCheck l_dialog(a_pOwner, QString::fromUtf8(l_sWord.c_str()),
                                         LineAround(r_sText, l_nOffset, l_sWord.size()), l_suggestions);
-                l_dialog.exec();
+                qdv::forms::RunModal(&l_dialog);
                 const TdlgSpellCheck::Choice l_eChoice = l_dialog.GetChoice();
                 if (l_eChoice == TdlgSpellCheck::kCancel) {
                     return false;

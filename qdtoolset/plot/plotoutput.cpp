@@ -408,6 +408,8 @@ bool TPlotCastMember::Write(bool a_bWrite)
     if (!SaveBlueprintFile(*Blueprint, l_sName, l_nType)) {
         return false;
     }
+    // Written, the blueprint is the module's own: the next write goes back under this name.
+    NewBlueprint = false;
     Summary->AddResourceName(l_sName, l_nType);
     RefreshWorkFolder();
     return true;

@@ -25,6 +25,7 @@
 #include "qdtoolset/qdtutil.h"
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/scripteditorcolor.h"
+#include "qdtoolset/tlkstrings.h"
 #include "scriptcompiler/scriptcompiler.h"
 #include "scriptcompiler/scriptsourceresourceloader.h"
 #include "tavbase/resref.h"
@@ -36,6 +37,8 @@ namespace {
 
 constexpr const char* kIdentifierSpecification = "qdscript";
 constexpr const char* kEditorCaption = "Script Editor";
+// "<name>.nss compiled." after a compile without errors.
+constexpr int32_t kStrRefCompiled = 60096;
 // The window states as the preferences store them.
 constexpr int32_t kWindowStateNormal = 0;
 constexpr int32_t kWindowStateMaximized = 2;
@@ -208,7 +211,7 @@ CTavString TdlgScriptEditor::GetScriptName() const
 
 int32_t TdlgScriptEditor::GetErrorCount() const
 {
-    return static_cast<int32_t>(lbErrors->count());
+    return m_nErrors;
 }
 
 bool TdlgScriptEditor::IsSourceModified() const
@@ -225,6 +228,7 @@ bool TdlgScriptEditor::TextIsConditional() const
 bool TdlgScriptEditor::Compile()
 {
     lbErrors->clear();
+    m_nErrors = 1;
     // Resource names are lower case; the compiled file is named after the source.
     const CTavString l_sName = GetScriptName().LowerCase();
     if (!IsValidResRef(l_sName) || l_sName.IsEmpty()) {
@@ -253,11 +257,24 @@ bool TdlgScriptEditor::Compile()
     m_pCompiler->CleanUpAfterCompiles();
     m_pCompiler->SetSourceLoader(nullptr);
     if (l_nResult == 0) {
+        m_nErrors = 0;
+        QString l_sDone = TavToQString(FormatTlkString(kStrRefCompiled, l_sName));
+        lbErrors->addItem(l_sDone.isEmpty() ? QStringLiteral("%1.nss compiled.").arg(TavToQString(l_sName)) : l_sDone);
         return true;
     }
-    QString l_sError = l_nResult == -1 ? TavToQString(m_pCompiler->GetLastError())
-                                       : TavToQString(m_pCompiler->GetErrorReporter().GetErrorText(l_nResult, l_sName));
-    l_sError = l_sError.trimmed();
+    // The error's place as the compiler saw it: "<file>.nss(<line>, <column>): <message>".
+    const CScriptErrorReporter& r_reporter = m_pCompiler->GetErrorReporter();
+    QString l_sError;
+    if (l_nResult == -1) {
+        l_sError = TavToQString(m_pCompiler->GetLastError()).trimmed();
+        const int32_t l_nColumn = r_reporter.GetLastErrorColumn();
+        const qsizetype l_nPlace = l_sError.indexOf(QStringLiteral("): "));
+        if (l_nColumn > 0 && l_nPlace > 0) {
+            l_sError.insert(l_nPlace, QStringLiteral(", %1").arg(l_nColumn));
+        }
+    } else {
+        l_sError = TavToQString(r_reporter.GetErrorText(l_nResult, l_sName)).trimmed();
+    }
     lbErrors->addItem(l_sError.isEmpty() ? QStringLiteral("Error %1").arg(l_nResult) : l_sError);
     lbErrors->setCurrentRow(0);
     return false;
@@ -311,7 +328,7 @@ bool TdlgScriptEditor::Save()
 
 int TdlgScriptEditor::ShowModal()
 {
-    return exec();
+    return qdv::forms::RunModal(this);
 }
 
 bool TdlgScriptEditor::GoToErrorLine(int a_nRow)
@@ -320,14 +337,20 @@ bool TdlgScriptEditor::GoToErrorLine(int a_nRow)
     if (l_pItem == nullptr) {
         return false;
     }
-    static const QRegularExpression s_line(QStringLiteral("^[^(]*\\((\\d+)\\):"));
+    static const QRegularExpression s_line(QStringLiteral("^[^(]*\\((\\d+)(?:, (\\d+))?\\):"));
     const QRegularExpressionMatch l_match = s_line.match(l_pItem->text());
     const int l_nLine = l_match.hasMatch() ? l_match.captured(1).toInt() : 0;
     const QTextBlock l_block = meSource->document()->findBlockByNumber(l_nLine - 1);
     if (l_nLine < 1 || !l_block.isValid()) {
         return false;
     }
-    meSource->setTextCursor(QTextCursor(l_block));
+    QTextCursor l_cursor(l_block);
+    const int l_nColumn = l_match.captured(2).toInt();
+    if (l_nColumn > 1) {
+        // Past the line's end (a line the compiler counted differently) the cursor stops at it.
+        l_cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, std::min(l_nColumn - 1, l_block.length() - 1));
+    }
+    meSource->setTextCursor(l_cursor);
     meSource->centerCursor();
     meSource->setFocus();
     return true;

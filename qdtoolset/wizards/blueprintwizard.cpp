@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -96,6 +97,9 @@ TdlgBlueprintWizard::TdlgBlueprintWizard(QWidget* a_pOwner, uint8_t a_nInitialCa
 
 TdlgBlueprintWizard::~TdlgBlueprintWizard()
 {
+    // Emptying the tree moves its current node, whose handler reaches the derived wizard's step
+    // checks: that part of the wizard is gone by now, so the tree is silent while it empties.
+    const QSignalBlocker l_silent(tvPaletteSelector);
     m_loader.Clear();
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstring>
 
+#include "platform/prompter.h"
 #include "qdtoolset/dlgresopen.h"
 #include "qdtoolset/encountercreaturelist.h"
 #include "qdtoolset/frame.h"
@@ -652,7 +653,7 @@ void TdlgSoundWizard::bAddWavesClick()
     if (WaveFilter != 0) {
         l_chooser.SetInitialFilterIndex(WaveFilter + (l_bLooping ? 10 : 0));
     }
-    if (l_chooser.exec() == QDialog::Accepted) {
+    if (qdv::forms::RunModal(&l_chooser) == QDialog::Accepted) {
         QStringList l_names;
         l_chooser.GetSelectedResources(l_names);
         lbWaves->addItems(l_names);

@@ -1544,7 +1544,7 @@ void TdlgScriptWizard::bAction_ItemsClick()
 {
     TdlgResourceSelection l_selection(this);
     l_selection.SetResourceType(kItemBlueprintType, true);
-    if (l_selection.exec() != QDialog::Accepted) {
+    if (qdv::forms::RunModal(&l_selection) != QDialog::Accepted) {
         return;
     }
     CTavString l_sResRef;
@@ -1715,7 +1715,7 @@ void RunScriptWizard(QWidget* a_pOwner)
         return;
     }
     TdlgScriptWizard l_wizard(a_pOwner);
-    if (l_wizard.exec() == QDialog::Accepted && frmFrame != nullptr) {
+    if (qdv::forms::RunModal(&l_wizard) == QDialog::Accepted && frmFrame != nullptr) {
         frmFrame->SetModified(true);
     }
 }

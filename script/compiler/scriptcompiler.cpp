@@ -853,7 +853,7 @@ int32_t CScriptCompiler::ReportParseError(int32_t a_nCode)
                            SuggestName(m_sUnknownIdentifier, true).CStr());
             l_sMessage = l_sText;
         }
-        OutputError(a_nCode, CurrentFileName(), m_nLines, l_sMessage);
+        OutputError(a_nCode, CurrentFileName(), m_nLines, l_sMessage, m_nCharacterOnLine);
     }
     AbortFile();
     return SCRIPT_ERROR_ALREADY_REPORTED;
@@ -871,9 +871,9 @@ int32_t CScriptCompiler::ReportSpecificationError(int32_t a_nCode)
 }
 
 int32_t CScriptCompiler::OutputError(int32_t a_nCode, const CTavString& a_sFileName, int32_t a_nLine,
-                                     const CTavString& a_sMessage)
+                                     const CTavString& a_sMessage, int32_t a_nColumn)
 {
-    return m_cErrorReporter.OutputError(a_nCode, a_sFileName, a_nLine, a_sMessage);
+    return m_cErrorReporter.OutputError(a_nCode, a_sFileName, a_nLine, a_sMessage, a_nColumn);
 }
 
 int32_t CScriptCompiler::OutputIdentifierError(const CTavString& a_sName, int32_t a_nCode, int32_t /*a_nIncludeDepth*/)
@@ -888,8 +888,10 @@ int32_t CScriptCompiler::OutputWalkTreeError(int32_t a_nCode, const CScriptParse
 {
     const CTavString* l_psFile = &CurrentFileName();
     int32_t l_nLine = 0;
+    int32_t l_nColumn = 0;
     if (a_pNode != nullptr) {
         l_nLine = a_pNode->m_nLine;
+        l_nColumn = a_pNode->m_nChar;
         if (a_pNode->m_nFileReference >= 0 && a_pNode->m_nFileReference < m_nNumCompileFileNames) {
             l_psFile = &m_psCompileFileNames[a_pNode->m_nFileReference];
         }
@@ -901,7 +903,7 @@ int32_t CScriptCompiler::OutputWalkTreeError(int32_t a_nCode, const CScriptParse
     if (a_nCode == SCRIPT_ERROR_UNDEFINED_VARIABLE && !l_sDetail.IsEmpty()) {
         l_sMessage = l_sMessage + SuggestName(l_sDetail, false);
     }
-    OutputError(a_nCode, *l_psFile, l_nLine, l_sMessage);
+    OutputError(a_nCode, *l_psFile, l_nLine, l_sMessage, l_nColumn);
     return SCRIPT_ERROR_ALREADY_REPORTED;
 }
 

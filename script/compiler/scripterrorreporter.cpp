@@ -32,7 +32,7 @@ CTavString CScriptErrorReporter::GetErrorText(int32_t a_nCode, const CTavString&
 }
 
 int32_t CScriptErrorReporter::OutputError(int32_t a_nCode, const CTavString& a_sFileName, int32_t a_nLine,
-                                          const CTavString& a_sMessage)
+                                          const CTavString& a_sMessage, int32_t a_nColumn)
 {
     if (a_nCode == SCRIPT_ERROR_ALREADY_REPORTED) {
         return a_nCode;
@@ -51,6 +51,9 @@ int32_t CScriptErrorReporter::OutputError(int32_t a_nCode, const CTavString& a_s
         l_sLine.Format("%s.nss: %s\n", l_pName, a_sMessage.CStr());
     }
     m_sLastError = l_sLine;
+    m_sLastMessage = a_sMessage;
+    m_nLastLine = a_nLine;
+    m_nLastColumn = a_nLine >= 1 && a_nColumn >= 1 ? a_nColumn : 0;
     ++m_nErrorLines;
     if (g_pTavBase != nullptr && g_pTavBase->m_pDebug != nullptr) {
         g_pTavBase->m_pDebug->WriteToLogFile(l_sLine);

@@ -429,7 +429,11 @@ void CQDSCreature::HandleAttackedEvent(uint32_t a_oidCaller, CQDSAttackRecord* a
     const bool l_bIdle = (m_oidAttackTarget == QD_OBJECT_INVALID && m_oidAttemptedAttackTarget == QD_OBJECT_INVALID &&
                           m_oidAttemptedSpellTarget == QD_OBJECT_INVALID) ||
                          (m_pCombatRound == nullptr || m_pCombatRound->m_bRoundStarted == 0);
-    if (l_bIdle && m_nAnimation == 0) {
+    // The answer clears the queue: a creature that still has its player's orders queued (a walk
+    // that waits at a door while it opens, the talk at a walk's end) is not idle, however still it
+    // stands, and keeps them.
+    const bool l_bNothingQueued = GetActionQueue().GetHeadPos() == nullptr;
+    if (l_bIdle && l_bNothingQueued && m_nAnimation == 0) {
         AddAttackActions(a_oidCaller, 1, 1, 0);
     }
 }

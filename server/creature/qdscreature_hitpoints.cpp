@@ -266,20 +266,18 @@ void CQDSCreature::ClearStateNineEffects()
     const std::vector<CGameEffect*> l_states = EffectsWhere(*this, [](const CGameEffect* a_pEffect) {
         return a_pEffect->m_nType == kEffectState && a_pEffect->GetInteger(0) == 9;
     });
-    bool l_bHeld = false;
+    // The held ones are kept aside: a removed effect is freed, so the second pass must not look
+    // at the whole list again.
+    std::vector<CGameEffect*> l_held;
     for (CGameEffect* l_pEffect : l_states) {
         if (l_pEffect->GetInteger(1) == 1) {
-            l_bHeld = true;
+            l_held.push_back(l_pEffect);
         } else {
             RemoveEffect(l_pEffect);
         }
     }
-    if (l_bHeld) {
-        for (CGameEffect* l_pEffect : l_states) {
-            if (l_pEffect->GetInteger(1) == 1) {
-                l_pEffect->SetInteger(1, 0);
-            }
-        }
+    for (CGameEffect* l_pEffect : l_held) {
+        l_pEffect->SetInteger(1, 0);
     }
 }
 

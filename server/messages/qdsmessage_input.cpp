@@ -543,7 +543,11 @@ int CQDSMessage::HandleInputWalkMessage(CQDSPlayer* a_pPlayer, const CQDSInputWa
     const float l_fToX = a_order.m_fX - l_vPosition[0];
     const float l_fToY = a_order.m_fY - l_vPosition[1];
     const float l_fToZ = a_order.m_fZ - l_vPosition[2];
-    if (l_pCreature->m_bInCombat != 0 && l_fToX * l_fToX + l_fToY * l_fToY + l_fToZ * l_fToZ < kCombatStepSquared) {
+    // A click on an object (a door that leads on, a trigger) is a walk to it however near it is.
+    const uint32_t l_oidTarget = FindWorldObject(QD_INPUT_WALK, a_order.m_oidObject) != nullptr ? a_order.m_oidObject
+                                                                                  : QD_OBJECT_INVALID;
+    if (l_pCreature->m_bInCombat != 0 && l_oidTarget == QD_OBJECT_INVALID &&
+        l_fToX * l_fToX + l_fToY * l_fToY + l_fToZ * l_fToZ < kCombatStepSquared) {
         if (l_pCreature->m_pCombatRound != nullptr) {
             l_pCreature->m_pCombatRound->SetRoundPaused(1, l_pCreature->m_idSelf);
             l_pCreature->m_pCombatRound->SetPauseTimer(kCombatStepPauseMilliseconds, 0);
@@ -563,8 +567,6 @@ int CQDSMessage::HandleInputWalkMessage(CQDSPlayer* a_pPlayer, const CQDSInputWa
     l_pCreature->m_oidAttackTarget = QD_OBJECT_INVALID;
     LeaveCombatForOrder(l_pCreature);
     l_pCreature->ClearActionsForPlayerInput(kClearForMove);
-    const uint32_t l_oidTarget = FindWorldObject(QD_INPUT_WALK, a_order.m_oidObject) != nullptr ? a_order.m_oidObject
-                                                                                  : QD_OBJECT_INVALID;
     l_pCreature->AddMoveToPointAction(CQDSObject::kNewGroup, a_order.m_fX, a_order.m_fY, a_order.m_fZ,
                                       a_order.m_oidArea, l_oidTarget, a_order.m_bFirstFlag ? 1 : 0, 0.0f, 0.0f,
                                       a_order.m_nStartByte, a_order.m_nWalkByte, 0, 0,

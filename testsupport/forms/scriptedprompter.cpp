@@ -265,6 +265,9 @@ int ScriptedPrompter::RunDialog(QDialog* a_pDialog)
         l_record.sCaption = a_pDialog->windowTitle();
     }
     m_prompts.push_back(l_record);
+    if (m_bModalDialogs) {
+        return forms::RunModal(a_pDialog);
+    }
     const ScriptEntry* l_pEntry = Next(PromptKind::kDialog, l_record.sText);
     if (l_pEntry == nullptr || a_pDialog == nullptr || !l_pEntry->dialogStep) {
         return QDialog::Rejected;

@@ -1,4 +1,5 @@
 // lumview <model file> <picture.tga> [--size WxH] [--yaw DEGREES] [--pitch DEGREES] [--distance UNITS]
+//         [--anim NAME [--time SECONDS]]
 //
 // Renders one model through a camera offscreen (EGL surfaceless) into an uncompressed 32-bit TGA,
 // for a look at a model without the game. The model file is a text or a compiled model, read
@@ -6,7 +7,8 @@
 // time of the run, so its textures and supermodels are found beside it. The camera looks at the
 // middle of the model's box from the given heading (yaw, about the up axis) and height (pitch,
 // degrees down), far enough for the whole box to show unless a distance is given. One white lamp
-// above and behind the camera and a grey ambient light the model.
+// above and behind the camera and a grey ambient light the model. With --anim the model shows the
+// pose of that animation at the time given (0 unless given), so that two times show a motion.
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -48,6 +50,8 @@ struct Options {
     float m_fYaw = 30.0f;
     float m_fPitch = 25.0f;
     float m_fDistance = 0.0f;
+    std::string m_sAnimation;
+    float m_fTime = 0.0f;
 };
 
 int Usage(const char* a_pProblem)
@@ -57,7 +61,7 @@ int Usage(const char* a_pProblem)
     }
     std::fprintf(stderr,
                  "usage: lumview <model file> <picture.tga> [--size WxH] [--yaw DEGREES] [--pitch DEGREES] "
-                 "[--distance UNITS]\n");
+                 "[--distance UNITS] [--anim NAME [--time SECONDS]]\n");
     return 2;
 }
 
@@ -112,13 +116,21 @@ int ParseArguments(int argc, char** argv, Options& r_options)
                 return Usage(("--size wants WIDTHxHEIGHT of 1 to 8192 pixels, not \"" + std::string(l_pValue) + "\"")
                                  .c_str());
             }
-        } else if (l_sArgument == "--yaw" || l_sArgument == "--pitch" || l_sArgument == "--distance") {
+        } else if (l_sArgument == "--anim") {
+            r_options.m_sAnimation = l_pValue;
+        } else if (l_sArgument == "--yaw" || l_sArgument == "--pitch" || l_sArgument == "--distance" ||
+                   l_sArgument == "--time") {
             float l_fValue = 0.0f;
             if (!ReadNumber(l_pValue, l_fValue)) {
                 return Usage((l_sArgument + " wants a number, not \"" + l_pValue + "\"").c_str());
             }
             if (l_sArgument == "--yaw") {
                 r_options.m_fYaw = l_fValue;
+            } else if (l_sArgument == "--time") {
+                if (l_fValue < 0.0f) {
+                    return Usage("--time wants seconds from 0 on");
+                }
+                r_options.m_fTime = l_fValue;
             } else if (l_sArgument == "--pitch") {
                 if (l_fValue < -89.0f || l_fValue > 89.0f) {
                     return Usage("--pitch wants degrees from -89 to 89");
@@ -249,6 +261,17 @@ public:
         return true;
     }
 
+    // The pose of the animation at the time, held there; false when the model has no such animation.
+    bool Pose(const std::string& a_sAnimation, float a_fTime)
+    {
+        constexpr int kNoFadeIn = 0x2;
+        if (m_pObject->PlayAnimation(a_sAnimation.c_str(), 0.0f, kNoFadeIn, a_fTime) == 0) {
+            return false;
+        }
+        m_pObject->Update(0.0f);
+        return true;
+    }
+
     // The lamp: a model of one light node, read through the same loader from a file of its own.
     bool AddLamp(const Vector& a_vPosition, float a_fRadius)
     {
@@ -375,6 +398,11 @@ int main(int argc, char** argv)
     if (!l_viewer.Load(l_pFile)) {
         std::fprintf(stderr, "lumview: %s does not load as a model (neither a model text nor a compiled model)\n",
                      l_options.m_sModel.c_str());
+        return 1;
+    }
+    if (!l_options.m_sAnimation.empty() && !l_viewer.Pose(l_options.m_sAnimation, l_options.m_fTime)) {
+        std::fprintf(stderr, "lumview: %s has no animation %s\n", l_options.m_sModel.c_str(),
+                     l_options.m_sAnimation.c_str());
         return 1;
     }
     const std::vector<uint8_t> l_pixels = l_viewer.Render(l_options);

@@ -5,7 +5,8 @@
 // module "modules/demo.mod". Every reference is checked and every script compiled first; a fault
 // is printed as "<file>:<line>: <message>" and leaves no installation behind (an earlier one
 // stays as it was). "--compiler <program>" names the script compiler (default: the qdscriptc
-// built beside this program). "--portal <host:port>" makes the flagstones send whoever steps on them
+// built beside this program), "--viewer <program>" the model viewer that renders the portraits
+// and item icons (default: the lumview built with it). "--portal <host:port>" makes the flagstones send whoever steps on them
 // to that server; with "--portal-panel" the move shows the portal panel instead of asking straight
 // away.
 #include <iostream>
@@ -17,16 +18,22 @@
 #ifndef QDV_SCRIPT_COMPILER
 #define QDV_SCRIPT_COMPILER "qdscriptc"
 #endif
+#ifndef QDV_LUMVIEW
+#define QDV_LUMVIEW "lumview"
+#endif
 
 int main(int argc, char** argv)
 {
     qdv::demobuild::DemoBuildOptions l_options;
     l_options.compiler = QDV_SCRIPT_COMPILER;
+    l_options.viewer = QDV_LUMVIEW;
     std::vector<std::string> l_args;
     for (int i = 1; i < argc; ++i) {
         const std::string l_sArg = argv[i];
         if (l_sArg == "--compiler" && i + 1 < argc) {
             l_options.compiler = argv[++i];
+        } else if (l_sArg == "--viewer" && i + 1 < argc) {
+            l_options.viewer = argv[++i];
         } else if (l_sArg == "--module" && i + 1 < argc) {
             l_options.moduleName = argv[++i];
         } else if (l_sArg == "--portal" && i + 1 < argc) {
@@ -38,7 +45,7 @@ int main(int argc, char** argv)
         }
     }
     if (l_args.size() < 3) {
-        std::cerr << "usage: qddemobuild [--compiler <qdscriptc>] [--module <name>] [--portal <host:port> [--portal-panel]] "
+        std::cerr << "usage: qddemobuild [--compiler <qdscriptc>] [--viewer <lumview>] [--module <name>] [--portal <host:port> [--portal-panel]] "
                      "<installation folder> "
                      "<demo sources> <rules folder> [talk-table texts...]\n";
         return 2;

@@ -362,6 +362,8 @@ int Fetcher::FtpDownloadFile(const std::string& a_sSite, const std::string& a_sN
     int64_t l_nTotal = 0;
     int l_nShown = -1;
     inet::Request l_request;
+    l_request.nConnectTimeoutMs = m_settings.nConnectTimeoutMs;
+    l_request.nStallTimeoutMs = m_settings.nReadTimeoutMs;
     l_request.sUrl = "ftp://" + l_sHost + l_sRemote;
     l_request.bFtpPassive = a_bPassive;
     l_request.pStop = &m_updater.m_bStopRequest;
@@ -397,6 +399,8 @@ int Fetcher::FtpDownloadFile(const std::string& a_sSite, const std::string& a_sN
     bool l_bSuccess = false;
     if (l_result.outcome == inet::Outcome::kNoConnection) {
         l_sError = m_updater.Text(2084) + ": " + Latin(a_sSite);
+    } else if (l_result.outcome == inet::Outcome::kTimedOut) {
+        l_sError = Latin(a_sSite) + ": " + Latin(l_result.sError);
     } else if (l_result.outcome == inet::Outcome::kNotFound) {
         l_sError = m_updater.Text(2018) + ": " + Latin(a_sName);
     } else if (m_updater.m_bStopRequest) {
@@ -443,6 +447,8 @@ int Fetcher::HttpDownloadFile(const std::string& a_sSite, const std::string& a_s
     int64_t l_nTotal = 0;
     int l_nShown = -1;
     inet::Request l_request;
+    l_request.nConnectTimeoutMs = m_settings.nConnectTimeoutMs;
+    l_request.nStallTimeoutMs = m_settings.nReadTimeoutMs;
     l_request.sUrl = "http://" + l_sHost + l_sObject;
     l_request.sAgent = kSessionAgent;
     l_request.headers = {"Accept: text/*"};
@@ -495,6 +501,9 @@ int Fetcher::HttpDownloadFile(const std::string& a_sSite, const std::string& a_s
         l_sError = m_updater.Text(2018) + ": " + Latin(a_sName);
     } else if (l_nStatus != 0) {
         l_sError = QString::number(l_nStatus);
+    } else if (l_result.outcome == inet::Outcome::kTimedOut) {
+        // A server that took the request and fell silent: the player is told, not left waiting.
+        l_sError = Latin(l_sHost) + ": " + Latin(l_result.sError);
     } else if (!l_result.sError.empty()) {
         // No answer at all: worth another try, but the cause is told.
         Debug(Latin(l_result.sError.substr(0, 254)), true);
@@ -523,6 +532,8 @@ QString Fetcher::HttpGetFileContents(const std::string& a_sBase, const std::stri
     uint32_t l_nTotal = 0;
     uint32_t l_nShown = 0xFFFFFFFFu;
     inet::Request l_request;
+    l_request.nConnectTimeoutMs = m_settings.nConnectTimeoutMs;
+    l_request.nStallTimeoutMs = m_settings.nReadTimeoutMs;
     l_request.sUrl = "http://" + l_sHost + l_sObject;
     l_request.sAgent = kSessionAgent;
     l_request.headers = {"Accept: text/*"};

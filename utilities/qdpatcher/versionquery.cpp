@@ -97,6 +97,15 @@ ServerSettings ReadServerSettings(const std::string& a_sNativeFile)
         l_nPort >= 1 && l_nPort <= 65535) {
         l_settings.nVersionPort = static_cast<uint16_t>(l_nPort);
     }
+    const auto l_readSeconds = [&](const char* a_pKey, int& r_nTargetMs) {
+        int32_t l_nSeconds = 0;
+        if (ini::ReadValue(a_sNativeFile, "Server", a_pKey, l_sValue) && ini::ParseIniInteger(l_sValue, l_nSeconds) &&
+            l_nSeconds >= 1 && l_nSeconds <= 3600) {
+            r_nTargetMs = l_nSeconds * 1000;
+        }
+    };
+    l_readSeconds("ConnectTimeout", l_settings.nConnectTimeoutMs);
+    l_readSeconds("ReadTimeout", l_settings.nReadTimeoutMs);
     if (l_settings.sVersionHost.empty()) {
         l_settings.sVersionHost = HostOf(l_settings.sPatchBase);
     }

@@ -65,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   "click-on takes the button \"left\" or \"right\", not \"middle\""},
                       RefusedLine{"RightClickNamingAButton", "rclick 1 2 left", "takes nothing after its numbers"},
                       RefusedLine{"ClickTextWithoutWords", "click-text PNL_DIALOG", "needs a panel name and words"},
+                      RefusedLine{"WaitTextWordsWithAQuote", "wait-text pre_playmod Module:\"x", "needs a panel name and words"},
+                      RefusedLine{"WaitTextPanelWithAColon", "wait-text pre:playmod Module", "needs a panel name and words"},
                       RefusedLine{"DragItemWithoutGrid", "drag-item Green_Gem", "needs an item and a grid"},
                       RefusedLine{"WaitNearWithoutDistance", "wait-near Old_Tam", "wait-near needs 1 numbers"},
                       RefusedLine{"WaitNearNoDistance", "wait-near Old_Tam 0", "a distance above 0"},
@@ -172,9 +174,15 @@ TEST(AutoplayFile, GoldAndQuestWaitsReadTheirAmountAndWords)
     ASSERT_TRUE(CQDClientAutoplay::ParseLine("wait-gold 125", l_command, l_sError)) << l_sError;
     EXPECT_EQ(l_command.m_eKind, CQDClientAutoplayCommand::kWaitGold);
     EXPECT_EQ(l_command.m_afValues[0], 125.0f);
+    ASSERT_TRUE(CQDClientAutoplay::ParseLine("wait-gold-below 100", l_command, l_sError)) << l_sError;
+    EXPECT_EQ(l_command.m_eKind, CQDClientAutoplayCommand::kWaitGoldBelow);
+    EXPECT_EQ(l_command.m_afValues[0], 100.0f);
     ASSERT_TRUE(CQDClientAutoplay::ParseLine("wait-quest A_Friend_in", l_command, l_sError)) << l_sError;
     EXPECT_EQ(l_command.m_eKind, CQDClientAutoplayCommand::kWaitQuest);
     EXPECT_EQ(l_command.m_sName, "A_Friend_in");
+    // A caption's words may hold the punctuation the caption shows.
+    ASSERT_TRUE(CQDClientAutoplay::ParseLine("wait-text pre_playmod Players:_1_/_6", l_command, l_sError)) << l_sError;
+    EXPECT_EQ(l_command.m_sTag, "Players:_1_/_6");
 }
 
 // The buttons of the clicks that find their place on the screen: the right one where the line says.

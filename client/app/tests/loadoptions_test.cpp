@@ -85,6 +85,8 @@ TEST_F(LoadOptionsTest, EmptyInstallationGetsEveryWrittenDefault)
     EXPECT_EQ(Options().m_nShadowCastingLights, 3);
     EXPECT_EQ(Options().m_bHighVisualEffects, 1);
     EXPECT_EQ(Options().m_bFastGrass, 1);
+    // The violence level runs from 0 to 2 and starts at the highest.
+    EXPECT_EQ(Options().m_nViolenceLevel, 2);
     EXPECT_EQ(std::string(Options().m_sTalkColor.CStr()), Token(240, 240, 240));
     EXPECT_EQ(std::string(Options().m_sDMColor.CStr()), Token(16, 223, 255));
     EXPECT_EQ(Options().m_afHostileTrapColor[0], 1.0f);

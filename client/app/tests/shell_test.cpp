@@ -22,6 +22,7 @@
 #include "clientpanels/panelloadgame.h"
 #include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdccreature.h"
+#include "lumarin/safepointer.h"
 #include "net/networklayer.h"
 #include "sound/tavsoundsource.h"
 #include "serverapp/qdappmanager.h"
@@ -238,6 +239,20 @@ TEST_F(ShellTest, TheReturnRunsOnceAtATimeAndAClientStartedForOneServerQuits)
     EXPECT_EQ(App().GetModule(), nullptr) << "the game was cleared";
     EXPECT_EQ(Internal().m_nPlayerCreatureId, CQDClientAppInternal::kInvalidObjectId);
     EXPECT_NE(App().GetGameObjectArray(), nullptr) << "an empty object array for the next game";
+}
+
+// The game's question on top goes with the game: the return cancels the top panels as the
+// disconnect or the player's leave changes the game's state.
+TEST_F(ShellTest, TheReturnCancelsTheGamesPanelsOnTop)
+{
+    // The message deletes itself when it is cancelled.
+    auto* l_pQuestion = new CPanelOk(68543u);
+    l_pQuestion->OpenOnTop();
+    ASSERT_TRUE(l_pQuestion->IsOpen());
+    SafePointer<CGuiObjectLife> l_alive(&l_pQuestion->m_life);
+    App().ReturnToMainMenu();
+    EXPECT_EQ(l_alive.Get(), nullptr) << "the question was not cancelled";
+    EXPECT_NE(Internal().m_pMainMenu, nullptr);
 }
 
 // A client started for one server ends with the status of why its game ended, after logging the

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "clientfrontend/qdfrontend.h"
+#include "clientprotocol/qdcmessage.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdcmodule.h"
 #include "newgamefixture.h"
@@ -71,6 +72,42 @@ TEST_F(LoadGameDemoTest, ASaveLoadedFromTheMainMenuIsEnteredInItsArea)
     EXPECT_EQ(App().GetLoadScreen(), nullptr) << "the load screen ended";
     EXPECT_EQ(Driver().FindPanel("PRE_MAIN"), nullptr);
     EXPECT_NE(ClientLog().find("entered demo_yard with character saved"), std::string::npos) << ClientLog();
+}
+
+// The return to the main menu run outside a frame (a message box's answer, a lost connection's
+// handling) leaves nothing behind that keeps the next load from reaching the server.
+TEST_F(LoadGameDemoTest, ALoadAfterAReturnOutsideAFrameIsEnteredInItsArea)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAndSave());
+    App().ReturnToMainMenu();
+    ASSERT_TRUE(Driver().RunUntil([&] { return Driver().FindPanel("PRE_MAIN") != nullptr; }, 2.0));
+    ASSERT_EQ(FrontEnd().GetJoinState(), CQDFrontEnd::kNoGame);
+    ASSERT_TRUE(Driver().Press("PRE_MAIN", "LoadButton"));
+    ASSERT_TRUE(IsTopPanel("pre_loadgame"));
+    ASSERT_TRUE(Driver().Press("PRE_LOADGAME", "OkButton"));
+    ASSERT_TRUE(Driver().RunUntil([&] { return Playing(); }, 30.0))
+        << "the join stopped in state " << FrontEnd().GetJoinState() << "\n"
+        << ClientLog();
+    ASSERT_NE(App().GetModule(), nullptr);
+    ASSERT_NE(App().GetModule()->GetCurrentArea(), nullptr);
+    EXPECT_EQ(App().GetModule()->GetCurrentArea()->m_cResRef, CResRef("demo_yard"));
+}
+
+// The options menu's load during play: the server loads the save into the running game, and the
+// front end follows it into the area with the save's character, not the one the game began with.
+TEST_F(LoadGameDemoTest, ASaveLoadedDuringPlayIsEnteredWithTheSavesCharacter)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAndSave());
+    ASSERT_NE(FrontEnd().GetChosenCharacter(), CResRef("saved")) << "the game began with a chosen character";
+    const size_t l_nLogBefore = ClientLog().size();
+    ASSERT_NE(App().GetClientMessage(), nullptr);
+    ASSERT_NE(App().GetClientMessage()->SendLoadGameRequest(2, CTavString("Kept"), CTavString("QDV Demo"), 0), 0);
+    ASSERT_TRUE(Driver().RunUntil([&] { return FrontEnd().GetJoinState() == CQDFrontEnd::kEntering; }, 20.0))
+        << ClientLog();
+    ASSERT_TRUE(Driver().RunUntil([&] { return Playing(); }, 30.0)) << ClientLog();
+    EXPECT_EQ(FrontEnd().GetChosenCharacter(), CResRef("saved"));
+    EXPECT_NE(ClientLog().find("entered demo_yard with character saved", l_nLogBefore), std::string::npos)
+        << ClientLog().substr(l_nLogBefore);
 }
 
 }  // namespace

@@ -70,12 +70,15 @@ TEST_F(PlayModulePanelTest, FileRowsShowTheFullNameWithTheSuffixAndAnUnreadableF
     StartWithRecorder();
     CPanelPlayModule& r_panel = OpenPanel();
     EXPECT_EQ(FirstLines(r_panel), (std::vector<std::string>{"Ann Tester (2)", "bob Tester", "broken", "Cid Tester"}));
-    EXPECT_STREQ(Row(r_panel, 0)->m_sSecondLine.CStr(), "(Fighter)Local Character");
+    EXPECT_STREQ(Row(r_panel, 0)->m_sSecondLine.CStr(), "(Fighter) Local Character");
     EXPECT_STREQ(Row(r_panel, 2)->m_sSecondLine.CStr(), "Local Character");
     EXPECT_TRUE(Row(r_panel, 2)->m_cPortrait.IsEmpty()) << "no portrait for a file that does not read";
     EXPECT_EQ(r_panel.m_characterList.GetSelection(), 0) << "the first row is selected";
     ASSERT_NE(r_panel.GetSheet(), nullptr);
     EXPECT_STREQ(r_panel.GetSheet()->m_cShownFile.GetResRefStr().CStr(), "hero2");
+    // The file's character stands whole at its hit points before the game.
+    ASSERT_NE(r_panel.GetSheet()->GetCharacterPage(), nullptr);
+    EXPECT_STREQ(r_panel.GetSheet()->GetCharacterPage()->GetLabelText(CPanelSheetCharacter::kHitPoints).CStr(), "20/20");
 }
 
 struct KindCase {
@@ -120,11 +123,11 @@ TEST_P(PlayModuleKinds, GiveTheirKindTextOrNoRow)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PlayModuleKinds,
-    ::testing::Values(KindCase{"ServerVault", 1, 0, "(Fighter)Server Vault Character"},
-                      KindCase{"ServerOther", 4, 0, "(Fighter)Server Character"},
-                      KindCase{"ServerThird", 5, 0, "(Fighter)Server Vault Character"},
+    ::testing::Values(KindCase{"ServerVault", 1, 0, "(Fighter) Server Vault Character"},
+                      KindCase{"ServerOther", 4, 0, "(Fighter) Server Character"},
+                      KindCase{"ServerThird", 5, 0, "(Fighter) Server Vault Character"},
                       KindCase{"UnknownKind", 3, 0, ""}, KindCase{"DMVaultOnAPlayerLogin", 2, 0, ""},
-                      KindCase{"DMVaultOnAGameMasterLogin", 2, 1, "(Fighter)Game Master Character"}),
+                      KindCase{"DMVaultOnAGameMasterLogin", 2, 1, "(Fighter) Game Master Character"}),
     [](const ::testing::TestParamInfo<KindCase>& a_info) { return a_info.param.m_pName; });
 
 TEST_F(PlayModulePanelTest, NamesEqualButForCaseSortTogetherWithTheNewOneFirst)
@@ -464,14 +467,14 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ServerDetails,
     ::testing::Values(
         DetailsCase{"ASampleRecord", true, 1, 0, 1,
-                    "Module:: Demo\nPlayers: 2 / 6\nCharacter levels:: 1 - 5\nAddress:: 127.0.0.1:5121\n"
+                    "Module: Demo\nPlayers: 2 / 6\nCharacter levels: 1 - 5\nAddress: 127.0.0.1:5121\n"
                     "Player versus Player: Party\nServer: Multiplayer\n"},
         DetailsCase{"NoRecordOnlyTheGameSetting", false, 1, 0, 2, "Server: Running\n"},
         DetailsCase{"AnUnknownPvpValueShowsItsLabelOnly", true, 3, 0, 0,
-                    "Module:: Demo\nPlayers: 2 / 6\nCharacter levels:: 1 - 5\nAddress:: 127.0.0.1:5121\n"
+                    "Module: Demo\nPlayers: 2 / 6\nCharacter levels: 1 - 5\nAddress: 127.0.0.1:5121\n"
                     "Player versus Player: \nServer: Waiting for a module\n"},
         DetailsCase{"HostingAddsItsLine", true, 0, 1, 7,
-                    "Module:: Demo\nPlayers: 2 / 6\nCharacter levels:: 1 - 5\nAddress:: 127.0.0.1:5121\n"
+                    "Module: Demo\nPlayers: 2 / 6\nCharacter levels: 1 - 5\nAddress: 127.0.0.1:5121\n"
                     "You are hosting this game.\nPlayer versus Player: None\nServer: \n"}),
     [](const ::testing::TestParamInfo<DetailsCase>& a_info) { return a_info.param.m_pName; });
 

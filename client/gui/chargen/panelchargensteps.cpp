@@ -478,7 +478,9 @@ int CPanelCharGenClass::OnClassSelected(int32_t a_nIndex)
     CQDCCreatureStatsFull* l_pStats = GetStats();
     if (l_pStats != nullptr && l_pClass != nullptr) {
         const uint8_t l_nSlot = l_pStats->GetClassIndexById(r_entry.m_nClass);
-        if (l_nSlot != 255 && l_pStats->GetClassLevel(l_nSlot) >= l_pClass->m_nMaxLevel &&
+        // A maximum level of 0 is a class without one (the base classes): only a class that has
+        // one can be at its highest level.
+        if (l_nSlot != 255 && l_pClass->m_nMaxLevel > 0 && l_pStats->GetClassLevel(l_nSlot) >= l_pClass->m_nMaxLevel &&
             l_pStats->GetTotalLevel() < 20) {
             l_sText = l_sText + CTavString(panelchargensteps_cpp::Text(84196));
             l_sText = l_sText + CTavString("\n");

@@ -90,6 +90,7 @@ CQDGuiInGame::CQDGuiInGame()
 
 CQDGuiInGame::~CQDGuiInGame()
 {
+    m_bTearingDownForGood = true;
     Teardown();
     // What a HUD that was never built may hold all the same.
     delete m_pDMChooser;
@@ -159,6 +160,7 @@ int CQDGuiInGame::Build()
     m_pRightChat->m_pPrompt = m_pChatPrompt.get();
     m_pMainChat->m_pPartner = m_pRightChat.get();
     m_pRightChat->m_pPartner = m_pMainChat.get();
+    ShowPendingChat();
 
     // 4. The quick bar.
     if (m_pQuickBar == nullptr) {
@@ -317,6 +319,12 @@ void CQDGuiInGame::Teardown()
         UndockPanel(l_pQuickBar);
         delete l_pQuickBar;
         m_pQuickBar = nullptr;
+    }
+    // Fresh ones stand ready, as at the start: the server's quick bar and party messages for the
+    // next game come before its HUD is built (the quick bar of a player who is in no area yet).
+    if (!m_bTearingDownForGood) {
+        m_pPartyBar.reset(new (std::nothrow) CPanelPartyBar());
+        m_pQuickBar = new (std::nothrow) CPanelQuickBar();
     }
     DestroyMember(m_pActionQueue);
     DestroyMember(m_pEffectIcons);

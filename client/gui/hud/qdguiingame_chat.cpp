@@ -24,8 +24,14 @@ void CQDGuiInGame::AddChatMessage(const CTavString& a_sText, uint32_t a_nKind, i
                                   int32_t a_bAttachment, const CResRef& a_cResRef)
 {
     if (m_pMainChat == nullptr || m_ppChatLines == nullptr || m_nChatCapacity <= kChatSpareLines) {
+        // Kept for the windows to come, as many as the history would hold.
+        constexpr size_t kMostPending = 64;
+        if (m_pMainChat == nullptr && m_aPendingChat.size() < kMostPending) {
+            m_aPendingChat.push_back({a_sText, a_nKind, a_nValue, a_bAttachment, a_cResRef});
+        }
         return;
     }
+    ShowPendingChat();
     // 1. A full history frees its spare lines; windows as full drop their oldest as well.
     if (m_nChatCount >= m_nChatCapacity) {
         for (CPanelChat* l_pWindow : {m_pMainChat.get(), m_pRightChat.get()}) {
@@ -78,6 +84,19 @@ void CQDGuiInGame::AddChatMessage(const CTavString& a_sText, uint32_t a_nKind, i
     l_pLog->GetTimeStamp(l_sStamp);
     l_pLog->WriteToLogFile(ChatLogLine(l_sStamp, l_sText));
     l_pLog->FlushLogFile();
+}
+
+void CQDGuiInGame::ShowPendingChat()
+{
+    if (m_aPendingChat.empty() || m_pMainChat == nullptr || m_ppChatLines == nullptr ||
+        m_nChatCapacity <= kChatSpareLines) {
+        return;
+    }
+    std::vector<CPendingChatLine> l_pending;
+    l_pending.swap(m_aPendingChat);
+    for (const CPendingChatLine& r_line : l_pending) {
+        AddChatMessage(r_line.m_sText, r_line.m_nKind, r_line.m_nValue, r_line.m_bAttachment, r_line.m_cResRef);
+    }
 }
 
 CTavString CQDGuiInGame::ChatLogLine(const CTavString& a_sStamp, const CTavString& a_sText)

@@ -285,6 +285,8 @@ void CPanelChat::LoadFormModels()
     m_edit.ShowScrollBar(false);
     m_edit.LoadModel(m_sEditTag.CStr());
     m_edit.AttachToNode(this, "EditBox");
+    // The log's own colour, entry 0, white: a line wrapped into a continuation line draws in it.
+    m_edit.m_text.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     if (m_edit.m_scrollBar.GetModel() == nullptr) {
         m_edit.BindScrollBar(pcc::kScrollBarModel, pcc::kScrollUpModel, pcc::kScrollDownModel);
     } else {

@@ -34,6 +34,9 @@ void StyleRowLabel(CGuiLabel& r_label, CGuiObject* a_pRow, const char* a_pModel,
     r_label.AttachToParent(a_pRow, a_pNode);
 }
 
+// "Empty Slot".
+constexpr uint32_t kEmptySlotText = 1389;
+
 }  // namespace panelsavedgames_cpp
 
 // ---- CGuiSaveButton ----
@@ -43,7 +46,11 @@ CGuiSaveButton::CGuiSaveButton(const CTavString& a_sSaveName, const CTavString& 
 {
     using namespace panelsavedgames_cpp;
     LoadModel(kRowModel);
-    StyleRowLabel(m_saveNameLabel, this, kRowLabelModel, "SaveName", 0.0f, m_sSaveName);
+    // The new-save row keeps its marker name; the player reads the words for an empty slot.
+    const CTavString l_sShown = m_sSaveName == CSavedGameList::kPlaceholderName && g_pTlkTable != nullptr
+                                    ? g_pTlkTable->FetchText(kEmptySlotText)
+                                    : m_sSaveName;
+    StyleRowLabel(m_saveNameLabel, this, kRowLabelModel, "SaveName", 0.0f, l_sShown.IsEmpty() ? m_sSaveName : l_sShown);
     StyleRowLabel(m_moduleLabel, this, kRowLabelModel, "ModName", 0.0f, m_sModule);
     StyleRowLabel(m_timeLabel, this, kRowTimeModel, "TimeStamp", 0.5f, m_sTime);
 }

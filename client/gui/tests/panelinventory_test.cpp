@@ -54,4 +54,12 @@ TEST(CPanelInventory, HasOneBoxForEachOfTheFourteenSlotBits)
     EXPECT_EQ(l_panel.GetEquipmentBox(0x100)->GetItem(), kOther);
 }
 
+// The panel's own notices (shown again after the options menu hid the HUD) reach its own
+// handler: the panel is on its own notice list from the start.
+TEST(CPanelInventory, HearsItsOwnNotices)
+{
+    CPanelInventory l_panel(nullptr, 1);
+    EXPECT_NE(l_panel.m_notices.Contains(&l_panel), 0);
+}
+
 }  // namespace panelinventory_test

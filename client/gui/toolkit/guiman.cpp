@@ -453,6 +453,12 @@ void CGuiMan::CancelTopPanels()
             i = m_topPanels.num - 1;
             continue;
         }
+        // A panel whose close is under way (its completion callback ended the game) is not
+        // cancelled again: its close finishes it.
+        if ((m_topPanels[i]->m_nOpenState & CPanel::kOpen) == 0) {
+            --i;
+            continue;
+        }
         const int32_t l_nBefore = m_topPanels.num;
         m_topPanels[i]->OnEscape();
         if (m_topPanels.num != l_nBefore) {

@@ -106,6 +106,10 @@ void CGuiTabGroup::RemoveChainedAt(int32_t a_nIndex)
     l_pBox->DislodgeModel();
     if (m_nSelected == a_nIndex) {
         m_nSelected = -1;
+    } else if (m_nSelected > a_nIndex) {
+        // The selection stays on its member, which moved down a place: a list that loses rows
+        // above the chosen one (the feats that needed a removed feat) keeps the row the player chose.
+        --m_nSelected;
     }
 }
 

@@ -163,10 +163,12 @@ protected:
     ~ChatTest() override
     {
         CQDClientAppInternal& r_in = *GetQDClientApp()->GetInternal();
+        // The objects go first: a placeable takes its light out of the module's current area.
+        delete r_in.m_pGameObjects;
+        r_in.m_pGameObjects = nullptr;
         delete r_in.m_pOptions;
         delete r_in.m_pGuiInGame;
         delete r_in.m_pModule;
-        delete r_in.m_pGameObjects;
         r_in.m_pOptions = nullptr;
         r_in.m_pGuiInGame = nullptr;
         r_in.m_pModule = nullptr;

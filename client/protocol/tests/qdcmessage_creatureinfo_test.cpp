@@ -225,6 +225,9 @@ TEST_F(WrittenCharacterTest, TheFirstRecordReadsWholeIntoEverySection)
     const CQDCCreature& r_creature = *m_pCreature;
     const CQDCCreatureStats& r_stats = *m_pCreature->m_pStats;
     EXPECT_EQ(r_creature.m_nGold, static_cast<uint32_t>(V::kGold));
+    // The open panel's gold text shows the new amount at once.
+    EXPECT_NE(std::string(l_pInventory->m_sGoldLabel.CStr()).find(std::to_string(V::kGold)), std::string::npos)
+        << l_pInventory->m_sGoldLabel.CStr();
     EXPECT_EQ(r_creature.m_nCarriedWeight, V::kWeight);
     // State word: stealth turns invisible, the combat mode its flag, the commandable flag bit 11.
     EXPECT_EQ(r_creature.m_bInvisible, 1);

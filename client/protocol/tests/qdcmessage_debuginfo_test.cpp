@@ -58,14 +58,14 @@ std::string F(const std::string& a_sLabel, const std::string& a_sValue) { return
 // The talk table of the rules names the dumps show, at the references the rules data set uses.
 std::string DumpTalkTable()
 {
-    std::vector<std::string> l_texts(9003);
+    std::vector<std::string> l_texts(60098);
     l_texts[336] = "Sorcerer";
     l_texts[340] = "Wizard";
     l_texts[412] = "Human";
-    l_texts[500] = "Acid Splash";
+    l_texts[60097] = "Acid Splash";
     l_texts[501] = "Bless";
     l_texts[502] = "Magic Missile";
-    l_texts[600] = "Longsword";
+    l_texts[60081] = "Longsword";
     l_texts[9000] = "Keen";
     l_texts[9001] = "Light";
     l_texts[9002] = "Haste";

@@ -43,7 +43,7 @@ TEST_F(RulesLoadTest, FeatCellsFollowTheirReadModesAndSpecialRules)
 {
     const CQDFeat& r_alertness = Feat(0);
     EXPECT_EQ(r_alertness.GetNameText(), "Alertness");
-    EXPECT_EQ(r_alertness.GetDescriptionText(), "No description.");
+    EXPECT_EQ(r_alertness.GetDescriptionText(), "Alertness: the character notices more and hides from fewer.");
     EXPECT_EQ(r_alertness.m_cIcon, CResRef("qdf_alertness"));
     EXPECT_EQ(r_alertness.m_nMasterFeat, 255);  // "****"
     EXPECT_EQ(r_alertness.m_nRequiredFeats[0], 0xFFFF);

@@ -35,7 +35,7 @@ TEST_F(SpellTest, LookupsAnswerIdsZeroToCountMinusOne)
     EXPECT_EQ(r_spells.GetSpell(30), nullptr);
     EXPECT_EQ(Spell(11).m_sLabel, "EdgeHowl");
     EXPECT_EQ(Spell(6).GetNameText(), "Fireball");
-    EXPECT_EQ(Spell(6).m_nDescription, 1);
+    EXPECT_EQ(Spell(6).m_nDescription, 60136);
     EXPECT_EQ(Spell(0).m_cIcon, CResRef("qdsp_acidsplash"));
 }
 

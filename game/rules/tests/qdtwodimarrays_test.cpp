@@ -36,13 +36,14 @@ TEST_F(TwoDimArraysTest, TheDataSetLoadsEveryNamedTableAndTheCostTables)
     }
     EXPECT_EQ(l_set.m_pRanges->m_nNumRows, 14);
 
-    ASSERT_EQ(l_set.m_nNumIPRPCostTables, 4);
+    ASSERT_EQ(l_set.m_nNumIPRPCostTables, 26);
     // Row 0 of the cost table list is never handed out.
     EXPECT_EQ(l_set.GetIPRPCostTable(0), nullptr);
     ASSERT_NE(l_set.GetIPRPCostTable(1), nullptr);
     EXPECT_EQ(l_set.GetIPRPCostTable(1)->m_cResRef, CResRef("iprp_bonuscost"));
-    EXPECT_EQ(l_set.GetIPRPCostTable(3)->m_cResRef, CResRef("iprp_damagecost"));
-    EXPECT_EQ(l_set.GetIPRPCostTable(4), nullptr);
+    EXPECT_EQ(l_set.GetIPRPCostTable(4)->m_cResRef, CResRef("iprp_damagecost"));
+    EXPECT_EQ(l_set.GetIPRPCostTable(25)->m_cResRef, CResRef("iprp_spellimm"));
+    EXPECT_EQ(l_set.GetIPRPCostTable(26), nullptr);
     EXPECT_EQ(l_set.GetIPRPCostTable(255), nullptr);
 }
 
@@ -101,11 +102,11 @@ TEST_F(TwoDimArraysTest, AMissingCostTableLeavesItsSlotEmptyAndTheLaterSlotsNull
     InstallRules({"qd_cost_charges", "EpicSaves"});
     CQDTwoDimArrays l_set;
     EXPECT_EQ(l_set.Load(), 1);  // the cost tables and the epic columns do not decide the answer
-    ASSERT_EQ(l_set.m_nNumIPRPCostTables, 4);
-    EXPECT_NE(l_set.GetIPRPCostTable(1), nullptr);
-    ASSERT_NE(l_set.GetIPRPCostTable(2), nullptr);
-    EXPECT_EQ(l_set.GetIPRPCostTable(2)->m_nNumRows, 0);
-    EXPECT_EQ(l_set.GetIPRPCostTable(3), nullptr);
+    ASSERT_EQ(l_set.m_nNumIPRPCostTables, 26);
+    EXPECT_NE(l_set.GetIPRPCostTable(2), nullptr);
+    ASSERT_NE(l_set.GetIPRPCostTable(3), nullptr);
+    EXPECT_EQ(l_set.GetIPRPCostTable(3)->m_nNumRows, 0);
+    EXPECT_EQ(l_set.GetIPRPCostTable(4), nullptr);
     EXPECT_EQ(l_set.GetEpicFortSave(1), 0);
     EXPECT_EQ(l_set.GetEpicBaseAttack(1), 1);
 }

@@ -8,6 +8,7 @@
 #include "lumarin/glbackends.h"
 #include "lumarin/glcaps.h"
 #include "lumarin/lumerrorlog.h"
+#include "lumarin/lumfont.h"
 #include "lumarin/lumhost.h"
 #include "lumarin/vendorshaders.h"
 #include "lumarin/rendermode.h"
@@ -220,6 +221,9 @@ CLumInternalGL::~CLumInternalGL()
     DeleteTraces(nullptr);
     ClearPostedStrings();
     ReleaseDebugFont();
+    // The fonts' glyph textures belong to the context that goes: a text object that outlives it
+    // finds its font gone from the list and lets go of it without touching it.
+    DeleteAllFonts();
     DestroyContext(1);
 }
 

@@ -618,6 +618,16 @@ float StringGob::FirstLineTop() const
 
 bool StringGob::GetDrawnBox(Vector& r_vMin, Vector& r_vMax) const
 {
+    return DrawnBoxOfLines(-1, r_vMin, r_vMax);
+}
+
+bool StringGob::GetDrawnLineBox(int32_t a_nLine, Vector& r_vMin, Vector& r_vMax) const
+{
+    return a_nLine >= 0 && DrawnBoxOfLines(a_nLine, r_vMin, r_vMax);
+}
+
+bool StringGob::DrawnBoxOfLines(int32_t a_nOnly, Vector& r_vMin, Vector& r_vMax) const
+{
     const CLumFontInfo* l_pInfo = m_pFont != nullptr ? m_pFont->GetFontInfo() : nullptr;
     // The same walk as render's: the first line's top, then each line's shift and height.
     float l_fY = FirstLineTop() + m_fScrollOffset + 0.001f - (l_pInfo != nullptr ? l_pInfo->spacingB : 0.0f);
@@ -629,7 +639,7 @@ bool StringGob::GetDrawnBox(Vector& r_vMin, Vector& r_vMax) const
         const Vector l_aCorners[2] = {Vector{l_fLeft, l_fY, 0.0f},
                                       Vector{l_fLeft + r_line.width, l_fY - r_line.height, 0.0f}};
         l_fY -= r_line.height;
-        if (r_line.width <= 0.0f || r_line.height <= 0.0f) {
+        if (r_line.width <= 0.0f || r_line.height <= 0.0f || (a_nOnly >= 0 && i != a_nOnly)) {
             continue;
         }
         for (const Vector& r_corner : l_aCorners) {
@@ -680,6 +690,16 @@ void StringGob::Render(int a_nFlags)
     }
     const bool l_bLighting = l_gl.glIsEnabled(GL_LIGHTING) != GL_FALSE;
     l_gl.glDisable(GL_LIGHTING);
+    // The see-through texels round each glyph neither colour nor hide what is drawn after the
+    // text: without the test they would keep a panel's back, drawn later behind the text, from the
+    // glyph's box, and the view behind the panel would show through there.
+    const bool l_bAlphaTest = l_gl.glIsEnabled(GL_ALPHA_TEST) != GL_FALSE;
+    GLint l_nAlphaFunc = GL_ALWAYS;
+    GLfloat l_fAlphaRef = 0.0f;
+    l_gl.glGetIntegerv(GL_ALPHA_TEST_FUNC, &l_nAlphaFunc);
+    l_gl.glGetFloatv(GL_ALPHA_TEST_REF, &l_fAlphaRef);
+    l_gl.glEnable(GL_ALPHA_TEST);
+    l_gl.glAlphaFunc(GL_GREATER, 0.0f);
     SetCurrentTextColor(m_colors[0]);
 
     l_gl.glTranslatef(0.0f, FirstLineTop() + m_fScrollOffset + 0.001f, 0.0f);
@@ -733,6 +753,10 @@ void StringGob::Render(int a_nFlags)
     }
     if (l_bLighting) {
         l_gl.glEnable(GL_LIGHTING);
+    }
+    l_gl.glAlphaFunc(static_cast<GLenum>(l_nAlphaFunc), l_fAlphaRef);
+    if (!l_bAlphaTest) {
+        l_gl.glDisable(GL_ALPHA_TEST);
     }
     l_gl.glPopMatrix();
     if (a_nFlags != 0) {

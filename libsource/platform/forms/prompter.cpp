@@ -1,6 +1,7 @@
 // The default prompter over QMessageBox and QFileDialog.
 #include "platform/prompter.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QColorDialog>
 #include <QDialog>
@@ -8,7 +9,9 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QWidget>
 
 #include <vector>
 
@@ -80,7 +83,7 @@ FileAnswer PrompterRunFileDialog(QWidget* a_pOwner, const FileRequest& a_request
         l_dialog.selectFile(a_request.sFileName);
     }
     FileAnswer l_answer;
-    if (l_dialog.exec() == QDialog::Accepted) {
+    if (RunModal(&l_dialog) == QDialog::Accepted) {
         l_answer.paths = l_dialog.selectedFiles();
         l_answer.nFilterIndex = PrompterFilterIndex(a_request.filters, l_dialog.selectedNameFilter());
     }
@@ -109,7 +112,7 @@ Answer CPrompter::Show(QWidget* a_pOwner, const QString& a_sText, const QString&
     }
     QMessageBox l_box(PrompterIconOf(a_icon), a_sCaption, a_sText, l_buttons, a_pOwner);
     l_box.setDefaultButton(PrompterButtonOf(a_default));
-    switch (l_box.exec()) {
+    switch (RunModal(&l_box)) {
     case QMessageBox::Ok:
         return Answer::kOk;
     case QMessageBox::Yes:
@@ -137,7 +140,7 @@ int CPrompter::Choose(QWidget* a_pOwner, const QString& a_sText, const QString& 
     if (a_nEscape >= 0 && a_nEscape < static_cast<int>(l_pushButtons.size())) {
         l_box.setEscapeButton(l_pushButtons[static_cast<size_t>(a_nEscape)]);
     }
-    l_box.exec();
+    RunModal(&l_box);
     for (size_t i = 0; i < l_pushButtons.size(); ++i) {
         if (l_box.clickedButton() == l_pushButtons[i]) {
             return static_cast<int>(i);
@@ -158,32 +161,81 @@ FileAnswer CPrompter::SaveFile(QWidget* a_pOwner, const FileRequest& a_request)
 
 QString CPrompter::ChooseFolder(QWidget* a_pOwner, const QString& a_sCaption, const QString& a_sFolder)
 {
-    return QFileDialog::getExistingDirectory(a_pOwner, a_sCaption, a_sFolder);
+    QFileDialog l_dialog(a_pOwner, a_sCaption, a_sFolder);
+    l_dialog.setFileMode(QFileDialog::Directory);
+    l_dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (RunModal(&l_dialog) != QDialog::Accepted || l_dialog.selectedFiles().isEmpty()) {
+        return QString();
+    }
+    return l_dialog.selectedFiles().front();
 }
 
 bool CPrompter::AskText(QWidget* a_pOwner, const QString& a_sCaption, const QString& a_sPrompt, QString& r_sText)
 {
-    bool l_bOk = false;
-    const QString l_sText = QInputDialog::getText(a_pOwner, a_sCaption, a_sPrompt, QLineEdit::Normal, r_sText, &l_bOk);
-    if (l_bOk) {
-        r_sText = l_sText;
+    QInputDialog l_dialog(a_pOwner);
+    l_dialog.setWindowTitle(a_sCaption);
+    l_dialog.setLabelText(a_sPrompt);
+    l_dialog.setTextEchoMode(QLineEdit::Normal);
+    l_dialog.setTextValue(r_sText);
+    if (RunModal(&l_dialog) != QDialog::Accepted) {
+        return false;
     }
-    return l_bOk;
+    r_sText = l_dialog.textValue();
+    return true;
 }
 
 bool CPrompter::ChooseColour(QWidget* a_pOwner, const QString& a_sCaption, QColor& r_colour)
 {
-    const QColor l_colour = QColorDialog::getColor(r_colour, a_pOwner, a_sCaption);
-    if (!l_colour.isValid()) {
+    QColorDialog l_dialog(r_colour, a_pOwner);
+    l_dialog.setWindowTitle(a_sCaption);
+    if (RunModal(&l_dialog) != QDialog::Accepted || !l_dialog.selectedColor().isValid()) {
         return false;
     }
-    r_colour = l_colour;
+    r_colour = l_dialog.selectedColor();
     return true;
 }
 
 int CPrompter::RunDialog(QDialog* a_pDialog)
 {
-    return a_pDialog != nullptr ? a_pDialog->exec() : QDialog::Rejected;
+    return RunModal(a_pDialog);
+}
+
+int RunModal(QDialog* a_pDialog)
+{
+    if (a_pDialog == nullptr) {
+        return QDialog::Rejected;
+    }
+    // A widget holding the mouse (a 3D panel pressed by the click that opened this window) would
+    // take every click meant for the dialog and keep it after the dialog closed.
+    auto l_releaseGrabs = [] {
+        if (QWidget* l_pGrabber = QWidget::mouseGrabber()) {
+            l_pGrabber->releaseMouse();
+        }
+        if (QWidget* l_pGrabber = QWidget::keyboardGrabber()) {
+            l_pGrabber->releaseKeyboard();
+        }
+    };
+    QWidget* l_pParent = a_pDialog->parentWidget();
+    QPointer<QWidget> l_pOwner = l_pParent != nullptr ? l_pParent->window() : QApplication::activeWindow();
+    QPointer<QWidget> l_pFocus = QApplication::focusWidget();
+    if (l_pFocus != nullptr && l_pOwner != nullptr && l_pFocus->window() != l_pOwner) {
+        l_pFocus = nullptr;
+    }
+    l_releaseGrabs();
+    const int l_nResult = a_pDialog->exec();
+    l_releaseGrabs();
+    // However it closed (a button, Escape, the title bar, a window it opened closing it), it no
+    // longer blocks its owner, and the owner has the keyboard back where it was.
+    if (a_pDialog->isVisible()) {
+        a_pDialog->hide();
+    }
+    if (l_pOwner != nullptr && l_pOwner->isVisible()) {
+        l_pOwner->activateWindow();
+        if (l_pFocus != nullptr && l_pFocus->isVisible() && l_pFocus->isEnabled()) {
+            l_pFocus->setFocus(Qt::ActiveWindowFocusReason);
+        }
+    }
+    return l_nResult;
 }
 
 void CPrompter::Information(QWidget* a_pOwner, const QString& a_sText, const QString& a_sCaption)

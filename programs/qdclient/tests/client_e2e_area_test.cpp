@@ -30,7 +30,8 @@ TEST_F(ClientEndToEnd, EnteringBuildsTheYardFromTheServersAreaMessage)
     EXPECT_STREQ(l_pArea->GetTileSet()->GetName().GetResRefStr().CStr(), "demo");
     EXPECT_STREQ(l_pArea->m_cTileset.GetResRefStr().CStr(), "demo");
 
-    // The pillar in the middle, the wall in the south-east (low y, high x), open ground elsewhere.
+    // The pillar in the middle, the wall in the south-east (low y, high x), the path west of it,
+    // open ground elsewhere.
     for (int32_t l_nRow = 0; l_nRow < 3; ++l_nRow) {
         for (int32_t l_nColumn = 0; l_nColumn < 3; ++l_nColumn) {
             const CQDCTile* l_pTile = l_pArea->GetTile(l_nColumn, l_nRow);
@@ -38,6 +39,7 @@ TEST_F(ClientEndToEnd, EnteringBuildsTheYardFromTheServersAreaMessage)
             ASSERT_NE(l_pTile->GetTileRecord(), nullptr) << l_nColumn << "," << l_nRow;
             const char* l_pExpected = l_nColumn == 1 && l_nRow == 1   ? "demo_pillar"
                                       : l_nColumn == 2 && l_nRow == 0 ? "demo_wall"
+                                      : l_nRow == 0                   ? "demo_path"
                                                                       : "demo_floor";
             EXPECT_STREQ(l_pTile->GetTileRecord()->GetModel().GetResRefStr().CStr(), l_pExpected)
                 << l_nColumn << "," << l_nRow;

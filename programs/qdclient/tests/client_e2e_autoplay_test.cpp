@@ -97,7 +97,7 @@ bool IsLit(const std::array<int, 3>& a_rgb)
     return std::max({a_rgb[0], a_rgb[1], a_rgb[2]}) > 20;
 }
 
-// The chest's flat colours after the light: its lid a dark grey with a little blue, its body brown.
+// The chest's colours after the light: its iron bands a dark grey with a little blue, its planks brown.
 bool IsChest(const std::array<int, 3>& a_rgb)
 {
     const int r = a_rgb[0];
@@ -138,20 +138,53 @@ bool ShotPosition(const std::string& a_sOutput, const std::string& a_sShot, floa
     return std::sscanf(a_sOutput.c_str() + l_nAt + l_sKey.size(), "%f %f", &r_fX, &r_fY) == 2;
 }
 
-// The open ground is one flat colour under one light: whatever differs from it by more than a
-// rounding stands on it (the player's model is green too, so a colour range would not tell).
-struct NotGround {
-    std::array<int, 3> ground;
-    bool operator()(const std::array<int, 3>& a_rgb) const
-    {
-        for (int i = 0; i < 3; ++i) {
-            if (std::abs(a_rgb[i] - ground[i]) > 6) {
-                return true;
+// The share of pixels of the projected box that differ between two pictures of the same view by
+// more than a rounding: what moved there (the ground wears a texture, so no one colour tells it).
+double ChangedShare(const Picture& a_first, const Picture& a_second, Eye& r_eye, float a_fX, float a_fY, float a_fZ)
+{
+    const auto [l_nLeft, l_nTop] = r_eye.Pixel(a_fX - 0.25f, a_fY + 0.25f, a_fZ);
+    const auto [l_nRight, l_nBottom] = r_eye.Pixel(a_fX + 0.25f, a_fY - 0.25f, a_fZ);
+    int l_nChanged = 0;
+    int l_nAll = 0;
+    for (int32_t y = std::min(l_nTop, l_nBottom) + 1; y < std::max(l_nTop, l_nBottom); ++y) {
+        for (int32_t x = std::min(l_nLeft, l_nRight) + 1; x < std::max(l_nLeft, l_nRight); ++x) {
+            if (x >= 0 && y >= 0 && x < a_first.width && y < a_first.height) {
+                const auto l_a = a_first.At(x, y);
+                const auto l_b = a_second.At(x, y);
+                ++l_nAll;
+                l_nChanged += std::abs(l_a[0] - l_b[0]) > 6 || std::abs(l_a[1] - l_b[1]) > 6 ||
+                                      std::abs(l_a[2] - l_b[2]) > 6
+                                  ? 1
+                                  : 0;
             }
         }
-        return false;
     }
-};
+    return l_nAll == 0 ? 0.0 : static_cast<double>(l_nChanged) / l_nAll;
+}
+
+// The mean colour of the projected box of half a unit round a point.
+std::array<double, 3> MeanColour(const Picture& a_picture, Eye& r_eye, float a_fX, float a_fY, float a_fZ)
+{
+    const auto [l_nLeft, l_nTop] = r_eye.Pixel(a_fX - 0.25f, a_fY + 0.25f, a_fZ);
+    const auto [l_nRight, l_nBottom] = r_eye.Pixel(a_fX + 0.25f, a_fY - 0.25f, a_fZ);
+    std::array<double, 3> l_sum{0.0, 0.0, 0.0};
+    int l_nAll = 0;
+    for (int32_t y = std::min(l_nTop, l_nBottom) + 1; y < std::max(l_nTop, l_nBottom); ++y) {
+        for (int32_t x = std::min(l_nLeft, l_nRight) + 1; x < std::max(l_nLeft, l_nRight); ++x) {
+            if (x >= 0 && y >= 0 && x < a_picture.width && y < a_picture.height) {
+                const auto l_rgb = a_picture.At(x, y);
+                ++l_nAll;
+                for (int c = 0; c < 3; ++c) {
+                    l_sum[static_cast<size_t>(c)] += l_rgb[static_cast<size_t>(c)];
+                }
+            }
+        }
+    }
+    for (double& r_fValue : l_sum) {
+        r_fValue /= std::max(l_nAll, 1);
+    }
+    return l_sum;
+}
 
 // The server id of a pick line that answered an object of that name ("<key>object <id> <name>"); 0
 // when the line is not there or answered something else.
@@ -263,7 +296,8 @@ protected:
                 << "the chest";
             EXPECT_NE(PickedObject(a_sOutput, m_sChestPick, "Old Chest"), 0u) << a_sOutput;
         } else {
-            EXPECT_GE(Share(l_yard, m_eye, kChest[0], kChest[1], kChest[2], kChest[3], 0.0f, &IsFloor), 0.9)
+            // The chest stands on the path's southern edge: its southern half on grass.
+            EXPECT_GE(Share(l_yard, m_eye, kChest[0], kChest[1], kChest[2], 4.0f, 0.0f, &IsFloor), 0.9)
                 << "the ground where the chest stands without its model";
             EXPECT_NE(a_sOutput.find(m_sChestPick + "nothing"), std::string::npos) << a_sOutput;
         }
@@ -274,15 +308,19 @@ protected:
         ASSERT_TRUE(ShotPosition(a_sOutput, "walked", r_fX, r_fY)) << a_sOutput;
         Picture l_walked;
         ASSERT_TRUE(ReadPicture(m_install.Path("walked.tga"), l_walked)) << "no picture after the walk";
-        // The model stands about half a unit wide; seen from above, its box is mostly its own colours.
-        const auto [l_nGroundX, l_nGroundY] = m_eye.Pixel(5.0f, 25.0f, 0.0f);
-        const NotGround l_notGround{l_yard.At(l_nGroundX, l_nGroundY)};
-        const auto l_share = [&](const Picture& a_picture, float a_fX, float a_fY, float a_fZ) {
-            return Share(a_picture, m_eye, a_fX - 0.25f, a_fY - 0.25f, a_fX + 0.25f, a_fY + 0.25f, a_fZ, l_notGround);
-        };
-        EXPECT_GE(l_share(l_yard, l_fStartX, l_fStartY, 1.0f), 0.3) << "the player's model before the walk";
-        EXPECT_GE(l_share(l_walked, r_fX, r_fY, 1.0f), 0.3) << "the player's model at the well";
-        EXPECT_LE(l_share(l_walked, l_fStartX, l_fStartY, 0.0f), 0.1) << "the player's model where it stood";
+        // The model stands about half a unit wide; seen from above, its box changes between the two
+        // pictures where it stood and where it went.
+        EXPECT_GE(ChangedShare(l_yard, l_walked, m_eye, l_fStartX, l_fStartY, 1.0f), 0.3)
+            << "the player's model before the walk";
+        EXPECT_GE(ChangedShare(l_walked, l_yard, m_eye, r_fX, r_fY, 1.0f), 0.3) << "the player's model at the well";
+        // Where it stood the ground shows again: its mean colour is that of the same path a unit and a
+        // half to either side.
+        const std::array<double, 3> l_left = MeanColour(l_walked, m_eye, l_fStartX - 1.5f, l_fStartY, 0.0f);
+        const std::array<double, 3> l_right = MeanColour(l_walked, m_eye, l_fStartX + 1.5f, l_fStartY, 0.0f);
+        const std::array<double, 3> l_stood = MeanColour(l_walked, m_eye, l_fStartX, l_fStartY, 0.0f);
+        for (size_t c = 0; c < 3; ++c) {
+            EXPECT_NEAR(l_stood[c], (l_left[c] + l_right[c]) * 0.5, 12.0) << "the player's model where it stood";
+        }
     }
 
     Eye m_eye;

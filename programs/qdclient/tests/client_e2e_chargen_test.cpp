@@ -21,9 +21,12 @@
 #include "clientchargen/panelchargenskills.h"
 #include "clientchargen/panelchargenspells.h"
 #include "clientchargen/panelchargensteps.h"
+#include "gamerules/qdclass.h"
+#include "gamerules/qdrules.h"
 #include "guitoolkit/guiman.h"
 #include "guitoolkit/panel.h"
 #include "clientfrontend/panelplaymodule.h"
+#include "tavbase/tlktable.h"
 
 namespace qdv::test::client_e2e {
 namespace {
@@ -140,6 +143,16 @@ TEST_F(CharacterGenerationEndToEnd, ANewFighterMadeOnTheScreensEntersTheYardUnde
     const int32_t l_nFighter = l_pClass->FindEntry(4);
     ASSERT_GE(l_nFighter, 0);
     l_pClass->m_list.m_tabs.Select(l_nFighter);
+    // What a click on the entry calls: the help box tells of the Fighter: the class table's row for its name and description, as
+    // the installation's talk table gives them, and no note of a highest level it cannot have.
+    ASSERT_NE(g_pRules, nullptr);
+    ASSERT_GT(g_pRules->m_nNumClasses, 4);
+    l_pClass->OnClassSelected(l_nFighter);
+    const CQDClass& r_fighter = g_pRules->m_lstClasses[4];
+    EXPECT_STREQ(l_pClass->m_help.GetTitleText().CStr(), "Fighter");
+    const CTavString l_sDescription = g_pTlkTable->FetchText(r_fighter.m_nDescription);
+    EXPECT_NE(std::string(l_sDescription.CStr()).find("Fighters"), std::string::npos) << l_sDescription.CStr();
+    EXPECT_STREQ(l_pClass->m_help.GetBodyText().CStr(), l_sDescription.CStr());
     l_pClass->OnOk();
 
     r_main.OnAlign();

@@ -73,17 +73,43 @@ bool Inside(const Box& a_inner, const Box& a_outer)
            a_inner.right <= a_outer.right + kSlack && a_inner.bottom <= a_outer.bottom + kSlack;
 }
 
+// One visible line of a caption of several lines: its colour (alpha last) and where it is drawn.
+struct CaptionLine {
+    std::array<int, 4> color{255, 255, 255, 255};
+    Box box;
+};
+
 struct Caption {
     std::string tag;
     Box control;
     Box text;
     std::string words;
+    std::vector<CaptionLine> lines = {};
+};
+
+// How a caption is drawn: its colour (0 to 255 each, alpha last), its font, whether its control
+// takes input, and how many of its visible lines its box cuts short.
+struct Look {
+    std::array<int, 4> color{255, 255, 255, 255};
+    std::string font;
+    bool enabled = true;
+    int cut = 0;
+};
+
+// A control a player clicks ("button"), sets ("check") or types into ("field").
+struct Control {
+    std::string tag;
+    std::string kind;
+    Box box;
 };
 
 struct Report {
     bool seen = false;
     Box frame;
     std::vector<Caption> captions;
+    // Beside each caption, in its order.
+    std::vector<Look> looks;
+    std::vector<Control> controls;
 };
 
 // The driver's report lines of one panel: the last report of it wins.
@@ -113,6 +139,26 @@ Report ReadReport(const std::string& a_sOutput, const std::string& a_sPanel)
             l_caption.text = ReadBox(l_words);
             std::getline(l_words, l_caption.words);
             l_report.captions.push_back(l_caption);
+        } else if (l_sKind == "look") {
+            Look l_look;
+            std::string l_sWord;
+            int l_nEnabled = 1;
+            l_words >> l_sWord >> l_sWord >> l_look.color[0] >> l_look.color[1] >> l_look.color[2] >> l_look.color[3] >>
+                l_sWord >> l_look.font >> l_sWord >> l_nEnabled >> l_sWord >> l_look.cut;
+            l_look.enabled = l_nEnabled != 0;
+            l_report.looks.push_back(l_look);
+        } else if (l_sKind == "line" && !l_report.captions.empty()) {
+            CaptionLine l_line;
+            std::string l_sWord;
+            l_words >> l_sWord >> l_sWord >> l_line.color[0] >> l_line.color[1] >> l_line.color[2] >> l_line.color[3] >>
+                l_sWord;
+            l_line.box = ReadBox(l_words);
+            l_report.captions.back().lines.push_back(l_line);
+        } else if (l_sKind == "control") {
+            Control l_control;
+            l_words >> l_control.tag >> l_control.kind;
+            l_control.box = ReadBox(l_words);
+            l_report.controls.push_back(l_control);
         }
     }
     return l_report;
@@ -639,14 +685,26 @@ TEST_F(DemoScreens, TheInGamePanelsOpenByTheirKeysInTheYard)
     ASSERT_NO_FATAL_FAILURE(WriteSettings());
     ASSERT_TRUE(fs::copy_file(m_sGame + "/localvault/demo_hero.bic", m_install.Path("localvault/demo_hero.bic"),
                               fs::copy_options::overwrite_existing));
-    ASSERT_NO_FATAL_FAILURE(WriteDriver({"wait-area", "wait 500", "shot yard 800 600"}, InGamePanels()));
+    ASSERT_NO_FATAL_FAILURE(
+        WriteDriver({"wait-area", "wait 500", "shot yard 800 600", "report PNL_PARTY_BAR"}, InGamePanels()));
     CheckScreens({"--headless", "+LoadNewModule", "demo", "--autoplay", m_install.Path("autoplay.txt")},
                  InGamePanels());
+    Picture l_yard;
+    ASSERT_TRUE(ReadPicture(m_install.Path("yard.tga"), l_yard));
     if (const char* l_pPictures = std::getenv("DEMO_SCREENS_PICTURES"); l_pPictures != nullptr && l_pPictures[0] != 0) {
-        Picture l_yard;
-        ASSERT_TRUE(ReadPicture(m_install.Path("yard.tga"), l_yard));
         EXPECT_TRUE(WritePng(l_yard, std::string(l_pPictures) + "/yard.png"));
     }
+    // The party bar wears the hero's portrait (a face the demo build renders), not the pale face of
+    // its bare frame (230 200 200): the portrait's middle, 8 pixels into the bar and 64 by 76.
+    const std::string l_sHead = "autoplay: report PNL_PARTY_BAR frame ";
+    const size_t l_nAt = m_sOutput.find(l_sHead);
+    ASSERT_NE(l_nAt, std::string::npos);
+    int l_nLeft = 0;
+    int l_nTop = 0;
+    ASSERT_EQ(std::sscanf(m_sOutput.c_str() + l_nAt + l_sHead.size(), "%d %d", &l_nLeft, &l_nTop), 2);
+    const std::array<int, 3> l_portrait = l_yard.At(std::clamp(l_nLeft + 40, 0, kWidth - 1), std::clamp(l_nTop + 46, 0, kHeight - 1));
+    const int l_nFromFrame = std::abs(l_portrait[0] - 230) + std::abs(l_portrait[1] - 200) + std::abs(l_portrait[2] - 200);
+    EXPECT_GE(l_nFromFrame, 60) << "the portrait shows " << l_portrait[0] << " " << l_portrait[1] << " " << l_portrait[2];
 }
 
 // The typed characters of a text as the driver's "char" lines.
@@ -679,9 +737,11 @@ std::vector<Screen> MultiplayerScreens(uint16_t a_nPort)
         // on the demo's selection screen. Play does nothing until the server allows it, which its
         // answer to the opened selection does within the settle waits before the press; the yard's
         // first frames settle before its first panel.
+        // Before Play the Server tab describes the server by what it reports of itself.
         {"mp_character_selection", "pre_playmod",
          {"press directconnect OkButton", "wait-panel pre_playmod", "wait 300", "click 200 105"},
-         {"press pre_playmod PlayButton", "wait-area", "wait 500"}},
+         {"click-text pre_playmod Server", "wait-text pre_playmod Module:_demo", "wait-text pre_playmod Players:_1_/_6",
+          "wait-text pre_playmod Character_levels:_1_-_40", "press pre_playmod PlayButton", "wait-area", "wait 500"}},
     };
     // Named apart from the single-player game's pictures of the same panels.
     for (Screen l_screen : PanelsByKey()) {
@@ -708,6 +768,12 @@ TEST_F(DemoScreens, AGameOnARealServerIsJoinedFromTheMenusAndItsPanelsOpen)
     const std::vector<Screen> l_screens = MultiplayerScreens(m_nPort);
     ASSERT_NO_FATAL_FAILURE(WriteDriver(kFrontEndStart, l_screens));
     CheckScreens({"--headless", "--autoplay", m_install.Path("autoplay.txt")}, l_screens);
+    // The Server tab's text: the module, the players (the one joined of the host's 6) and the level
+    // range the host reports by default, each label with one colon.
+    for (const char* l_pShown : {"Module:_demo", "Players:_1_/_6", "Character_levels:_1_-_40"}) {
+        EXPECT_NE(m_sOutput.find(std::string("autoplay: text pre_playmod ") + l_pShown + " shown"), std::string::npos)
+            << l_pShown;
+    }
 }
 
 TEST_F(DemoScreens, TheFirstClickOnTheMainMenuReachesItsButton)
@@ -1057,6 +1123,428 @@ TEST_F(DemoScreens, TheMerchantsStoreAndItsPurchaseOpenByTheirClicksInTheCellar)
                                         StoreScreens()));
     CheckScreens({"--headless", "+LoadNewModule", "demo", "--autoplay", m_install.Path("autoplay.txt")}, StoreScreens());
 }
+
+}  // namespace
+}  // namespace qdv::test::client_e2e
+
+namespace qdv::test::client_e2e {
+namespace {
+
+// Every screen read as a player reads it: each text inside its box, none over another, each
+// standing out from what is drawn round it, and each control a player clicks or types into
+// showing what it does, by a caption or a picture. What is measured comes from the screen's own
+// pixels; what is drawn where, in which colour and font, from the toolkit's report.
+
+// The contrast a text needs against what lies round it, and a disabled control's text.
+constexpr double kReadable = 4.5;
+constexpr double kReadableDisabled = 3.0;
+
+double Luminance(const std::array<int, 3>& a_rgb)
+{
+    double l_fSum = 0.0;
+    constexpr double kWeights[3] = {0.2126, 0.7152, 0.0722};
+    for (int i = 0; i < 3; ++i) {
+        const double l_fValue = a_rgb[static_cast<size_t>(i)] / 255.0;
+        l_fSum += kWeights[i] * (l_fValue <= 0.04045 ? l_fValue / 12.92 : std::pow((l_fValue + 0.055) / 1.055, 2.4));
+    }
+    return l_fSum;
+}
+
+double Contrast(double a_fOne, double a_fOther)
+{
+    return (std::max(a_fOne, a_fOther) + 0.05) / (std::min(a_fOne, a_fOther) + 0.05);
+}
+
+struct PixelBox {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    int64_t Area() const { return right > left && bottom > top ? int64_t{right - left} * (bottom - top) : 0; }
+};
+
+PixelBox PixelsOf(const Box& a_box, const Picture& a_picture, int32_t a_nGrow = 0)
+{
+    return {std::clamp(static_cast<int32_t>(std::floor(a_box.left)) - a_nGrow, 0, a_picture.width),
+            std::clamp(static_cast<int32_t>(std::floor(a_box.top)) - a_nGrow, 0, a_picture.height),
+            std::clamp(static_cast<int32_t>(std::ceil(a_box.right)) + a_nGrow, 0, a_picture.width),
+            std::clamp(static_cast<int32_t>(std::ceil(a_box.bottom)) + a_nGrow, 0, a_picture.height)};
+}
+
+int ColourBin(const std::array<int, 3>& a_rgb)
+{
+    return ((a_rgb[0] >> 4) << 8) | ((a_rgb[1] >> 4) << 4) | (a_rgb[2] >> 4);
+}
+
+// The text's contrast as its pixels show it: what most of the text's box and the pixels round it
+// show is what the text stands on; the letters are what stands out most from it, at least one pixel
+// in twenty of the box (a few odd pixels do not make a text readable).
+double MeasuredContrast(const Picture& a_picture, const Box& a_text)
+{
+    const PixelBox l_ring = PixelsOf(a_text, a_picture, 2);
+    const PixelBox l_inner = PixelsOf(a_text, a_picture);
+    std::map<int, std::pair<int64_t, std::array<int64_t, 3>>> l_bins;
+    for (int32_t y = l_ring.top; y < l_ring.bottom; ++y) {
+        for (int32_t x = l_ring.left; x < l_ring.right; ++x) {
+            const auto l_rgb = a_picture.At(x, y);
+            auto& r_bin = l_bins[ColourBin(l_rgb)];
+            ++r_bin.first;
+            for (size_t i = 0; i < 3; ++i) {
+                r_bin.second[i] += l_rgb[i];
+            }
+        }
+    }
+    if (l_bins.empty() || l_inner.Area() == 0) {
+        return 0.0;
+    }
+    const auto l_most = std::max_element(l_bins.begin(), l_bins.end(), [](const auto& a_one, const auto& a_other) {
+        return a_one.second.first < a_other.second.first;
+    });
+    std::array<int, 3> l_back{};
+    for (size_t i = 0; i < 3; ++i) {
+        l_back[i] = static_cast<int>(l_most->second.second[i] / l_most->second.first);
+    }
+    const double l_fBack = Luminance(l_back);
+    std::vector<double> l_contrasts;
+    for (int32_t y = l_inner.top; y < l_inner.bottom; ++y) {
+        for (int32_t x = l_inner.left; x < l_inner.right; ++x) {
+            l_contrasts.push_back(Contrast(Luminance(a_picture.At(x, y)), l_fBack));
+        }
+    }
+    const size_t l_nAt = l_contrasts.size() - 1 - l_contrasts.size() / 20;
+    std::nth_element(l_contrasts.begin(), l_contrasts.begin() + static_cast<std::ptrdiff_t>(l_nAt), l_contrasts.end());
+    return l_contrasts[l_nAt];
+}
+
+// Whether the control's middle shows a picture: two colours or more, each on one pixel in fifty of
+// it or more (a plain plate shows one, its border and bevel lie round the middle; a word's thin
+// strokes cover little of a tall box).
+bool ShowsPicture(const Picture& a_picture, const Box& a_box)
+{
+    const float l_fInsetX = (a_box.right - a_box.left) * 0.2f;
+    const float l_fInsetY = (a_box.bottom - a_box.top) * 0.2f;
+    const PixelBox l_middle = PixelsOf(
+        Box{true, a_box.left + l_fInsetX, a_box.top + l_fInsetY, a_box.right - l_fInsetX, a_box.bottom - l_fInsetY},
+        a_picture);
+    std::map<int, int64_t> l_bins;
+    for (int32_t y = l_middle.top; y < l_middle.bottom; ++y) {
+        for (int32_t x = l_middle.left; x < l_middle.right; ++x) {
+            ++l_bins[ColourBin(a_picture.At(x, y))];
+        }
+    }
+    int l_nColours = 0;
+    for (const auto& [l_nBin, l_nCount] : l_bins) {
+        l_nColours += l_nCount * 50 >= l_middle.Area() ? 1 : 0;
+    }
+    return l_nColours >= 2;
+}
+
+bool HasWords(const std::string& a_sText)
+{
+    return a_sText.find_first_not_of(' ') != std::string::npos;
+}
+
+bool CentreInside(const Box& a_inner, const Box& a_outer)
+{
+    const float l_fX = (a_inner.left + a_inner.right) * 0.5f;
+    const float l_fY = (a_inner.top + a_inner.bottom) * 0.5f;
+    return a_outer.valid && l_fX >= a_outer.left && l_fX <= a_outer.right && l_fY >= a_outer.top &&
+           l_fY <= a_outer.bottom;
+}
+
+// A caption beside a field or a check box: on its rows within a few letters to the left or
+// right, or over it on its columns.
+bool Beside(const Box& a_text, const Box& a_control)
+{
+    constexpr float kAcross = 220.0f;
+    constexpr float kAbove = 40.0f;
+    const bool l_bRows = a_text.top < a_control.bottom && a_control.top < a_text.bottom;
+    const bool l_bColumns = a_text.left < a_control.right && a_control.left < a_text.right;
+    return (l_bRows && a_text.right <= a_control.left + kSlack && a_text.right >= a_control.left - kAcross) ||
+           (l_bRows && a_text.left >= a_control.right - kSlack && a_text.left <= a_control.right + kAcross) ||
+           (l_bColumns && a_text.bottom <= a_control.top + kSlack && a_text.bottom >= a_control.top - kAbove);
+}
+
+// One fault the check finds: the screen, the control's tag and what is wrong, in a few words that
+// stay the same from run to run.
+struct Fault {
+    std::string screen;
+    std::string tag;
+    std::string what;
+    std::string detail;
+};
+
+std::vector<Fault> UnreadableParts(const Screen& a_screen, const Report& a_report, const Picture& a_shown)
+{
+    std::vector<Fault> l_faults;
+    const std::vector<Caption>& r_captions = a_report.captions;
+    for (size_t i = 0; i < r_captions.size(); ++i) {
+        const Caption& r_caption = r_captions[i];
+        if (!r_caption.text.valid || !HasWords(r_caption.words)) {
+            continue;
+        }
+        const Look l_look = i < a_report.looks.size() ? a_report.looks[i] : Look();
+        const std::string l_sWords = "\"" + r_caption.words.substr(r_caption.words.find_first_not_of(' ')) + "\"";
+        if (l_look.cut > 0) {
+            l_faults.push_back({a_screen.name, r_caption.tag, "cut short",
+                                l_sWords + ": " + std::to_string(l_look.cut) + " of its lines do not fit its box"});
+        }
+        if (r_caption.text.right > a_shown.width + kSlack || r_caption.text.bottom > a_shown.height + kSlack ||
+            r_caption.text.left < -kSlack || r_caption.text.top < -kSlack) {
+            l_faults.push_back({a_screen.name, r_caption.tag, "off the screen", l_sWords + " at " + BoxText(r_caption.text)});
+            continue;
+        }
+        for (size_t j = i + 1; j < r_captions.size(); ++j) {
+            const Caption& r_other = r_captions[j];
+            if (!r_other.text.valid || !HasWords(r_other.words)) {
+                continue;
+            }
+            const float l_fAcross = std::min(r_caption.text.right, r_other.text.right) -
+                                    std::max(r_caption.text.left, r_other.text.left);
+            const float l_fDown = std::min(r_caption.text.bottom, r_other.text.bottom) -
+                                  std::max(r_caption.text.top, r_other.text.top);
+            if (l_fAcross > 2.0f && l_fDown > 2.0f) {
+                l_faults.push_back({a_screen.name, r_caption.tag, "over " + r_other.tag,
+                                    l_sWords + " at " + BoxText(r_caption.text) + " and \"" + r_other.words + "\" at " +
+                                        BoxText(r_other.text)});
+            }
+        }
+        // A title or a label keeps its margin from the controls round it: a text that reaches into
+        // another control's box, or touches it, reads as that control's.
+        for (const Control& r_control : a_report.controls) {
+            constexpr float kMargin = 2.0f;
+            const Box& r_box = r_control.box;
+            const bool l_bOwn = r_control.tag == r_caption.tag || CentreInside(r_caption.text, r_box);
+            if (!l_bOwn && r_box.valid && r_caption.text.left < r_box.right + kMargin &&
+                r_box.left - kMargin < r_caption.text.right && r_caption.text.top < r_box.bottom + kMargin &&
+                r_box.top - kMargin < r_caption.text.bottom) {
+                l_faults.push_back({a_screen.name, r_caption.tag, "touches " + r_control.tag,
+                                    l_sWords + " at " + BoxText(r_caption.text) + " and the " + r_control.kind + " at " +
+                                        BoxText(r_box)});
+            }
+        }
+        // A text of several lines is read line by line: each may have a colour of its own.
+        std::vector<CaptionLine> l_lines = r_caption.lines;
+        if (l_lines.empty()) {
+            l_lines.push_back({l_look.color, r_caption.text});
+        }
+        const double l_fNeeded = l_look.enabled ? kReadable : kReadableDisabled;
+        for (const CaptionLine& r_line : l_lines) {
+            const double l_fContrast = MeasuredContrast(a_shown, r_line.box);
+            if (!r_line.box.valid || l_fContrast >= l_fNeeded) {
+                continue;
+            }
+            std::ostringstream l_detail;
+            l_detail.precision(3);
+            l_detail << l_sWords << " in " << r_line.color[0] << " " << r_line.color[1] << " " << r_line.color[2]
+                     << " shows " << l_fContrast << ":1 against what lies round it at " << BoxText(r_line.box)
+                     << ", below " << l_fNeeded << ":1";
+            l_faults.push_back({a_screen.name, r_caption.tag, "low contrast", l_detail.str()});
+            break;
+        }
+    }
+    for (const Control& r_control : a_report.controls) {
+        if (!r_control.box.valid || r_control.box.right - r_control.box.left < 2.0f ||
+            r_control.box.bottom - r_control.box.top < 2.0f) {
+            continue;
+        }
+        bool l_bShown = false;
+        for (const Caption& r_caption : r_captions) {
+            if (!r_caption.text.valid || !HasWords(r_caption.words)) {
+                continue;
+            }
+            // A field's own text is what was typed into it, not what it is for.
+            const bool l_bOwn = r_caption.tag == r_control.tag;
+            const bool l_bOn = l_bOwn || CentreInside(r_caption.text, r_control.box);
+            l_bShown = l_bShown || (r_control.kind != "field" && l_bOn) ||
+                       (r_control.kind != "button" && !l_bOwn && Beside(r_caption.text, r_control.box));
+        }
+        if (!l_bShown && (r_control.kind == "field" || !ShowsPicture(a_shown, r_control.box))) {
+            l_faults.push_back({a_screen.name, r_control.tag, "no caption",
+                                "the " + r_control.kind + " at " + BoxText(r_control.box) +
+                                    " shows neither a caption nor a picture"});
+        }
+    }
+    return l_faults;
+}
+
+// The faults the check still finds and this work has not mended yet, each with why: a fault
+// listed here that the check no longer finds fails too, so that the list only shrinks.
+struct KnownFault {
+    const char* screen;
+    const char* tag;
+    const char* what;
+    const char* why;
+    // Shown only now and then (a text of a name chosen at random): not missed when it does not show.
+    bool now_and_then = false;
+};
+
+const std::vector<KnownFault> kKnownFaults = {
+    // The toolkit draws the build number in grey at 0.4, as its panels ask: that reaches 4.5:1 only
+    // on a ground near white, and the demo's option sheets are dark.
+    {"options", "BuildNumber", "low contrast", "the build number's 0.4 grey on the dark sheet"},
+    {"ingame_options", "PNL_IGM_OPTIONS", "low contrast", "the build number's 0.4 grey on the dark sheet"},
+    // The quick bar's key names lie on the slot's icon, which the demo's generated icons colour
+    // brightly; the caption has no backing of its own.
+    {"hud", "QB_BUT67", "low contrast", "\"F1\" over the slot's bright icon"},
+    {"hud", "QB_BUT66", "low contrast", "\"F2\" over the slot's bright icon"},
+    // A colour button shows the colour it sets; the demo's colour tables give it one flat grey.
+    {"creation_appearance", "CTL_CG_BTN_COL", "no caption", "the colour buttons show one flat grey"},
+    {"creation_appearance", "CTL_CG_BTN_COLW", "no caption", "the colour buttons show one flat grey"},
+    // The backpack's six page tabs share one model and are check boxes, which carry no caption.
+    {"inventory", "CTL_INV_BTN_TAB", "no caption", "the backpack's page tabs are plain plates"},
+    {"chest_contents", "CTL_INV_BTN_TAB", "no caption", "the backpack's page tabs are plain plates"},
+    // The sheet's resize bar is 6 pixels high: a drag bar, too thin for a sign.
+    {"character_sheet", "CTL_CHRSHT_RESIZ", "no caption", "the 6-pixel resize bar"},
+    {"character_sheet_skills", "CTL_CHRSHT_RESIZ", "no caption", "the 6-pixel resize bar"},
+    {"character_sheet_feats", "CTL_CHRSHT_RESIZ", "no caption", "the 6-pixel resize bar"},
+    // The sheet's rows do not wrap: a long line runs past the 320-pixel list ("(Critical 20 / x2)")
+    // and a long feat's name past its row.
+    {"character_sheet", "CTL_CHRSHT_LSTBX", "cut short", "the weapon's damage line is wider than the list"},
+    {"character_sheet_feats", "CTL_CHR_BTN_FEAT", "cut short", "\"Armour Proficiency (Light)\" is wider than its row"},
+    // The sheet opens with its resize bar 22 pixels up into the list at its foot, wherever the
+    // layout places the bar.
+    {"character_sheet", "CTL_CHRSHT_LSTBX", "touches CTL_CHRSHT_RESIZ", "the resize bar lies across the list's last line"},
+    {"creation_done", "CTL_CHRSHT_LSTBX", "cut short", "the weapon's damage line is wider than the list"},
+    // The sheet's title, "Character Record, " and the name, has room for a name of 11 letters; the
+    // creation's random names are often longer. The title does not wrap.
+    {"creation_done", "PNL_CHRSHT2", "cut short", "a long random name runs past the title's room", true},
+};
+
+struct ScreenWalk {
+    const char* name;
+    // Through the main menu (true) or straight into the demo's yard.
+    bool frontEnd;
+    std::vector<std::string> start;
+    std::vector<Screen> screens;
+    // The panels that stand on the game's view the whole time (the chat, the quick bar), read once
+    // the walk's start is done, on the picture "hud".
+    std::vector<std::string> hud = {};
+};
+
+// The picture and the report lines of the panels that stay up in the game.
+constexpr const char* kHudShot = "hud";
+const std::vector<std::string> kHudPanels = {"PNL_CHAT", "PNL_QUICK_BAR", "PNL_PARTY_BAR"};
+
+std::vector<std::string> WithHud(std::vector<std::string> a_start)
+{
+    a_start.push_back("shot " + std::string(kHudShot) + " " + std::to_string(kWidth) + " " + std::to_string(kHeight));
+    for (const std::string& r_sPanel : kHudPanels) {
+        a_start.push_back("report " + r_sPanel);
+    }
+    return a_start;
+}
+
+void PrintTo(const ScreenWalk& a_walk, std::ostream* r_pOut)
+{
+    *r_pOut << a_walk.name;
+}
+
+// The conversation and the examine panel, with the chat window read while the conversation's
+// first line stands in it.
+std::vector<Screen> TalkWithTheChat()
+{
+    std::vector<Screen> l_screens = TalkExamineAndStoreScreens();
+    l_screens.front().leave.insert(l_screens.front().leave.begin(), "report PNL_CHAT");
+    return l_screens;
+}
+
+// The character sheet the creation shows beside its steps.
+constexpr const char* kCreationSheet = "PNL_CHRSHT2";
+
+std::vector<Screen> NewGameAndCreation()
+{
+    std::vector<Screen> l_screens = NewGameScreens();
+    std::vector<Screen> l_steps = CreationSteps();
+    // The sheet as the finished character fills it, before Play.
+    l_steps.back().leave.insert(l_steps.back().leave.begin(), "report " + std::string(kCreationSheet));
+    // The wait screen stands over the creation's first page while the server loads the module.
+    l_steps.front().open.insert(l_steps.front().open.begin(), "wait-closed LOAD_SCREEN");
+    l_screens.insert(l_screens.end(), l_steps.begin(), l_steps.end());
+    return l_screens;
+}
+
+class ScreensReadable : public DemoScreens, public ::testing::WithParamInterface<ScreenWalk> {};
+
+TEST_P(ScreensReadable, EveryTextStandsOutInsideItsBoxAndEveryControlShowsWhatItDoes)
+{
+    const ScreenWalk& r_walk = GetParam();
+    ASSERT_NO_FATAL_FAILURE(WriteSettings());
+    ASSERT_TRUE(fs::copy_file(m_sGame + "/localvault/demo_hero.bic", m_install.Path("localvault/demo_hero.bic"),
+                              fs::copy_options::overwrite_existing));
+    ASSERT_NO_FATAL_FAILURE(WriteDriver(r_walk.start, r_walk.screens));
+    std::vector<std::string> l_arguments = {"--headless"};
+    if (!r_walk.frontEnd) {
+        l_arguments.insert(l_arguments.end(), {"+LoadNewModule", "demo"});
+    }
+    l_arguments.insert(l_arguments.end(), {"--autoplay", m_install.Path("autoplay.txt")});
+    CheckScreens(l_arguments, r_walk.screens);
+    std::vector<Fault> l_faults;
+    if (!r_walk.hud.empty()) {
+        Picture l_hud;
+        ASSERT_TRUE(ReadPicture(m_install.Path(std::string(kHudShot) + ".tga"), l_hud));
+        if (const char* l_pPictures = std::getenv("DEMO_SCREENS_PICTURES"); l_pPictures != nullptr && l_pPictures[0] != 0) {
+            EXPECT_TRUE(WritePng(l_hud, std::string(l_pPictures) + "/" + kHudShot + ".png"));
+        }
+        for (const std::string& r_sPanel : r_walk.hud) {
+            const Screen l_screen(kHudShot, r_sPanel, {}, {});
+            const Report l_report = ReadReport(OutputOfScreen(m_sOutput, kHudShot), r_sPanel);
+            EXPECT_TRUE(l_report.seen) << "the panel " << r_sPanel << " was not reported";
+            const std::vector<Fault> l_found = UnreadableParts(l_screen, l_report, l_hud);
+            l_faults.insert(l_faults.end(), l_found.begin(), l_found.end());
+        }
+    }
+    for (const Screen& r_screen : r_walk.screens) {
+        const std::string l_sOutput = OutputOfScreen(m_sOutput, r_screen.name);
+        const Report l_report = ReadReport(l_sOutput, r_screen.panel);
+        Picture l_shown;
+        if (!l_report.seen || !ReadPicture(m_install.Path(r_screen.name + ".tga"), l_shown)) {
+            continue;
+        }
+        const std::vector<Fault> l_found = UnreadableParts(r_screen, l_report, l_shown);
+        l_faults.insert(l_faults.end(), l_found.begin(), l_found.end());
+        // A panel that stays up beside the screen's own (the HUD, the creation's character sheet),
+        // reported while the screen shows, is read on the screen's picture.
+        std::vector<std::string> l_beside = kHudPanels;
+        l_beside.push_back(kCreationSheet);
+        for (const std::string& r_sPanel : l_beside) {
+            if (r_sPanel != r_screen.panel && l_sOutput.find("autoplay: report " + r_sPanel + " frame") != std::string::npos) {
+                const std::vector<Fault> l_more = UnreadableParts(r_screen, ReadReport(l_sOutput, r_sPanel), l_shown);
+                l_faults.insert(l_faults.end(), l_more.begin(), l_more.end());
+            }
+        }
+    }
+    std::vector<bool> l_knownSeen(kKnownFaults.size(), false);
+    for (const Fault& r_fault : l_faults) {
+        bool l_bKnown = false;
+        for (size_t i = 0; i < kKnownFaults.size(); ++i) {
+            const KnownFault& r_known = kKnownFaults[i];
+            if (r_fault.screen == r_known.screen && r_fault.tag == r_known.tag && r_fault.what == r_known.what) {
+                l_bKnown = true;
+                l_knownSeen[i] = true;
+            }
+        }
+        EXPECT_TRUE(l_bKnown) << r_fault.screen << ": " << r_fault.tag << " " << r_fault.what << ": " << r_fault.detail;
+    }
+    for (size_t i = 0; i < kKnownFaults.size(); ++i) {
+        const KnownFault& r_known = kKnownFaults[i];
+        const bool l_bWalked = (!r_walk.hud.empty() && r_known.screen == std::string(kHudShot)) ||
+                               std::any_of(r_walk.screens.begin(), r_walk.screens.end(),
+                                           [&](const Screen& a_screen) { return a_screen.name == r_known.screen; });
+        EXPECT_TRUE(!l_bWalked || l_knownSeen[i] || r_known.now_and_then)
+            << r_known.screen << ": " << r_known.tag << " " << r_known.what
+            << " is listed as not mended yet but reads now: take it off the list";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, ScreensReadable,
+    ::testing::Values(ScreenWalk{"FrontEnd", true, kFrontEndStart, FrontEndMenus()},
+                      ScreenWalk{"NewGameAndCreation", true, kFrontEndStart, NewGameAndCreation()},
+                      ScreenWalk{"InGamePanels", false, WithHud({"wait-area", "wait 500"}), InGamePanels(), kHudPanels},
+                      ScreenWalk{"TalkAndExamine", false, {"wait-area", YardCameraLine(), "wait 500"},
+                                 TalkWithTheChat()}),
+    [](const ::testing::TestParamInfo<ScreenWalk>& a_info) { return std::string(a_info.param.name); });
 
 }  // namespace
 }  // namespace qdv::test::client_e2e

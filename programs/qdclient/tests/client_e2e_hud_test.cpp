@@ -37,13 +37,14 @@ constexpr Rgb kQuickBarPanel{24, 36, 140};
 constexpr Rgb kQuickBarButton{52, 84, 220};
 constexpr Rgb kCompass{150, 40, 170};
 constexpr Rgb kCompassNeedle{240, 210, 40};
-constexpr Rgb kChatWindow{171, 94, 17};
+constexpr Rgb kChatWindow{30, 22, 14};
 constexpr Rgb kChatBar{130, 70, 10};
 constexpr Rgb kWalkMarker{0, 230, 230};
-// The party bar's panel, portrait and buttons (hud.models) and a member's entry and picture
+// The party bar's panel and buttons (hud.models), the hero's portrait on it (po_hu_f_01_, the row
+// HumanF1 of data/demo/gui/chargen/portraits.pictures) and a member's entry and picture
 // (data/demo/gui/party/party.models).
 constexpr Rgb kPartyBarPanel{200, 30, 60};
-constexpr Rgb kPartyBarPortrait{230, 200, 200};
+constexpr Rgb kPartyBarPortrait{140, 60, 110};
 constexpr Rgb kPartyBarButton{191, 71, 87};
 constexpr Rgb kPartyMember{120, 20, 40};
 constexpr Rgb kPartyMemberPicture{230, 180, 180};
@@ -69,9 +70,9 @@ bool IsQuickBar(const Rgb& a_rgb)
     return Near(a_rgb, kQuickBarPanel) || Near(a_rgb, kQuickBarButton) || IsWhite(a_rgb);
 }
 bool IsCompass(const Rgb& a_rgb) { return Near(a_rgb, kCompass) || Near(a_rgb, kCompassNeedle); }
-// The chat windows are 85 % opaque: each channel is the window's share of its colour plus at most
+// The chat windows are 96 % opaque: each channel is the window's share of its colour plus at most
 // the rest of whatever lies behind.
-constexpr double kChatOpacity = 0.85;
+constexpr double kChatOpacity = 0.96;
 bool IsChatOver(const Rgb& a_rgb, const Rgb& a_window)
 {
     for (int i = 0; i < 3; ++i) {
@@ -168,8 +169,10 @@ constexpr HudRect kLeftChat{"left chat window", 0, 36, 360, 98, &IsChat};
 constexpr HudRect kRightChat{"right chat window", 360, 36, 360, 98, &IsChat};
 // The party bar: 80 wide at the right edge, hanging 300 down from its place, which the bands of
 // the quick bar and the compass (111 pixels) and, while it is open, the chat prompt (20 more) push
-// down from the top: the part it covers either way.
-constexpr HudRect kPartyBarRect{"party bar", kWidth - 80, kHeight - 411, 80, 280, &IsPartyBar};
+// down from the top: the part it covers either way, below the portrait (8 to 84 pixels under the
+// bar's top, which may stand 20 pixels lower). The portrait shows the character's rendered face, a
+// picture and no colour of the bar's; the screens' cases check that the face is there.
+constexpr HudRect kPartyBarBelowPortrait{"party bar below its portrait", kWidth - 80, kHeight - 411, 80, 176, &IsPartyBar};
 
 class ClientHudEndToEnd : public ClientEndToEnd {
 protected:
@@ -282,12 +285,13 @@ TEST_F(ClientHudEndToEnd, TheHudStandsOverTheYardAndAClickOnTheGroundWalksThePla
     ASSERT_TRUE(ReadPicture(m_install.Path("hud.tga"), l_hud)) << "no picture of the HUD";
     ASSERT_EQ(l_hud.width, kWidth);
     ASSERT_EQ(l_hud.height, kHeight);
-    for (const HudRect& r_rect : {kQuickBar, kCompassRect, kLeftChat, kRightChat, kPartyBarRect}) {
+    for (const HudRect& r_rect : {kQuickBar, kCompassRect, kLeftChat, kRightChat, kPartyBarBelowPortrait}) {
         EXPECT_GE(l_hud.Share(r_rect.x, r_rect.y, r_rect.width, r_rect.height, r_rect.test), 0.6) << r_rect.name;
     }
-    // The yard is seen through the chat windows.
+    // The chat windows stand all but opaque over the yard, so that the yard does not show behind
+    // their text.
     for (const HudRect& r_rect : {kLeftChat, kRightChat}) {
-        EXPECT_GE(l_hud.Share(r_rect.x, r_rect.y, r_rect.width, r_rect.height, &ShowsThrough), 0.3) << r_rect.name;
+        EXPECT_LE(l_hud.Share(r_rect.x, r_rect.y, r_rect.width, r_rect.height, &ShowsThrough), 0.05) << r_rect.name;
     }
     // Between the chat and the compass, above the quick bar; the yard's middle; the wide strip above
     // the chat: the yard, no part of the HUD.

@@ -17,8 +17,8 @@ namespace qdv::test::client_e2e {
 
 namespace {
 
-// The model each appearance row of the demo names: the simple creature model of row 0 ("RACE"),
-// the part-based skeleton of row 6 ("P" + "M" + race "O" + phenotype 0).
+// The model each appearance row of the demo names: the simple creature models of rows 0 and 8 (the
+// goblin's, "RACE"), the part-based skeleton of row 6 ("P" + "M" + race "O" + phenotype 0).
 const char* ModelOfRow(uint16_t a_nAppearance)
 {
     switch (a_nAppearance) {
@@ -26,6 +26,8 @@ const char* ModelOfRow(uint16_t a_nAppearance)
         return "c_demo";
     case 6:
         return "pmo0";
+    case 8:
+        return "c_goblin";
     default:
         return "";
     }

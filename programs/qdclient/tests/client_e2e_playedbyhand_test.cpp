@@ -9,6 +9,7 @@
 // the driver's log, the server's log, and a picture of the panel it opens.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +36,8 @@ constexpr double kFrameShare = 0.2;
 // field of view. The eye stands south of each area's middle so that the area shows above the HUD.
 constexpr std::array<float, 6> kYardEye = {15.0f, 6.6f, 45.0f, 0.0f, 0.0f, 60.0f};
 constexpr std::array<float, 6> kCellarEye = {10.0f, 4.4f, 30.0f, 0.0f, 0.0f, 60.0f};
+// The same from further west: the merchant shows right of the inventory on the screen's left half.
+constexpr std::array<float, 6> kCellarEyeWest = {1.0f, 4.4f, 30.0f, 0.0f, 0.0f, 60.0f};
 
 std::string CameraLine(const std::array<float, 6>& a_eye)
 {
@@ -347,6 +350,40 @@ protected:
         return l_nAt == std::string::npos ? std::string() : m_sOutput.substr(l_nAt, m_sOutput.find('\n', l_nAt) - l_nAt);
     }
 
+    // The gold of the first state line the driver logged after the line that begins so; -1 when
+    // there is none.
+    long GoldAfter(const std::string& a_sLine) const
+    {
+        const size_t l_nLine = m_sOutput.find("autoplay: " + a_sLine);
+        const size_t l_nState = l_nLine != std::string::npos ? m_sOutput.find("autoplay: state ", l_nLine) : l_nLine;
+        const size_t l_nGold = l_nState != std::string::npos ? m_sOutput.find(" gold ", l_nState) : l_nState;
+        return l_nGold != std::string::npos ? std::strtol(m_sOutput.c_str() + l_nGold + 6, nullptr, 10) : -1;
+    }
+
+    // The inventory's gold line ("Gold: <n>") at the driver's last report of the panel.
+    std::string ShownGoldLabel() const
+    {
+        const size_t l_nReport = m_sOutput.rfind("autoplay: report inv_panel frame ");
+        const size_t l_nAt = l_nReport != std::string::npos ? m_sOutput.find(" Gold: ", l_nReport) : l_nReport;
+        if (l_nAt == std::string::npos) {
+            return std::string();
+        }
+        return m_sOutput.substr(l_nAt, m_sOutput.find('\n', l_nAt) - l_nAt);
+    }
+
+    // The purchase took the charm's price at once: the gold went down, and the inventory, open
+    // all along, shows what the player has now.
+    void ExpectTheCharmsPriceTaken()
+    {
+        const long l_nBefore = GoldAfter("panel inv_panel open");
+        const long l_nAfter = GoldAfter("item Lucky_Charm in the inventory");
+        ASSERT_GT(l_nBefore, 0);
+        EXPECT_LT(l_nAfter, l_nBefore) << LastState();
+        const std::string l_sLabel = ShownGoldLabel();
+        EXPECT_NE(l_sLabel.find(": " + std::to_string(l_nAfter)), std::string::npos)
+            << "the inventory's gold label after the purchase: " << l_sLabel << "; the player has " << l_nAfter;
+    }
+
     std::string m_sOutput;
 };
 
@@ -548,20 +585,37 @@ std::vector<Step> AfterTheGoblinsFight(const std::vector<Step>& a_stretch)
 }
 
 // A click on the cellar door walks the player through it, down to the merchant, whose store sells
-// the charm the player clicks and confirms.
+// the charm the player clicks and confirms; the inventory, opened on arrival, stays open beside the store.
 std::vector<Step> TheCellarsCharm()
 {
     return {
         {"door", {"click-on Cellar_Door", "wait-in demo_cellar", CameraLine(kCellarEye)},
          {"click-on Cellar_Door at", "in area demo_cellar"}, {}, "", ""},
+        {"purse", Joined({Key(63), {"wait-panel inv_panel", "report inv_panel", CameraLine(kCellarEyeWest), "state"}}),
+         {"panel inv_panel open", "report inv_panel caption", "state area demo_cellar"}, {}, "", ""},
         {"merchant", {"click-on Mira"}, {"click-on Mira at", "panel PNL_DIALOG open"}, {}, "PNL_DIALOG", ""},
         {"store", {"wait-text PNL_DIALOG Show_me", "click-text PNL_DIALOG Show_me"}, {"click-text PNL_DIALOG", "panel INGAME_STORE open"},
          {"demo: the store opened"}, "INGAME_STORE", ""},
         {"buy", {"click-item Lucky_Charm"}, {"click-item Lucky_Charm at", "panel BUYSELL_CONFIRM open"}, {},
          "BUYSELL_CONFIRM", ""},
-        {"bought", {"click-text BUYSELL_CONFIRM OK", "wait-closed BUYSELL_CONFIRM", "wait-item Lucky_Charm", "state"},
-         {"click-text BUYSELL_CONFIRM", "item Lucky_Charm in the inventory", "state area demo_cellar"}, {}, "", ""},
+        {"bought", {"click-text BUYSELL_CONFIRM OK", "wait-closed BUYSELL_CONFIRM", "wait-item Lucky_Charm", "wait-gold-below 100",
+                    "report inv_panel", "state"},
+         {"click-text BUYSELL_CONFIRM", "item Lucky_Charm in the inventory", "report inv_panel caption",
+          "state area demo_cellar"},
+         {}, "", ""},
     };
+}
+
+// The goblin is fought on the way: the player walks up to it and orders the attack from its radial
+// menu, then, the fight going on, clicks the cellar door; the goblin follows and strikes during the
+// walk and while the door opens, and the player still goes through.
+std::vector<Step> TheGoblinFoughtOnTheWayToTheDoor()
+{
+    std::vector<Step> l_steps = TheGoblinsFight();
+    l_steps.back() = {"attack", {"click-entry Attack", "wait-closed GUI_RA_MENU"}, {"click-entry Attack at"}, {}, "", ""};
+    l_steps.push_back({"door", {"click-on Cellar_Door", "wait-in demo_cellar", "state"},
+                       {"click-on Cellar_Door at", "in area demo_cellar", "state area demo_cellar"}, {}, "", ""});
+    return l_steps;
 }
 
 // With the charm bought, the options menu saves the game; the game is left to the main menu, whose
@@ -573,8 +627,8 @@ std::vector<Step> TheCharmSavedAndLoaded()
         {"options", Key(70), {"panel options_main open"}, {}, "options_main", ""},
         {"save_list", {"click-text options_main Save_Game"}, {"click-text options_main", "panel pre_savegame open"}, {},
          "pre_savegame", ""},
-        {"save_name", {"click-text pre_savegame EmptySlot", "click-text pre_savegame OK"},
-         {"click-text pre_savegame EmptySlot", "panel PRE_SAVENAME_POP open"}, {}, "PRE_SAVENAME_POP", ""},
+        {"save_name", {"click-text pre_savegame Empty_Slot", "click-text pre_savegame OK"},
+         {"click-text pre_savegame Empty_Slot", "panel PRE_SAVENAME_POP open"}, {}, "PRE_SAVENAME_POP", ""},
         {"saved", {"char 72", "char 97", "char 110", "char 100", "click-text PRE_SAVENAME_POP Save",
                    "wait-closed PRE_SAVENAME_POP", "wait-closed pre_savegame", "wait-panel LOAD_SCREEN",
                    "wait-closed LOAD_SCREEN"},
@@ -664,24 +718,32 @@ TEST_F(PlayedByHand, TheGoblinDiesByTheRadialMenusAttackOnItsHost)
 }
 
 
-// The cellar door stands within the goblin's sight: the goblin is fought first.
+// The cellar door stands within the goblin's sight: the goblin comes after the player on the way
+// and strikes while the door opens; the walk still leads through.
 TEST_F(PlayedByHand, TheCellarDoorLeadsToTheMerchantsCharmInSinglePlayer)
 {
-    PlaySteps(Mode::kSinglePlayer, AfterTheGoblinsFight(TheCellarsCharm()));
-    // The charm costs the player gold.
+    PlaySteps(Mode::kSinglePlayer, TheCellarsCharm());
     EXPECT_NE(LastState().find("state area demo_cellar"), std::string::npos) << LastState();
-    EXPECT_EQ(LastState().find("gold 100 "), std::string::npos) << LastState();
     EXPECT_NE(LastState().find("Lucky_Charm"), std::string::npos) << LastState();
+    ExpectTheCharmsPriceTaken();
 }
 
-// The cellar door stands within the goblin's sight: the goblin is fought first here as well.
 TEST_F(PlayedByHand, TheCellarDoorLeadsToTheMerchantsCharmOnItsHost)
 {
-    PlaySteps(Mode::kHost, AfterTheGoblinsFight(TheCellarsCharm()));
-    // The charm costs the player gold.
+    PlaySteps(Mode::kHost, TheCellarsCharm());
     EXPECT_NE(LastState().find("state area demo_cellar"), std::string::npos) << LastState();
-    EXPECT_EQ(LastState().find("gold 100 "), std::string::npos) << LastState();
     EXPECT_NE(LastState().find("Lucky_Charm"), std::string::npos) << LastState();
+    ExpectTheCharmsPriceTaken();
+}
+
+TEST_F(PlayedByHand, TheGoblinFoughtOnTheWayTheCellarDoorStillLeadsDownInSinglePlayer)
+{
+    PlaySteps(Mode::kSinglePlayer, TheGoblinFoughtOnTheWayToTheDoor());
+}
+
+TEST_F(PlayedByHand, TheGoblinFoughtOnTheWayTheCellarDoorStillLeadsDownOnItsHost)
+{
+    PlaySteps(Mode::kHost, TheGoblinFoughtOnTheWayToTheDoor());
 }
 
 TEST_F(PlayedByHand, TheChestsUseAndTheDoorsOpenFromTheirRadialMenusInSinglePlayer)
@@ -728,6 +790,111 @@ TEST_F(PlayedByHand, TheConsoleShowsItsLineAndAChatCommandsAnswerStandsAboveTheP
 TEST_F(PlayedByHand, TheCharmIsSavedAndLoadedBackFromTheMainMenuInSinglePlayer)
 {
     PlaySteps(Mode::kSinglePlayer, AfterTheGoblinsFight(TheCharmSavedAndLoaded()));
+    // The loaded character has the gold she was saved with (the state after the purchase): the
+    // module's gift for a new character is not given again.
+    const long l_nSaved = GoldAfter("item Lucky_Charm in the inventory");
+    const long l_nLoaded = GoldAfter("click-text pre_loadgame Hand");
+    EXPECT_GT(l_nSaved, 0);
+    EXPECT_EQ(l_nLoaded, l_nSaved) << LastState();
+    const std::string l_sServer = RunServerLog(Mode::kSinglePlayer);
+    EXPECT_NE(l_sServer.find("demo: a player came back"), std::string::npos);
 }
 
+}  // namespace qdv::test::client_e2e
+
+namespace qdv::test::client_e2e {
+namespace {
+
+// The item rules in play, by hand: the ring on the ground (armour class +1: cost table 2, row 1)
+// is picked up and worn, and the yard chest's potion is taken; the character sheet's armour class
+// before and after differs by the table's value.
+class ItemPropertiesInPlay : public PlayedByHand {
+protected:
+    // The demo's ready character's armour class in her clothes, and with the ring on: the sheet
+    // shows the new value once the server's figures for the worn ring come, which the last step
+    // waits for.
+    static constexpr int kHeroArmourClass = 12;
+    static constexpr int kRingBonus = 1;
+
+    static std::vector<Step> WearTheRing()
+    {
+        const auto l_sheet = [](const std::string& a_sName) {
+            return Step{a_sName, Joined({Key(66), {"wait-panel pnl_chrsht", "report pnl_chrsht"}}), {"panel pnl_chrsht open"},
+                        {}, "", ""};
+        };
+        const auto l_close = [](const std::string& a_sName, int a_nKey, const std::string& a_sPanel) {
+            return Step{a_sName, Joined({Key(a_nKey), {"wait-closed " + a_sPanel}}), {"panel " + a_sPanel + " closed"}, {}, "", ""};
+        };
+        return {
+            l_sheet("sheet_before"),
+            l_close("sheet_before_closed", 66, "pnl_chrsht"),
+            {"chest", {"click-on Old_Chest"}, {"click-on Old_Chest at", "panel INV_PANEL open"}, {}, "INV_PANEL", ""},
+            {"take", {"drag-item Potion inventory", "wait-item Potion"}, {"item Potion in the inventory"}, {}, "", ""},
+            l_close("chest_left", 63, "INV_PANEL"),
+            // A click on the ring walks there and picks it up; the inventory, which lists what it
+            // holds while it is open (and stands where the ring shows), opens after the click.
+            {"ring", {"click-on Brass_Ring"}, {"click-on Brass_Ring at"}, {}, "", ""},
+            {"inventory", Joined({Key(63), {"wait-panel inv_panel", "wait-item Brass_Ring"}}),
+             {"panel inv_panel open", "item Brass_Ring in the inventory"}, {}, "inv_panel", ""},
+            {"wear", {"drag-item Brass_Ring RingBox1", "wait-worn Brass_Ring"}, {"item Brass_Ring worn in RingBox1"}, {}, "", ""},
+            l_close("inventory_closed", 63, "inv_panel"),
+            {"sheet_after",
+             Joined({Key(66), {"wait-panel pnl_chrsht", "wait-text pnl_chrsht " + std::to_string(kHeroArmourClass + kRingBonus),
+                               "report pnl_chrsht"}}),
+             {"panel pnl_chrsht open"}, {}, "", ""},
+        };
+    }
+
+    // The number the sheet shows beside its caption, in the report that follows the step's
+    // "panel pnl_chrsht open" line from a_nFrom on; -1000 when there is none.
+    int SheetValue(const std::string& a_sCaption, size_t& r_nFrom) const
+    {
+        const std::string l_sHead = "autoplay: report pnl_chrsht caption ";
+        const size_t l_nOpen = m_sOutput.find("autoplay: panel pnl_chrsht open", r_nFrom);
+        if (l_nOpen == std::string::npos) {
+            return -1000;
+        }
+        r_nFrom = l_nOpen + 1;
+        // "... text <left> <top> <right> <bottom> <text>": the caption's top, then the number at it.
+        std::vector<std::pair<int, std::string>> l_texts;
+        for (size_t l_nAt = m_sOutput.find(l_sHead, l_nOpen); l_nAt != std::string::npos && l_nAt < m_sOutput.find("autoplay: state", l_nOpen);
+             l_nAt = m_sOutput.find(l_sHead, l_nAt + 1)) {
+            const std::string l_sLine = m_sOutput.substr(l_nAt, m_sOutput.find('\n', l_nAt) - l_nAt);
+            const size_t l_nText = l_sLine.find(" text ");
+            int l_nLeft = 0;
+            int l_nTop = 0;
+            int l_nRight = 0;
+            int l_nBottom = 0;
+            int l_nRead = 0;
+            if (l_nText != std::string::npos &&
+                std::sscanf(l_sLine.c_str() + l_nText, " text %d %d %d %d %n", &l_nLeft, &l_nTop, &l_nRight, &l_nBottom, &l_nRead) == 4) {
+                l_texts.emplace_back(l_nTop, l_sLine.substr(l_nText + static_cast<size_t>(l_nRead)));
+            }
+        }
+        for (const auto& [l_nTop, l_sText] : l_texts) {
+            if (l_sText != a_sCaption) {
+                continue;
+            }
+            for (const auto& [l_nOtherTop, l_sValue] : l_texts) {
+                if (l_nOtherTop == l_nTop && !l_sValue.empty() && (std::isdigit(static_cast<unsigned char>(l_sValue[0])) != 0 || l_sValue[0] == '-')) {
+                    return std::atoi(l_sValue.c_str());
+                }
+            }
+        }
+        return -1000;
+    }
+};
+
+TEST_F(ItemPropertiesInPlay, TheWornRingRaisesTheSheetsArmourClassByItsTableValueInSinglePlayer)
+{
+    PlaySteps(Mode::kSinglePlayer, WearTheRing());
+    size_t l_nFrom = 0;
+    const int l_nBefore = SheetValue("Armor Class", l_nFrom);
+    const int l_nAfter = SheetValue("Armor Class", l_nFrom);
+    ASSERT_EQ(l_nBefore, kHeroArmourClass);
+    // Cost table 2 ("IPRP_MELEECOST") row 1 gives the ring's bonus: 1.
+    EXPECT_EQ(l_nAfter, l_nBefore + kRingBonus);
+}
+
+}  // namespace
 }  // namespace qdv::test::client_e2e

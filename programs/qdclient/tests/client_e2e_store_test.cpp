@@ -404,8 +404,9 @@ TEST_F(ClientStoreEndToEnd, TheClientPlaysTheDemoAndTheSavedGameKeepsWhatHappene
         << "the gem and the charm are not both held after the restart; received " << ReceivedKeys();
     CQDCCreature* l_pOwn = App().GetPlayerCreature();
     ASSERT_NE(l_pOwn, nullptr);
-    EXPECT_TRUE(Play([&] { return l_pOwn->m_nGold == l_nGold + 100; }))
-        << "the gold held is " << l_pOwn->m_nGold << " against " << l_nGold << " + 100";
+    // The module's purse is given once a character: the saved one comes back with the gold she had.
+    EXPECT_TRUE(Play([&] { return l_pOwn->m_nGold == l_nGold; }))
+        << "the gold held is " << l_pOwn->m_nGold << " against " << l_nGold;
 
     // Up the stairs: where the goblin stood and fell nothing living of it is left.
     ASSERT_NO_FATAL_FAILURE(CrossDoor(1.0f, 10.0f, 3.0f, "demo_yard", 26.0f, 15.0f));

@@ -334,6 +334,77 @@ int WaitForClient(int a_nPid, int a_nMilliseconds)
 
 }  // namespace
 
+std::string TestModuleDriven(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, const std::vector<std::string>& a_driver,
+                             std::string& r_sDriver, int& r_nExit)
+{
+    r_nExit = -1;
+    const std::string l_sInstall = r_frame.ClientFolder;
+    if (l_sInstall.empty()) {
+        ADD_FAILURE() << "the editor knows no client folder";
+        return std::string();
+    }
+    // The installation's own client, as Test Module looks for it beside the editor.
+    std::error_code l_error;
+    const fs::path l_client = fs::path(l_sInstall) / "qdclient";
+    if (!fs::exists(l_client, l_error)) {
+        fs::create_symlink(QDV_QDCLIENT_PATH, l_client, l_error);
+        if (l_error) {
+            ADD_FAILURE() << "the client could not be put into the installation: " << l_error.message();
+            return std::string();
+        }
+    }
+    // A player at the screen of the test: a window of the picture's size, a port of its own, the
+    // demo's hero in the vault (the client plays the vault's first character on a test run).
+    {
+        std::ofstream l_ini(fs::path(l_sInstall) / "qdv.ini", std::ios::app);
+        l_ini << "\n[Display Options]\nFullScreen=0\nWidth=" << kClientWidth << "\nHeight=" << kClientHeight << "\n";
+    }
+    {
+        std::ofstream l_player(fs::path(l_sInstall) / "qdvplayer.ini", std::ios::app);
+        l_player << "\n[Profile]\nPlayer Name=Ada\n";
+    }
+    if (!fs::exists(fs::path(l_sInstall) / "localvault" / "demo_hero.bic")) {
+        ADD_FAILURE() << "no character to play";
+        return std::string();
+    }
+
+    r_sDriver.clear();
+    for (const std::string& r_sLine : a_driver) {
+        r_sDriver += r_sLine + "\n";
+    }
+    const std::string l_sDriverFile = (fs::path(l_sInstall) / "bh_autoplay.txt").string();
+    {
+        std::ofstream l_out(l_sDriverFile, std::ios::binary);
+        l_out << r_sDriver;
+    }
+
+    // The client runs without a screen, with its own lock and settings folders, and the driver.
+    const ScopedVariable l_display("DISPLAY", std::nullopt);
+    const ScopedVariable l_wayland("WAYLAND_DISPLAY", std::nullopt);
+    const ScopedVariable l_runtime("XDG_RUNTIME_DIR", l_sInstall);
+    const ScopedVariable l_config("XDG_CONFIG_HOME", l_sInstall);
+    const ScopedVariable l_autoplay("QDCLIENT_AUTOPLAY", l_sDriverFile);
+
+    // Build > Test Module; a module with changes is saved first, as the question offers.
+    const bool l_bAsks = r_frame.IsModified() || (r_frame.AreaView != nullptr && r_frame.AreaView->IsModified() == 1);
+    if (l_bAsks) {
+        r_prompter.Answer(qdv::forms::Answer::kYes);
+    }
+    r_frame.LastClientPid = 0;
+    if (!ClickMenuItem(r_frame, "miTestModule")) {
+        ADD_FAILURE() << "Build > Test Module is not enabled";
+        return std::string();
+    }
+    EXPECT_EQ(r_prompter.PendingAnswers(), 0u);
+    if (r_frame.LastClientPid <= 0) {
+        ADD_FAILURE() << "no client was started: " << r_prompter.Texts().join('|').toStdString();
+        return std::string();
+    }
+    r_nExit = WaitForClient(r_frame.LastClientPid, kRunMs);
+    r_frame.showNormal();
+    return ClientLog(l_sInstall);
+}
+
 void TestModulePlays(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, bool a_bThroughTheDoor, int a_nStartingGold)
 {
     ASSERT_NE(r_frame.Module, nullptr) << "no module open";
@@ -378,25 +449,6 @@ void TestModulePlays(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, bool a_bT
     const std::string& l_sDoor = l_talker.sDoor;
     const std::string& l_sBeyond = l_talker.sBeyond;
 
-    // The installation's own client, as Test Module looks for it beside the editor.
-    std::error_code l_error;
-    const fs::path l_client = fs::path(l_sInstall) / "qdclient";
-    if (!fs::exists(l_client, l_error)) {
-        fs::create_symlink(QDV_QDCLIENT_PATH, l_client, l_error);
-        ASSERT_FALSE(l_error) << "the client could not be put into the installation: " << l_error.message();
-    }
-    // A player at the screen of the test: a window of the picture's size, a port of its own, the
-    // demo's hero in the vault (the client plays the vault's first character on a test run).
-    {
-        std::ofstream l_ini(fs::path(l_sInstall) / "qdv.ini", std::ios::app);
-        l_ini << "\n[Display Options]\nFullScreen=0\nWidth=" << kClientWidth << "\nHeight=" << kClientHeight << "\n";
-    }
-    {
-        std::ofstream l_player(fs::path(l_sInstall) / "qdvplayer.ini", std::ios::app);
-        l_player << "\n[Profile]\nPlayer Name=Ada\n";
-    }
-    ASSERT_TRUE(fs::exists(fs::path(l_sInstall) / "localvault" / "demo_hero.bic")) << "no character to play";
-
     // The driver: the area, the creature clicked, its line and the reply, the journal, the door.
     const std::string l_sSize = " " + std::to_string(kClientWidth) + " " + std::to_string(kClientHeight);
     const std::string l_sWho = DriverName(FirstWords(l_sCreature, 1));
@@ -431,35 +483,12 @@ void TestModulePlays(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, bool a_bT
     }
     l_driver.insert(l_driver.end(), {"state", "quit"});
     std::string l_sDriver;
-    for (const std::string& r_sLine : l_driver) {
-        l_sDriver += r_sLine + "\n";
+    int l_nExit = -1;
+    const std::string l_sLog = TestModuleDriven(r_frame, r_prompter, l_driver, l_sDriver, l_nExit);
+    if (l_sLog.empty() && ::testing::Test::HasFailure()) {
+        return;
     }
-    const std::string l_sDriverFile = (fs::path(l_sInstall) / "bh_autoplay.txt").string();
-    {
-        std::ofstream l_out(l_sDriverFile, std::ios::binary);
-        l_out << l_sDriver;
-    }
-
-    // The client runs without a screen, with its own lock and settings folders, and the driver.
-    const ScopedVariable l_display("DISPLAY", std::nullopt);
-    const ScopedVariable l_wayland("WAYLAND_DISPLAY", std::nullopt);
-    const ScopedVariable l_runtime("XDG_RUNTIME_DIR", l_sInstall);
-    const ScopedVariable l_config("XDG_CONFIG_HOME", l_sInstall);
-    const ScopedVariable l_autoplay("QDCLIENT_AUTOPLAY", l_sDriverFile);
-
-    // Build > Test Module; a module with changes is saved first, as the question offers.
-    const bool l_bAsks = r_frame.IsModified() || (r_frame.AreaView != nullptr && r_frame.AreaView->IsModified() == 1);
-    if (l_bAsks) {
-        r_prompter.Answer(qdv::forms::Answer::kYes);
-    }
-    r_frame.LastClientPid = 0;
-    ASSERT_TRUE(ClickMenuItem(r_frame, "miTestModule")) << "Build > Test Module is not enabled";
-    EXPECT_EQ(r_prompter.PendingAnswers(), 0u);
-    ASSERT_GT(r_frame.LastClientPid, 0) << "no client was started: " << r_prompter.Texts().join('|').toStdString();
     const std::string l_sModule = fs::path(r_frame.ModulePath.CStr()).stem().string();
-    const int l_nExit = WaitForClient(r_frame.LastClientPid, kRunMs);
-    r_frame.showNormal();
-    const std::string l_sLog = ClientLog(l_sInstall);
 
     // What the player did and saw, in the driver's order.
     size_t l_nFrom = 0;

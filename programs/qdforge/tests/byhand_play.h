@@ -5,6 +5,9 @@
 // creature's area has a door that leads to another area, walks through it into that area.
 #pragma once
 
+#include <string>
+#include <vector>
+
 class TfrmFrame;
 
 namespace qdv::test {
@@ -18,6 +21,12 @@ namespace qdv::test::byhand {
 // a reopening), in the module's saved areas. Answers the save question itself. Without
 // a_bThroughTheDoor the player stays in the creature's area. The player enters with
 // a_nStartingGold: the demo module's enter script gives 100, a module made new gives none.
+// Build > Test Module with the client's test driver given its lines (the save question answered
+// Yes when the module has changes): the client's log, empty on a failure; r_sDriver the driver's
+// text and r_nExit the client's exit code.
+std::string TestModuleDriven(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, const std::vector<std::string>& a_driver,
+                             std::string& r_sDriver, int& r_nExit);
+
 void TestModulePlays(TfrmFrame& r_frame, ScriptedPrompter& r_prompter, bool a_bThroughTheDoor = true,
                      int a_nStartingGold = 100);
 

@@ -304,6 +304,19 @@ TEST_F(ForgeEndToEnd, ResavedYardPlaysAsBefore)
     ASSERT_TRUE(OpenDemoModule());
     ASSERT_NE(OpenArea("demo_yard"), nullptr);
     const Placed l_shipped = PlacedIn(*m_pView->GitFile);
+    // Static placeables (the yard's torches, well, barrels, columns) are scenery the client draws
+    // from the area's own file: the server sends no object for them.
+    std::vector<std::pair<float, float>> l_scenery;
+    for (const auto& l_pPlaceable : m_pView->GitFile->Placeables) {
+        if (l_pPlaceable->Static != 0) {
+            l_scenery.emplace_back(l_pPlaceable->m_vPosition.x, l_pPlaceable->m_vPosition.y);
+        }
+    }
+    const auto l_isScenery = [&](float a_fX, float a_fY) {
+        return std::any_of(l_scenery.begin(), l_scenery.end(), [&](const std::pair<float, float>& a_at) {
+            return std::fabs(a_at.first - a_fX) < 1e-3f && std::fabs(a_at.second - a_fY) < 1e-3f;
+        });
+    };
     for (const auto& l_pCreature : m_pView->GitFile->Creatures) {
         CTavString l_sName;
         l_pCreature->FirstName.GetString(0, l_sName);
@@ -376,7 +389,9 @@ TEST_F(ForgeEndToEnd, ResavedYardPlaysAsBefore)
     const bool l_bAll = l_player.WaitFor(
         [&] {
             for (const auto& r_placed : l_shipped) {
-                if (std::get<0>(r_placed) != 5 && !l_seenAt(std::get<0>(r_placed), std::get<1>(r_placed), std::get<2>(r_placed))) {
+                const bool l_bScenery = std::get<0>(r_placed) == 9 && l_isScenery(std::get<1>(r_placed), std::get<2>(r_placed));
+                if (std::get<0>(r_placed) != 5 && !l_bScenery &&
+                    !l_seenAt(std::get<0>(r_placed), std::get<1>(r_placed), std::get<2>(r_placed))) {
                     return false;
                 }
             }
@@ -465,9 +480,10 @@ TEST_F(ForgeEndToEnd, PlacedObjectsPlay)
     const Vector l_vGoblin = m_pView->GitFile->Creatures.back()->m_vPosition;
     EXPECT_NEAR(l_vGoblin.x, 25.0f, 0.2f);
     EXPECT_NEAR(l_vGoblin.y, 25.0f, 0.2f);
+    const size_t l_nPlaceables = m_pView->GitFile->Placeables.size();
     ASSERT_TRUE(l_choose(2044, 2043, "demo_chest"));
     l_click(5.0f, 25.0f);
-    ASSERT_EQ(m_pView->GitFile->Placeables.size(), 2u);
+    ASSERT_EQ(m_pView->GitFile->Placeables.size(), l_nPlaceables + 1);
     const Vector l_vChest = m_pView->GitFile->Placeables.back()->m_vPosition;
     EXPECT_NEAR(l_vChest.x, 5.0f, 0.2f);
     EXPECT_NEAR(l_vChest.y, 25.0f, 0.2f);

@@ -460,10 +460,11 @@ TEST_F(EndToEndGame, APlayerPlaysTheDemoAndTheSavedGameKeepsWhatHappened)
     EXPECT_TRUE(r_again.WaitFor(
         [&] { return GridItemNamed(r_again, 'R', "Green Gem") != 0 && GridItemNamed(r_again, 'R', "Lucky Charm") != 0; }, kStepMs))
         << "the gem and the charm are not both held after the restart; " << Unread(r_again);
-    // The module's enter script gives every entering player 100 gold, a returning one too.
-    EXPECT_TRUE(r_again.WaitFor([&] { return r_again.HasGold() && r_again.Gold() == l_nGold + 100; }, kStepMs))
+    // The module's enter script gives a character its 100 gold once: the returning one has what
+    // was saved.
+    EXPECT_TRUE(r_again.WaitFor([&] { return r_again.HasGold() && r_again.Gold() == l_nGold; }, kStepMs))
         << "the gold held is not what was saved: " << (r_again.HasGold() ? std::to_string(r_again.Gold()) : "none sent") << " against "
-        << l_nGold << " + 100";
+        << l_nGold;
 
     // Up the stairs: where the goblin stood and fell nothing living of it is left.
     ASSERT_NO_FATAL_FAILURE(CrossDoor(r_again, 1.0f, 10.0f, 3.0f, "demo_yard", 26.0f, 15.0f));

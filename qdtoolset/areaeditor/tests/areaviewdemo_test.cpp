@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +22,7 @@
 #include "platform/safewrite.h"
 #include "qdtoolset/area.h"
 #include "qdtoolset/gitfile.h"
+#include "qdtoolset/itemgeneratordialog.h"
 #include "qdtoolset/objectlist.h"
 #include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/qdtftifo.h"
@@ -474,6 +477,34 @@ TEST_F(AreaVerify, AnotherAreaLeavesTheStartLocationAlone)
     r_info.EntryZ = 500.0f;
     EXPECT_TRUE(m_pView->CheckStartLocation());
     EXPECT_TRUE(r_info.EntryArea.IsEqual(l_cEntry));
+}
+
+
+
+// The item generator editor offers the module's existing item blueprints (and the standard ones):
+// the demo's gem, taken from the tree, joins the generator's list.
+using ItemGeneratorOverTheDemo = YardView;
+
+TEST_F(ItemGeneratorOverTheDemo, OffersTheExistingItemBlueprints)
+{
+    TdlgItemGeneratorEdit l_dialog(m_pFrame.get(), false);
+    ASSERT_TRUE(l_dialog.SetResRef(CResRef("newloot"), true));
+    l_dialog.FormShow();
+    QTreeWidgetItem* l_pGem = nullptr;
+    QStringList l_offered;
+    for (QTreeWidgetItemIterator l_it(l_dialog.tvItems); *l_it != nullptr; ++l_it) {
+        l_offered << (*l_it)->text(0);
+        if ((*l_it)->text(0) == QStringLiteral("Green Gem")) {
+            l_pGem = *l_it;
+        }
+    }
+    ASSERT_NE(l_pGem, nullptr) << "offered: " << l_offered.join(", ").toStdString();
+    EXPECT_TRUE(l_offered.contains(QStringLiteral("Short Sword"))) << "the standard items are not offered";
+    l_dialog.tvItems->setCurrentItem(l_pGem);
+    ASSERT_TRUE(l_dialog.dgContentsDragOver(l_dialog.tvItems));
+    l_dialog.dgContentsDragDrop(l_dialog.tvItems);
+    ASSERT_EQ(l_dialog.Items().size(), 1u);
+    EXPECT_STREQ(l_dialog.Items().front().GetResRefStr().CStr(), "demo_gem");
 }
 
 }  // namespace areaviewdemo_test

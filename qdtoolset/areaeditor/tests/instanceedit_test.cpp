@@ -491,16 +491,17 @@ TEST_F(SelectionRotation, TheRandomTurnLeavesDoorsAndSnapsToElevenAndAQuarterDeg
 
 TEST_F(SelectionRotation, AnItemLyingOnTheGroundKeepsLyingAndAnUnknownBaseItemStandsUpright)
 {
-    // Base item 4 (the yard's ring) lies a quarter turn about y.
+    // Base item 52 (the yard's ring) lies a quarter turn about y.
+    constexpr int32_t kRing = 52;
     CQDBaseItemArray l_items;
-    l_items.m_nNumBaseItems = 5;
-    l_items.m_pBaseItems = std::make_unique<CQDBaseItem[]>(5);
-    l_items.m_pBaseItems[4].m_nRotateOnGround = 1;
+    l_items.m_nNumBaseItems = kRing + 1;
+    l_items.m_pBaseItems = std::make_unique<CQDBaseItem[]>(kRing + 1);
+    l_items.m_pBaseItems[kRing].m_nRotateOnGround = 1;
     SetToolsetBaseItems(&l_items);
     qdv::SetCrtRandSource(&m_rand);
     m_rand.m_values = {47, 3};
     TQDItemInstance* l_pRing = Git().Items.front().get();
-    ASSERT_EQ(l_pRing->BaseItem, 4);
+    ASSERT_EQ(l_pRing->BaseItem, kRing);
     ASSERT_NE(l_pRing->m_pModel, nullptr);
     const Quaternion l_qLying = ItemGroundTurn(1);
     const Quaternion l_q = EulerToQuaternion(30.0f, 0.0f, 0.0f) * l_qLying;
@@ -513,13 +514,13 @@ TEST_F(SelectionRotation, AnItemLyingOnTheGroundKeepsLyingAndAnUnknownBaseItemSt
     EXPECT_NEAR(l_fHeading, 78.75f, 1e-3f) << "30 + 47 on the grid of 11.25";
 
     // Without a row for its base item the ring counts as upright: the turn keeps only a heading.
-    l_pRing->BaseItem = 40;
+    l_pRing->BaseItem = kRing + 8;
     m_rand.m_values = {0, 0};
     m_rand.m_nNext = 0;
     m_pView->bGobRotateRandomClick();
     const Vector l_vUpright = RotateVectorByQuaternion(l_pRing->m_qOrientation, Vector{0.0f, 0.0f, 1.0f});
     EXPECT_NEAR(l_vUpright.z, 1.0f, 1e-4f);
-    l_pRing->BaseItem = 4;
+    l_pRing->BaseItem = kRing;
 }
 
 TEST_F(SelectionRotation, AHeadingExactlyHalfwayBetweenTwoGridHeadingsKeepsItsOrientation)

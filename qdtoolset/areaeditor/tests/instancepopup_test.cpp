@@ -381,6 +381,15 @@ TEST_F(PopupAction, CreateSetNumbersTheWaypointsByTheirPlaceInTheSelection)
         EXPECT_STREQ(Goblin()->Tag.CStr(), l_sGoblin.CStr());
         EXPECT_EQ(m_pView->IsModified(), 1);
     }
+    // The hundredth place of a long selection is numbered 100, not 00 again.
+    m_pView->Selection.assign(99, Goblin());
+    m_pView->Selection.push_back(l_pFirst);
+    m_prompter.AnswerText(QStringLiteral("Post"));
+    m_pView->actWaypointCreateSetExecute();
+    EXPECT_STREQ(l_pFirst->Tag.CStr(), "Post_100");
+    m_pView->Selection = {Goblin(), l_pFirst, l_pSecond};
+    m_prompter.AnswerText(QStringLiteral("a_base_name_far_longer_than_any_tag"));
+    m_pView->actWaypointCreateSetExecute();
     m_prompter.CancelText();
     m_pView->SetModified(false);
     m_pView->actWaypointCreateSetExecute();
@@ -801,6 +810,9 @@ TEST_F(AddToPalette, TheKindsSheetWritesTheNewBlueprintAndTheInstanceAndPaletteT
         EXPECT_EQ(m_pView->IsModified(), 1) << r_case.m_pName;
         ASSERT_FALSE(m_prompter.Texts().isEmpty());
         EXPECT_EQ(m_prompter.Texts().last().toStdString(), "#67381") << r_case.m_pName;
+        // The new blueprint is the instance (the trigger's examine cursor too): a second Add to
+        // Palette finds nothing to save.
+        EXPECT_TRUE(TfrmViewerArea::MatchesBlueprint(r_case.m_pInstance)) << r_case.m_pName;
     }
 }
 

@@ -199,7 +199,8 @@ TEST_F(InstanceSelection, ClicksSelectAndShiftToggles)
 {
     TQDCreatureInstance* l_pGoblin = CreatureAt(22.0f, 22.0f);
     const Vector l_vChest = Chest()->m_vPosition + Vector{0.0f, 0.0f, 0.3f};
-    const Vector l_vGoblin = l_pGoblin->m_vPosition + Vector{0.0f, 0.0f, 1.0f};
+    // The goblin is small and hunched: its back is a little over half a unit up.
+    const Vector l_vGoblin = l_pGoblin->m_vPosition + Vector{0.0f, 0.0f, 0.6f};
     struct Step {
         Vector m_vAt;
         Qt::KeyboardModifiers m_shift;

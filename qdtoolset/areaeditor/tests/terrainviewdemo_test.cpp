@@ -69,17 +69,18 @@ TEST_F(TerrainPaintInTheView, AClickPaintsACornerAndTheSavedAreaHoldsTheNewTiles
     r_view.PlacementObjectType = 1;
     r_view.TerrainIndex = r_area.TileSet->GetTerrainIndex("Floor");
     ASSERT_GE(r_view.TerrainIndex, 0);
-    // The yard's floor tiles are variants of one signature: the draw picks the last candidate.
-    r_area.TileSet->FindCandidates(r_area.GetTileAt(0, 0)->TileSetTile->Turned[r_area.GetTileAt(0, 0)->Orientation]);
+    // The yard's floor tiles are variants of one signature: the draw picks the last candidate. The
+    // path along the south is a tile group of its own, so the stroke keeps north of it.
+    r_area.TileSet->FindCandidates(r_area.GetTileAt(2, 2)->TileSetTile->Turned[r_area.GetTileAt(2, 2)->Orientation]);
     ASSERT_GT(r_area.TileSet->CandidateTiles.size(), 1u);
     const int l_nLast = static_cast<int>(r_area.TileSet->CandidateTiles.size()) - 1;
     const TTileSetTile* l_pDrawn = r_area.TileSet->CandidateTiles[static_cast<size_t>(l_nLast)];
     const int l_nTurn = r_area.TileSet->CandidateRotations[static_cast<size_t>(l_nLast)];
     m_rand.m_nValue = l_nLast;
-    // Corner (1, 1) at world (10, 10): the press lands just inside tile (1, 1), nearest that corner.
+    // Corner (1, 2) at world (10, 20): the press lands just inside tile (2, 1), nearest that corner.
     int l_nX = 0;
     int l_nY = 0;
-    ASSERT_TRUE(Project(Vector{11.0f, 11.0f, 0.0f}, l_nX, l_nY));
+    ASSERT_TRUE(Project(Vector{11.0f, 21.0f, 0.0f}, l_nX, l_nY));
     const int l_nUndo = r_area.UndoStack()->UndoCount();
     QTest::mouseMove(r_view.GLView, QPoint(l_nX, l_nY));
     QTest::mousePress(r_view.GLView, Qt::LeftButton, Qt::NoModifier, QPoint(l_nX, l_nY));
@@ -88,7 +89,7 @@ TEST_F(TerrainPaintInTheView, AClickPaintsACornerAndTheSavedAreaHoldsTheNewTiles
     EXPECT_EQ(r_area.UndoStack()->UndoCount(), l_nUndo + 1) << "one stroke, one action";
     EXPECT_FALSE(r_view.LeftDown);
     EXPECT_TRUE(r_view.PaintedTiles.empty()) << "the release ends the stroke";
-    for (const auto& [r, c] : std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {1, 0}, {1, 1}}) {
+    for (const auto& [r, c] : std::vector<std::pair<int, int>>{{1, 0}, {1, 1}, {2, 0}, {2, 1}}) {
         const TAreaTile* l_pTile = r_area.GetTileAt(r, c);
         ASSERT_NE(l_pTile, nullptr);
         EXPECT_EQ(l_pTile->TileSetTile, l_pDrawn) << r << ", " << c;
@@ -155,6 +156,13 @@ TEST_F(AreaUndoDeleteInTheView, TheStartLocationAmongTheSelectionDeletesNothingA
     m_pFrame->MessageQueue()->AddLinesSink(&m_posted, TMessageQueue::kNoLimit);
     r_view.SetEditMode(TfrmViewerArea::SelectObjects);
     r_view.Selection = {l_pCreature, m_pFrame->StartPosition};
+    // Delete acts only while the 3D panel has the focus.
+    r_view.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(r_view.window()));
+    r_view.GLPanel->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&r_view] {
+        return r_view.GLPanel->hasFocus() || r_view.GLPanel->isAncestorOf(QApplication::focusWidget());
+    }));
     r_view.ViewKeyDown(nullptr, 46, Qt::NoModifier);  // Delete
     EXPECT_EQ(r_view.GitFile->Creatures.size(), l_nCreatures);
     EXPECT_EQ(r_view.GitFile->Creatures.front().get(), l_pCreature);

@@ -770,7 +770,7 @@ std::string Wave(uint16_t a_nChannels)
 TEST_F(NodePages, AStereoWaveWarnsAndPlaysAndABrokenOneIsSilent)
 {
     ASSERT_TRUE(WriteWorkFile("stereo.wav", Wave(2)));
-    ASSERT_TRUE(WriteWorkFile("broken.wav", std::string("RIFF\x04\x00\x00\x00WAVEfmt \xff\xff\xff\x7f", 24)));
+    ASSERT_TRUE(WriteWorkFile("broken.wav", std::string("RIFF\x04\x00\x00\x00WAVEfmt \xff\xff\xff\x7f", 20)));
     EXPECT_EQ(TdlgConversationEditor::WaveChannelCount("stereo"), 2);
     EXPECT_EQ(TdlgConversationEditor::WaveChannelCount("broken"), 0);
     CTavSound l_sound(8, 8, CTavString(qdv::sound::kDefaultProviderName), qdv::sound::CreateNullSoundDevice());

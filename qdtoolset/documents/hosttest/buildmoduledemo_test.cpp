@@ -131,14 +131,15 @@ TEST_F(BuildModuleDemo, EveryCheckListsTheDemosFindingsAndTheSavedModuleHosts)
         ASSERT_EQ(l_module.Save(CTavString(l_sArchive.c_str())), 0);
     }
     // From the demo's sources: every script, conversation and blueprint is named by a placed
-    // object, a held item, an area or the module, but for four. The rat appears only in the rats'
+    // object, a held item, an area or the module, but for five. The rat appears only in the rats'
     // encounter list (a blueprint used by another blueprint counts as unused), "default" is the
     // engine's script of events nobody gave one, which no file of the module names,
-    // "qd_startconv" waits for the placeables the editor's "Add Popup Text" gives it, and the
-    // birdsong is a sound for module makers to place. Nothing is
+    // "qd_startconv" waits for the placeables the editor's "Add Popup Text" gives it, the
+    // birdsong is a sound for module makers to place, and "qdsp_catsgrace" is the spell the
+    // potion casts, named by the rules' spell table rather than by the module. Nothing is
     // missing, every script compiles, and the spell check is off without a dictionary.
     const std::set<TFinding> l_expected = {{0, "default", 2009}, {0, "demo_rat", 2027}, {0, "qd_startconv", 2009},
-                                           {0, "demo_birds", 2035}};
+                                           {0, "demo_birds", 2035}, {0, "qdsp_catsgrace", 2009}};
     EXPECT_EQ(l_found, l_expected) << l_sLines;
 
     const std::string l_sCommand =

@@ -187,10 +187,17 @@ Cells SaveYardThroughTheEditor(const std::string& a_sArchive, bool a_bEmptyACell
         l_area.LoadARE(CResRef("demo_yard"), true);
         EXPECT_GT(l_area.Width, 0);
         EXPECT_EQ(l_scene.m_added.size(), l_area.Tiles.size()) << "one tile per cell in the scene";
-        if (a_bEmptyACell && !l_area.Tiles.empty()) {
-            l_area.Tiles[1]->RemoveFromScene();
-            delete l_area.Tiles[1];
-            l_area.Tiles[1] = nullptr;
+        // A cell is emptied as the editor leaves a cell whose tile it lost: the first tile of no tile
+        // group (a group, such as the yard's path, keeps pointers to its tiles).
+        if (a_bEmptyACell) {
+            const auto l_free = std::find_if(l_area.Tiles.begin(), l_area.Tiles.end(),
+                                             [](const TAreaTile* a_pTile) { return a_pTile->Group == nullptr; });
+            EXPECT_NE(l_free, l_area.Tiles.end());
+            if (l_free != l_area.Tiles.end()) {
+                (*l_free)->RemoveFromScene();
+                delete *l_free;
+                *l_free = nullptr;
+            }
         }
         for (const TAreaTile* l_pTile : l_area.Tiles) {
             l_cells.push_back(l_pTile != nullptr ? std::vector<int32_t>{l_pTile->TileId, l_pTile->Orientation,

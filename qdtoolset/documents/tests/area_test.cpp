@@ -328,8 +328,11 @@ TEST_P(AreaDocumentCraftedSize, IsRefusedWithAMessageAndLeavesTheAreaAsConstruct
 {
     qdv::test::ScriptedPrompter l_prompter;
     std::vector<TileElement> l_tiles = Cells(9);
-    Load("crafted", BuildAre(Sized(GetParam().m_nWidth, GetParam().m_nHeight), &l_tiles), true);
-    EXPECT_EQ(l_prompter.Prompts().size(), 1u);
+    // A name of the whole sixteen characters, without a terminator of its own.
+    Load("crafted_sixteen_", BuildAre(Sized(GetParam().m_nWidth, GetParam().m_nHeight), &l_tiles), true);
+    ASSERT_EQ(l_prompter.Prompts().size(), 1u);
+    EXPECT_TRUE(l_prompter.Prompts()[0].sText.startsWith(QStringLiteral("Area 'crafted_sixteen_' is ")))
+        << l_prompter.Prompts()[0].sText.toStdString();
     EXPECT_EQ(m_pArea->Width, 2);
     EXPECT_EQ(m_pArea->Height, 2);
     EXPECT_EQ(m_pArea->TileSet, nullptr);

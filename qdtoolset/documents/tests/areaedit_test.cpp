@@ -95,7 +95,9 @@ protected:
     }
     void TearDown() override
     {
+        // The view outlives the area: it must not reach the freed one when it ends its file.
         m_pArea.reset();
+        m_view.Area = nullptr;
         AreaFixture::TearDown();
     }
 

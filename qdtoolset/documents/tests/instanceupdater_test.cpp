@@ -60,8 +60,9 @@ protected:
         m_pFrame->CreateForm();
         m_pFrame->Module = m_pModule.get();
         m_pDialog = std::make_unique<QWidget>();
-        // Answers each selection window as it comes up: the event the test waits for is the
-        // window itself.
+        // The selection windows run in the editor's own modal loop; each is answered as it comes
+        // up: the event the test waits for is the window itself.
+        m_prompter.RunDialogsModally(true);
         m_pWatch = new QTimer(m_pFrame.get());
         QObject::connect(m_pWatch, &QTimer::timeout, m_pFrame.get(), [this] { AnswerSelection(); });
         m_pWatch->start(5);

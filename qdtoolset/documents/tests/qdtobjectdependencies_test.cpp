@@ -330,6 +330,26 @@ TEST_F(ObjectDependencies, TheModuleInfoListsItsTravellingScriptsWithoutWalkingT
     }
 }
 
+TEST_F(ObjectDependencies, ACompiledOnlyScriptIsListedCompiledAndNotMissing)
+{
+    // A module shipped without its sources: the compiled scripts alone.
+    WriteGFF("elder.utc", "UTC ", ResRefs({{"ScriptSpawn", "elder_spawn"}, {"ScriptDeath", "elder_gone"}}));
+    ASSERT_TRUE(WriteWorkFile("elder_spawn.ncs", "NCS V1.0"));
+    ASSERT_TRUE(GatherFresh("elder", kUtc));
+    EXPECT_EQ(Found(), (TPairs{{"elder", kUtc}, {"elder_spawn", kNcs}}));
+    EXPECT_EQ(Missing(), (std::vector<std::pair<std::string, int32_t>>{{"elder_gone", kNss}}));
+    EXPECT_EQ(m_walker->ScriptsToCompile.Count(), 0);
+
+    TIFO l_info;
+    for (CResRef& r_script : l_info.EventScripts) {
+        r_script = CResRef();
+    }
+    l_info.EventScripts[0] = CResRef("elder_spawn");
+    ClearDependencyMissingList(m_missing);
+    m_walker->WalkModuleInfo(CTavString("module"), l_info);
+    EXPECT_TRUE(m_missing.empty()) << Missing().front().first;
+}
+
 TEST_F(ObjectDependencies, ThingsThatNameThemselvesEnd)
 {
     // A bag holding itself and a plot listing itself among its resources.

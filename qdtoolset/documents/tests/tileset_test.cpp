@@ -276,10 +276,12 @@ TEST_F(TTileSetReading, TheDemoTilesetReadsInTheCurrentLayoutAndGivesNewAreasTil
     const std::string l_sText((std::istreambuf_iterator<char>(l_file)), std::istreambuf_iterator<char>());
     ASSERT_TRUE(LoadText(l_sText, "demo"));
     EXPECT_TRUE(l_prompter.Prompts().empty());
-    // Floor and the grass painted onto it, and the two-tile hall group.
+    // Floor and the grass painted onto it, the two-tile hall group, the yard's path and the
+    // cellar's four quarters.
     ASSERT_EQ(m_pTileSet->TerrainTypes.size(), 2u);
-    ASSERT_EQ(m_pTileSet->Groups.size(), 1u);
+    ASSERT_EQ(m_pTileSet->Groups.size(), 3u);
     EXPECT_EQ(m_pTileSet->Groups.front()->Cells.size(), 2u);
+    EXPECT_EQ(m_pTileSet->Groups.back()->Cells.size(), 4u);
     EXPECT_EQ(m_pTileSet->GetBorder(), "Floor");
     EXPECT_EQ(m_pTileSet->GetDefault(), "Floor");
     EXPECT_EQ(m_pTileSet->Floor, "Floor");

@@ -211,6 +211,25 @@ TEST_F(TModuleResultCodes, MissingTalkTableAndHakPaks)
     EXPECT_STREQ(m_pModule->Info->GetMissingHakPaksText().CStr(), "nohak\r\n");
 }
 
+TEST_F(TModuleResultCodes, AModuleReadOnlyForItsFilesLeavesTheEditedOnesTalkTable)
+{
+    ASSERT_TRUE(m_install.WriteFile("tlk/custom.tlk", qdv::test::BuildNumberedTalkTable(3)));
+    const std::string l_sArchive = WriteArchive("tlk.mod", [](CResGFF& r_gff, CResGFFStructRef* a_pTop) {
+        r_gff.WriteFieldCTavString(a_pTop, CTavString("custom"), "Mod_CustomTlk");
+    });
+    ASSERT_EQ(OpenModule(l_sArchive), 0);
+    ASSERT_NE(m_pTalk->m_pTlkFileAlternate[0], nullptr);
+    {
+        // As a saved game is written beside the edited module: read, unpacked, closed.
+        TModule l_other;
+        l_other.ArchivePath = CTavString(l_sArchive.c_str());
+        ASSERT_EQ(l_other.ReadArchive(), 0);
+    }
+    EXPECT_NE(m_pTalk->m_pTlkFileAlternate[0], nullptr);
+    m_pModule->Close();
+    EXPECT_EQ(m_pTalk->m_pTlkFileAlternate[0], nullptr) << "the edited module's end closes it";
+}
+
 TEST_F(TModuleResultCodes, AreasDecideWhetherTheModuleCanBeSaved)
 {
     ASSERT_EQ(OpenModule(WriteArchive("s.mod", nullptr)), 0);

@@ -689,6 +689,19 @@ TEST_F(ForgeModuleResources, LoadingTheModulesResourcesBuildsTheRuleTablesAgainW
     EXPECT_EQ(SkillCount, l_nRows);
 }
 
+TEST_F(ForgeModuleResources, ReloadingTheGameDataSeesTheModulesFilesAsTheyAreNow)
+{
+    // A file that came into the work folder behind the resource manager's back (a hak change
+    // reloads the game data right after the module's files changed).
+    fs::copy_file(Work() + "/demo_rat.utc", Work() + "/late_rat.utc");
+    ASSERT_EQ(g_pTavResMan->Exists(CResRef("late_rat"), 2027, nullptr), 0);
+    SkillCount = CachedTable(TTwoDimArrays::Skills).m_nNumRows + 5;
+    m_pFrame->ReloadGameData();
+    EXPECT_NE(g_pTavResMan->Exists(CResRef("late_rat"), 2027, nullptr), 0);
+    ASSERT_NE(TwoDimArrays, nullptr);
+    EXPECT_EQ(SkillCount, CachedTable(TTwoDimArrays::Skills).m_nNumRows) << "the rule tables came back whole";
+}
+
 TEST_F(ForgePaletteBlueprints, ChoosingABlueprintPreviewsTheModelItBuildsAndNoneForKindsWithout)
 {
     ASSERT_NE(OpenArea("demo_yard"), nullptr);
@@ -955,10 +968,13 @@ TEST_F(ForgeDeleteReferences, AConversationLeavesItsSpeakersWhenTheUserSaysYes)
     }
     l_file.Clear();
     ASSERT_TRUE(l_bUsed) << "the demo's elder speaks";
+    // The conversation editor's backup of an earlier save goes with the conversation.
+    std::ofstream(Work() + "/demo_elder.bak") << "an older save";
     m_prompter.Answer(Answer::kYes);
     ASSERT_TRUE(m_pFrame->DeleteConversation(nullptr, CTavString("Demo_Elder")));
     EXPECT_EQ(Shown(), "#67421");
     EXPECT_FALSE(fs::exists(Work() + "/demo_elder.dlg"));
+    EXPECT_FALSE(fs::exists(Work() + "/demo_elder.bak"));
     TGITFile l_after(nullptr, nullptr);
     l_after.Load(CResRef("demo_yard"));
     for (const auto& r_pCreature : l_after.Creatures) {

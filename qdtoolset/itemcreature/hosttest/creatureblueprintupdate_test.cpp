@@ -27,6 +27,7 @@
 #include "qdtoolset/qdttwodimarrays.h"
 #include "qdtoolset/qtext.h"
 #include "qdtoolset/soundsetselect.h"
+#include "qdtoolset/tlkstrings.h"
 #include "qdtoolset/toolsetshared.h"
 #include "serverapp/servertavapp.h"
 #include "serverarea/qdsarea.h"
@@ -210,6 +211,10 @@ TEST_F(CreatureBlueprintUpdate, UpdatingTheAreasInstancesRetagsThePlacedGoblinIn
         l_pSheet->eTag->selectAll();
         QTest::keyClicks(l_pSheet->eTag, QStringLiteral("GRISHNAK"));
         ASSERT_EQ(l_pSheet->eTag->text(), QStringLiteral("GRISHNAK"));
+        // A first name typed into the sheet reaches the placed goblin as the tag does.
+        l_pSheet->eFirstName->setFocus();
+        l_pSheet->eFirstName->selectAll();
+        QTest::keyClicks(l_pSheet->eFirstName, QStringLiteral("Grishnak"));
         m_prompter.Answer(qdv::forms::Answer::kNo);
         m_prompter.Answer(qdv::forms::Answer::kNo);
         QTest::mouseClick(l_pSheet->bUpdateInstancesInArea, Qt::LeftButton);
@@ -217,6 +222,7 @@ TEST_F(CreatureBlueprintUpdate, UpdatingTheAreasInstancesRetagsThePlacedGoblinIn
         for (const auto& r_pCreature : l_yard.Creatures) {
             if (r_pCreature->TemplateResRef == CResRef("demo_goblin")) {
                 EXPECT_STREQ(r_pCreature->Tag.CStr(), "GRISHNAK");
+                EXPECT_STREQ(GetLocalizedText(r_pCreature->FirstName).CStr(), "Grishnak");
             }
         }
         ASSERT_TRUE(l_yard.Save(CTavString((l_sFolder + "/demo_yard.are").c_str())));
@@ -241,7 +247,12 @@ TEST_F(CreatureBlueprintUpdate, UpdatingTheAreasInstancesRetagsThePlacedGoblinIn
         if (l_pCreature == nullptr) {
             continue;
         }
-        l_nRenamed += std::string(l_pCreature->m_sTag.CStr()) == "GRISHNAK" ? 1 : 0;
+        if (std::string(l_pCreature->m_sTag.CStr()) == "GRISHNAK") {
+            ++l_nRenamed;
+            CTavString l_sFirst;
+            l_pCreature->m_pStats->m_sFirstName.GetString(0, l_sFirst, 0, 1);
+            EXPECT_STREQ(l_sFirst.CStr(), "Grishnak");
+        }
     }
     EXPECT_EQ(l_nRenamed, 1);
 }

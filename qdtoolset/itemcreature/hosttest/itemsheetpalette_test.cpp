@@ -62,6 +62,8 @@ protected:
     void SetUp() override
     {
         AreaViewFixture::SetUp();
+        // The sheets run in the editor's own modal loop, driven as they show.
+        m_prompter.RunDialogsModally(true);
         ASSERT_TRUE(OpenDemoModule());
         // The demo files its items in no category; here its palette gives them two, as a
         // module's palette made by the editor has them.

@@ -94,6 +94,26 @@ TEST_F(CreatureSheetOk, WithoutWriteToDiskSucceedsWithoutAFileAndCancelWritesNot
     EXPECT_TRUE(m_prompter.Prompts().empty()) << m_prompter.Texts().join(QStringLiteral("|")).toStdString();
 }
 
+TEST_F(CreatureSheetOk, InventoryEntriesWithoutTheirBlueprintStayThroughTheSheet)
+{
+    TQDCreatureTemplate l_blueprint;
+    FillGoblin(l_blueprint);
+    // Worn items whose blueprints are gone (carried ones are dropped, with a word, when read).
+    Equip(l_blueprint, 4, "lost_sword");
+    Equip(l_blueprint, 1, "lost_robe");
+    ASSERT_TRUE(SaveBlueprint("gob", l_blueprint));
+    auto l_pSheet = BlueprintSheet("gob");
+    QTest::mouseClick(l_pSheet->bOK, Qt::LeftButton);
+    ASSERT_EQ(l_pSheet->result(), QDialog::Accepted);
+    std::unique_ptr<TQDCreatureTemplate> l_pAfter = ReadBack("gob");
+    ASSERT_NE(l_pAfter->m_lEquipped, nullptr);
+    ASSERT_GT(l_pAfter->m_lEquipped->size(), 4u);
+    ASSERT_NE((*l_pAfter->m_lEquipped)[4], nullptr);
+    EXPECT_STREQ((*l_pAfter->m_lEquipped)[4]->m_pResRef->GetTextStatic(), "lost_sword");
+    ASSERT_NE((*l_pAfter->m_lEquipped)[1], nullptr);
+    EXPECT_STREQ((*l_pAfter->m_lEquipped)[1]->m_pResRef->GetTextStatic(), "lost_robe");
+}
+
 TEST_F(CreatureSheetOk, FolderWithOrWithoutItsSeparatorIsTheSame)
 {
     TdlgCreatureEdit l_sheet(nullptr, false, false, nullptr, nullptr);

@@ -107,7 +107,8 @@ TEST_F(CreatureSaves, OnlyTheRankColumnEntersEditModeAndTakesTwoDigits)
     QTableWidget* l_pGrid = l_pSheet->sgSkills;
     ASSERT_GE(l_pGrid->rowCount(), 2);
     // Opens the cell's in-place editor when the cell allows one, types into it and leaves it.
-    const auto l_editing = [&](int a_nRow, int a_nColumn) {
+    const auto l_editing = [&](int a_nRow, int a_nColumn, const QString& a_sTyped = QStringLiteral("123"),
+                               Qt::Key a_nLeaving = Qt::Key_Tab) {
         l_pGrid->editItem(l_pGrid->item(a_nRow, a_nColumn));
         QLineEdit* l_pEditor = nullptr;
         for (QLineEdit* l_pChild : l_pGrid->viewport()->findChildren<QLineEdit*>()) {
@@ -118,8 +119,8 @@ TEST_F(CreatureSaves, OnlyTheRankColumnEntersEditModeAndTakesTwoDigits)
         if (l_pEditor != nullptr) {
             l_pEditor->setFocus();
             l_pEditor->selectAll();
-            QTest::keyClicks(l_pEditor, QStringLiteral("123"));
-            QTest::keyClick(l_pEditor, Qt::Key_Tab);
+            QTest::keyClicks(l_pEditor, a_sTyped);
+            QTest::keyClick(l_pEditor, a_nLeaving);
         }
         return l_pEditor != nullptr;
     };
@@ -130,6 +131,14 @@ TEST_F(CreatureSaves, OnlyTheRankColumnEntersEditModeAndTakesTwoDigits)
     EXPECT_EQ(l_pSheet->SkillRanks[static_cast<size_t>(l_pSheet->SkillRankRefs[1])], 12);
     EXPECT_FALSE(l_pSheet->sgSkillsSelectCell(1, 0));
     EXPECT_EQ(l_pSheet->SkillGridRow, 2);
+    // Enter commits the cell as leaving it does, and leaves the sheet open.
+    for (const Qt::Key l_nKey : {Qt::Key_Return, Qt::Key_Enter}) {
+        const QString l_sTyped = l_nKey == Qt::Key_Return ? QStringLiteral("5") : QStringLiteral("9");
+        ASSERT_TRUE(l_editing(1, 1, l_sTyped, l_nKey));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return l_pGrid->item(1, 1)->text() == l_sTyped; }, 5000));
+        EXPECT_EQ(l_pSheet->SkillRanks[static_cast<size_t>(l_pSheet->SkillRankRefs[1])], l_sTyped.toInt());
+        EXPECT_TRUE(l_pSheet->isVisible()) << "Enter in the cell is no OK";
+    }
 }
 
 // ---- Body parts ----

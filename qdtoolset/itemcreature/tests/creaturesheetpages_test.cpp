@@ -16,10 +16,13 @@
 #include "lumarin/camera.h"
 #include "lumarin/gob.h"
 #include "math3d/quaternion.h"
+#include "qdtoolset/conversationeditor.h"
+#include "qdtoolset/conversationtree.h"
 #include "qdtoolset/factionclass.h"
 #include "qdtoolset/itemsheetparts.h"
 #include "qdtoolset/qdtinventory.h"
 #include "qdtoolset/lumarinpanel.h"
+#include "qdtoolset/portraits.h"
 #include "testsupport/imagewriters.h"
 
 namespace {
@@ -689,6 +692,36 @@ TEST_F(CreatureSheetLinks, ConversationEditorThatSavedPutsItsConversationIntoThe
     EXPECT_EQ(l_pSheet->cbConversation->currentText(), QStringLiteral("talk"));
     EXPECT_STREQ(l_pSheet->Conversation.CStr(), "talk");
     EXPECT_GE(l_pSheet->cbConversation->findText(QStringLiteral("talk")), 0);
+}
+
+// The conversation editor opened from a blueprint's sheet knows the blueprint by its name and
+// its portrait: the owner's lines show that portrait.
+TEST_F(CreatureSheetLinks, ConversationEditorFromABlueprintGetsItsNameAndPortrait)
+{
+    ASSERT_TRUE(SaveGoblin("gob"));
+    auto l_pSheet = BlueprintSheet("gob");
+    ASSERT_NE(l_pSheet->PortraitId, 0);
+    const CTavString l_sPortrait = GetPortraitBaseResRef(l_pSheet->PortraitId, 0);
+    ASSERT_FALSE(l_sPortrait.IsEmpty());
+    bool l_bShown = false;
+    const auto l_check = [&](TdlgConversationEditor* a_pEditor) {
+        ASSERT_NE(a_pEditor, nullptr);
+        l_bShown = true;
+        EXPECT_STREQ(a_pEditor->OwnerBlueprint().CStr(), "gob");
+        EXPECT_STREQ(a_pEditor->OwnerPortrait().CStr(), l_sPortrait.CStr());
+        EXPECT_TRUE(a_pEditor->OwnerTag().IsEmpty());
+        ASSERT_NE(a_pEditor->CurrentTree(), nullptr);
+        const auto& r_speakers = a_pEditor->CurrentTree()->Speakers;
+        ASSERT_FALSE(r_speakers.empty());
+        ASSERT_NE(r_speakers.front().Portrait, nullptr) << "the owner's lines show no portrait";
+        EXPECT_STREQ(r_speakers.front().Portrait->GetResRefStr().CStr(), l_sPortrait.CStr());
+    };
+    m_prompter.AnswerDialog([&](QDialog* a_pDialog) {
+        l_check(dynamic_cast<TdlgConversationEditor*>(a_pDialog));
+        return static_cast<int>(QDialog::Rejected);
+    });
+    l_pSheet->sbEditConversation->click();
+    EXPECT_TRUE(l_bShown) << "no conversation editor opened";
 }
 
 TEST_F(CreatureSheetLinks, InventoryEditorGetsTheModelKindAndItsFeatsAreMarked)

@@ -30,6 +30,12 @@ protected:
         RescanWorkFolder();
         m_pTables = std::make_unique<ItemPropertiesArray>();
     }
+    // The tables go while the resource manager that holds their resources is still there.
+    void TearDown() override
+    {
+        m_pTables.reset();
+        ItemSheetFixture::TearDown();
+    }
     static QStringList Nodes(const QTreeWidget* a_pTree)
     {
         QStringList l_texts;

@@ -56,6 +56,9 @@ namespace chestendtoend_test {
 
 namespace fs = std::filesystem;
 
+// The yard chest's items as the demo ships them with the sword the editor puts in (sorted).
+const std::vector<std::string> kChestWithSword = {"demo_gem", "demo_jerkin", "demo_keensword", "demo_potion", "demo_sword"};
+
 std::vector<std::string> ItemNames(const CQDSItemRepository* a_pItems, int* r_pInfinite = nullptr)
 {
     std::vector<std::string> l_names;
@@ -132,13 +135,13 @@ TEST_F(ChestEndToEnd, TheSwordPutInTheChestAndTheStoresNewPricesReachTheGame)
             l_pInventory->tvCustomItems->addTopLevelItem(l_pNode);
             l_pInventory->tvCustomItems->setCurrentItem(l_pNode);
             EXPECT_TRUE(l_pInventory->DropOnBackpack(l_pInventory->tvCustomItems));
-            EXPECT_EQ(l_pInventory->WorkingContainer()->m_lItems->size(), 2u);
+            EXPECT_EQ(l_pInventory->WorkingContainer()->m_lItems->size(), kChestWithSword.size());
             l_pInventory->mbOkClick();
             return QDialog::Accepted;
         });
         ASSERT_TRUE(l_chest.bInventory->isEnabled());
         l_chest.bInventory->click();
-        ASSERT_EQ(l_chest.WorkingInventory->m_lItems->size(), 2u);
+        ASSERT_EQ(l_chest.WorkingInventory->m_lItems->size(), kChestWithSword.size());
         // Only this area's placed chests, every one of them (no choosing); should a choice come
         // after all, every row is taken.
         m_prompter.Answer(qdv::forms::Answer::kNo);
@@ -161,7 +164,7 @@ TEST_F(ChestEndToEnd, TheSwordPutInTheChestAndTheStoresNewPricesReachTheGame)
             }
         }
         ASSERT_NE(l_pPlaced, nullptr);
-        ASSERT_EQ(l_pPlaced->Inventory.m_lItems->size(), 2u);
+        ASSERT_EQ(l_pPlaced->Inventory.m_lItems->size(), kChestWithSword.size());
         for (const auto& l_pEntry : *l_pPlaced->Inventory.m_lItems) {
             EXPECT_NE(l_pEntry->m_pInstance, nullptr) << "the placed chest holds item instances";
         }
@@ -220,7 +223,7 @@ TEST_F(ChestEndToEnd, TheSwordPutInTheChestAndTheStoresNewPricesReachTheGame)
 
         CQDSPlaceable l_chest;
         ASSERT_EQ(l_chest.LoadFromTemplate(CTavString("demo_chest"), CTavString()), 1);
-        EXPECT_EQ(ItemNames(l_chest.m_pItemRepository.get()), (std::vector<std::string>{"demo_gem", "demo_sword"}))
+        EXPECT_EQ(ItemNames(l_chest.m_pItemRepository.get()), kChestWithSword)
             << "repository " << (l_chest.m_pItemRepository != nullptr) << " inventory " << l_chest.m_bHasInventory;
 
         auto* l_pStore = new CQDSStore(QD_OBJECT_INVALID);
@@ -238,7 +241,7 @@ TEST_F(ChestEndToEnd, TheSwordPutInTheChestAndTheStoresNewPricesReachTheGame)
         EXPECT_EQ(l_stock, std::vector<std::string>{"demo_charm"});
         EXPECT_EQ(l_nInfinite, 1) << "the charm is still never sold out";
 
-        // The yard's placed chest, as the game placed it, holds both.
+        // The yard's placed chest, as the game placed it, holds them all.
         const int32_t l_nAreas = m_game.Module()->m_aAreaIds.num;
         for (int32_t i = 0; i < l_nAreas; ++i) {
             ASSERT_EQ(m_game.Module()->LoadNextArea(i, l_nAreas), 0) << "area " << i;
@@ -253,7 +256,7 @@ TEST_F(ChestEndToEnd, TheSwordPutInTheChestAndTheStoresNewPricesReachTheGame)
                 l_placed = ItemNames(l_pPlaceable->m_pItemRepository.get());
             }
         }
-        EXPECT_EQ(l_placed, (std::vector<std::string>{"demo_gem", "demo_sword"}));
+        EXPECT_EQ(l_placed, kChestWithSword);
     }
 
     // The dedicated server plays the saved module: a player opens the yard's chest and takes the

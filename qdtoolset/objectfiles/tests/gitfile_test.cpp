@@ -20,6 +20,7 @@
 #include "qdtoolset/qdtstores.h"
 #include "qdtoolset/qdttrigger.h"
 #include "qdtoolset/qdtwaypoint.h"
+#include "math3d/quaternion.h"
 #include "tavbase/resgff.h"
 #include "itemfixture.h"
 #include "qdtoolset/qdtcontainer.h"
@@ -131,6 +132,55 @@ TEST_F(GITFile, EveryKindRoundTripsInOrderWithCommentsVariablesAndAudio)
         ASSERT_TRUE(l_gff.GetListElement(&l_element, &l_list, 0)) << l_pLabel;
         EXPECT_EQ(l_gff.GetStructId(&l_element), l_nId) << l_pLabel;
     }
+}
+
+TEST_F(GITFile, TurnedInstancesOfAnUnchangedAreaSaveAsTheyWereRead)
+{
+    // Facings that are no whole numbers of their units: each angle turned into a quaternion
+    // and back lands a few units of the last place away from where it started.
+    const float kDegrees[] = {37.3f, 123.45f, -200.7f, 301.9f, 11.11f};
+    TGITFile l_file;
+    for (const float l_fDegrees : kDegrees) {
+        const Quaternion l_q = EulerToQuaternion(l_fDegrees, 0.0f, 0.0f);
+        const auto l_turn = [&](TQDBase* a_pInstance) { a_pInstance->SetOrientation(l_q.w, l_q.x, l_q.y, l_q.z); };
+        l_turn(Add(l_file.Creatures, 1.0f, "creature"));
+        l_turn(Add(l_file.Doors, 2.0f, "door"));
+        l_turn(Add(l_file.Items, 4.0f, "item"));
+        l_turn(Add(l_file.Placeables, 5.0f, "placeable"));
+        l_turn(Add(l_file.Stores, 8.0f, "store"));
+        l_turn(Add(l_file.Waypoints, 10.0f, "waypoint"));
+        TQDEncounterInstance* l_pEncounter = Add(l_file.Encounters, 3.0f, "encounter");
+        l_pEncounter->m_lSpawnPoints.push_back(std::make_unique<TQDEncounterSpawnPoint>(
+            l_pEncounter, 3.0f, 2.0f, 0.0f, l_q.w, l_q.x, l_q.y, l_q.z, nullptr));
+    }
+    ASSERT_TRUE(l_file.Save(CTavString(WorkPath("first.are").c_str())));
+    RescanWorkFolder();
+    // Read and saved again, three times: from the second save on, each is the one before it to
+    // the byte (the first read fills in what the made-up instances lacked).
+    for (const auto& [l_pFrom, l_pTo] :
+         {std::pair{"first", "second"}, std::pair{"second", "third"}, std::pair{"third", "fourth"}}) {
+        TGITFile l_read;
+        l_read.Load(CResRef(l_pFrom));
+        ASSERT_EQ(l_read.Waypoints.size(), std::size(kDegrees));
+        ASSERT_TRUE(l_read.Save(CTavString(WorkPath(std::string(l_pTo) + ".are").c_str())));
+        RescanWorkFolder();
+        if (std::string(l_pFrom) != "first") {
+            EXPECT_TRUE(Bytes(std::string(l_pTo) + ".git") == Bytes(std::string(l_pFrom) + ".git")) << l_pTo;
+        }
+    }
+
+    // Turned after reading, an instance writes its new facing.
+    TGITFile l_turned;
+    l_turned.Load(CResRef("fourth"));
+    const Quaternion l_qNew = EulerToQuaternion(90.0f, 0.0f, 0.0f);
+    l_turned.Doors[0]->SetOrientation(l_qNew.w, l_qNew.x, l_qNew.y, l_qNew.z);
+    l_turned.Waypoints[0]->SetOrientation(l_qNew.w, l_qNew.x, l_qNew.y, l_qNew.z);
+    ASSERT_TRUE(l_turned.Save(CTavString(WorkPath("turned.are").c_str())));
+    RescanWorkFolder();
+    TGITFile l_again;
+    l_again.Load(CResRef("turned"));
+    EXPECT_NEAR(QuaternionHeadingDegrees(l_again.Doors[0]->m_qOrientation), 90.0f, 0.01f);
+    EXPECT_NEAR(QuaternionHeadingDegrees(l_again.Waypoints[0]->m_qOrientation), 90.0f, 0.01f);
 }
 
 TEST_F(GITFile, AudioBlockDefaultsOnReadAndOnConstruction)

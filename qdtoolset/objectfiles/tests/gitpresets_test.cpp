@@ -13,7 +13,9 @@
 #include "qdtoolset/qdtftoptions.h"
 #include "qdtoolset/qdtsound.h"
 #include "qdtoolset/viewerarea.h"
+#include "tavbase/tlktable.h"
 #include "testsupport/scriptedprompter.h"
+#include "testsupport/tlkwriter.h"
 #include "testsupport/toolsetfixture.h"
 
 namespace gitpresets_test {
@@ -107,6 +109,9 @@ TEST_F(AmbientPreset, ANewAreaGetsBothRowsOnceEachWithoutAQuestion)
 
 TEST_F(AmbientPreset, EditedPresetsGoOnlyOnNoAndMovedUneditedOnesReturnToTheOrigin)
 {
+    ASSERT_TRUE(m_install.WriteFile("dialog.tlk", qdv::test::BuildNumberedTalkTable(70000)));
+    CTlkTable l_talk;
+    ASSERT_EQ(l_talk.OpenMainTable("HD0:dialog"), 1);
     TGITFile l_file;
     l_file.AmbientSndDay = 1;
     l_file.Sounds.emplace_back(Preset("wind", 1));
@@ -122,6 +127,9 @@ TEST_F(AmbientPreset, EditedPresetsGoOnlyOnNoAndMovedUneditedOnesReturnToTheOrig
     EXPECT_TRUE(l_file.UpdateAmbientSoundPresets());
     ASSERT_EQ(m_prompter.Prompts().size(), 1u) << "asked once, for the edited one";
     EXPECT_EQ(m_prompter.Prompts()[0].buttons, qdv::forms::Buttons::kYesNo);
+    // The question is the text and "Question" the caption, not the other way round.
+    EXPECT_EQ(m_prompter.Prompts()[0].sText.toStdString(), "#66902");
+    EXPECT_EQ(m_prompter.Prompts()[0].sCaption.toStdString(), "#63391");
     EXPECT_EQ(Sounds(l_file), (std::vector<std::string>{"wind/1", "brook/0", "wind/1", "birds/1"}));
     EXPECT_EQ(l_file.Sounds[0].get(), l_pEdited) << "Yes keeps it, and a fresh copy comes too";
     EXPECT_FLOAT_EQ(l_file.Sounds[3]->m_vPosition.x, 0.0f);

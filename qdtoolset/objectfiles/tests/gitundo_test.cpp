@@ -250,4 +250,17 @@ TEST_F(InstanceUndo, ADoorIntoTheCurrentActionOfAnEmptyStackIsOneUndo)
     EXPECT_EQ(l_temporary.Doors.size(), 1u);
 }
 
+TEST_F(InstanceUndo, AnInstanceAddedWithoutAnUndoStepJoinsItsListOnce)
+{
+    auto* l_pPost = new TQDWaypointInstance(nullptr, nullptr);
+    l_pPost->Tag = CTavString("post");
+    m_pFile->AddWaypointInstance(l_pPost, 0, nullptr);
+    EXPECT_EQ(Tags(m_pFile->Waypoints), (std::vector<std::string>{"post"}));
+    EXPECT_EQ(TreeTags(TGITFile::kCodeWaypoint, 1), (std::vector<std::string>{"post"}));
+    EXPECT_EQ(Stack().UndoCount(), 0);
+    // Added again it stays one entry.
+    m_pFile->AddWaypointInstance(l_pPost, 1, nullptr);
+    EXPECT_EQ(m_pFile->Waypoints.size(), 1u);
+}
+
 }  // namespace gitundo_test

@@ -116,6 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SoundSetFileDamageTest,
     ::testing::Values(
         DamageCase{"EntryOffsetPastTheEnd", [](std::vector<uint8_t>& r) { PutU32(r, 20, 0xFFFFFFF0u); }, true, {true, false}},
+        // An entry offset of 0 (or any inside the header) names no entry; the header is none.
+        DamageCase{"EntryOffsetZero", [](std::vector<uint8_t>& r) { PutU32(r, 16, 0); }, true, {false, true}},
+        DamageCase{"EntryOffsetInsideTheHeader", [](std::vector<uint8_t>& r) { PutU32(r, 20, 8); }, true, {true, false}},
         DamageCase{"EntryCutShort", [](std::vector<uint8_t>& r) { r.resize(r.size() - 1); }, true, {true, false}},
         DamageCase{"TableOffsetPastTheEnd", [](std::vector<uint8_t>& r) { PutU32(r, 12, 0xFFFFFFFCu); }, false, {false, false}},
         DamageCase{"CountLargerThanTheData", [](std::vector<uint8_t>& r) { PutU32(r, 8, 0x40000001u); }, false, {false, false}},

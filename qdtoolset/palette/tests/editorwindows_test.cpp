@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextBrowser>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <string>
@@ -227,6 +229,59 @@ TEST_F(EditorWindowsTest, ModuleChooserNamesModulesInTheModulesFolder)
     QMetaObject::invokeMethod(l_chooser.bOk, "click", Qt::QueuedConnection);
     EXPECT_TRUE(l_chooser.Execute());
     EXPECT_EQ(std::string(l_chooser.GetFileName().CStr()), l_sFolder + "/keep.mod");
+
+    // Save mode keeps the name proposed while the list merely gets the focus (which makes its
+    // first row current); a module the user selects gives its name.
+    TdlgModuleSelect l_saver(nullptr);
+    l_saver.SetSaveMode(true);
+    l_saver.SetFileName("millpond");
+    QTimer::singleShot(0, &l_saver, [&l_saver] {
+        l_saver.lbModules->setFocus(Qt::TabFocusReason);
+        l_saver.lbModules->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        l_saver.bOk->click();
+    });
+    EXPECT_TRUE(l_saver.Execute());
+    EXPECT_EQ(std::string(l_saver.GetFileName().CStr()), l_sFolder + "/millpond.mod");
+    l_saver.lbModules->setCurrentRow(0);
+    EXPECT_EQ(l_saver.eFileName->text(), QStringLiteral("keep.mod"));
+}
+
+TEST_F(EditorWindowsTest, ModuleChooserKeepsANameGivenBeforeItShows)
+{
+    // A name given before the window shows stays when the list comes up with another module
+    // first; picking one in the list still takes it.
+    ASSERT_TRUE(m_install.WriteFile("modules/alpha.mod", "MOD "));
+    ASSERT_TRUE(m_install.WriteFile("modules/keep.mod", "MOD "));
+    const std::string l_sFolder = m_install.Path("modules");
+    TdlgModuleSelect l_prefilled(nullptr);
+    l_prefilled.SetSaveMode(true);
+    l_prefilled.SetFileName("my new module");
+    QString l_sShown;
+    int l_nListed = 0;
+    QTimer::singleShot(0, &l_prefilled, [&] {
+        // Read once the window is active and its list has taken the focus, as a user sees it.
+        QElapsedTimer l_waited;
+        l_waited.start();
+        while (QApplication::focusWidget() == nullptr && l_waited.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        l_sShown = l_prefilled.eFileName->text();
+        l_nListed = l_prefilled.lbModules->count();
+        l_prefilled.bOk->click();
+    });
+    EXPECT_TRUE(l_prefilled.Execute());
+    EXPECT_EQ(l_nListed, 2);
+    EXPECT_EQ(l_sShown.toStdString(), "my new module");
+    EXPECT_EQ(std::string(l_prefilled.GetFileName().CStr()), l_sFolder + "/my new module.mod");
+    QTimer::singleShot(0, &l_prefilled, [&] {
+        const QList<QListWidgetItem*> l_found = l_prefilled.lbModules->findItems(QStringLiteral("alpha"), Qt::MatchStartsWith);
+        if (!l_found.isEmpty()) {
+            l_prefilled.lbModules->setCurrentItem(l_found.front());
+        }
+        l_prefilled.bOk->click();
+    });
+    EXPECT_TRUE(l_prefilled.Execute());
+    EXPECT_EQ(std::string(l_prefilled.GetFileName().CStr()), l_sFolder + "/alpha.mod");
 }
 
 TEST_F(EditorWindowsTest, AreaStatisticsCountTheInstanceLists)

@@ -121,6 +121,22 @@ TEST_F(PlotOutput, WritingLeavesTheRecordedFilesWhichCompileAndRemovalTakesThemO
     EXPECT_EQ(l_emptied.GetCategoryCount(), 0);
 }
 
+TEST_F(PlotOutput, ANewMembersBlueprintWrittenOnceKeepsItsNameAtTheNextWrite)
+{
+    TPlotSummary l_plot;
+    plot_test::Quest l_quest = plot_test::BuildQuest(l_plot);
+    l_plot.SetAcquireScript(CTavString());
+    ASSERT_TRUE(l_plot.Prepare());
+    l_plot.Write(true);
+    const CResRef l_cElder = l_quest.m_pElder->GetCreature()->TemplateResRef;
+    EXPECT_EQ(l_cElder, CResRef("elder001"));
+    const std::set<std::string> l_first = Files();
+    ASSERT_TRUE(l_plot.Prepare());
+    l_plot.Write(true);
+    EXPECT_EQ(l_quest.m_pElder->GetCreature()->TemplateResRef, l_cElder) << "written back under its own name";
+    EXPECT_EQ(Files(), l_first) << "no second copy of the blueprint";
+}
+
 TEST_F(PlotOutput, WritingWithoutTheFlagChangesOnlyTheBlueprintsInMemory)
 {
     TPlotSummary l_plot;

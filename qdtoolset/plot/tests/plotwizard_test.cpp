@@ -431,6 +431,8 @@ TEST_F(PlotWizard, AnItemPropHeldOnlyInMemoryIsShownAsItIsAndCancelLeavesIt)
     TQDItemTemplate* l_pBefore = l_pPlot->GetPropItem(0);
     bool l_bSeen = false;
     std::string l_sShownTag;
+    // The sheet runs in the editor's own modal loop.
+    m_prompter.RunDialogsModally(true);
     WhenItemSheetShown(
         [&l_sShownTag](TdlgItemEdit& r_sheet) {
             l_sShownTag = r_sheet.eTag->text().toStdString();

@@ -7,11 +7,15 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -19,7 +23,9 @@
 #include "qdtoolset/frame.h"
 #include "qdtoolset/scripteditor.h"
 #include "qdtoolset/scripteditorcolor.h"
+#include "tavbase/tlktable.h"
 #include "testsupport/scriptedprompter.h"
+#include "testsupport/tlkwriter.h"
 #include "testsupport/toolsetfixture.h"
 
 namespace {
@@ -138,7 +144,7 @@ TEST_F(ScriptEditorTest, CompileFirstListsTheErrorsOfABrokenScriptBeforeTheEdito
     CTavString l_sName;
     EXPECT_TRUE(EditScriptModal(nullptr, "broken", true, l_sName));
     EXPECT_GT(l_nErrors, 0);
-    EXPECT_TRUE(l_sFirstError.startsWith(QStringLiteral("broken.nss(3)"))) << l_sFirstError.toStdString();
+    EXPECT_TRUE(l_sFirstError.startsWith(QStringLiteral("broken.nss(3, 18): "))) << l_sFirstError.toStdString();
     EXPECT_FALSE(WorkFileExists("broken.ncs"));
     // An existing script opened and closed unsaved comes back under its name; nothing was asked.
     EXPECT_EQ(std::string(l_sName.CStr()), "broken");
@@ -287,6 +293,96 @@ TEST_F(ScriptEditorTest, RevertColorsBringsBackTheCommittedSet)
     l_frame.SetWorkingColor(kScriptColorComment, 0x00FF00);
     l_frame.RevertColors();
     EXPECT_EQ(l_frame.WorkingColors[kScriptColorComment], 0x0000FF);
+}
+
+// The entries of a text source of the data ("<number> <text>" a line); a_bCodes: the numbers are
+// the compiler's negative codes, each standing at minus itself in the talk table.
+void ReadTexts(const std::string& a_sFile, bool a_bCodes, std::map<uint32_t, std::string>& r_texts)
+{
+    std::ifstream l_in(std::string(QDV_SOURCE_DIR) + "/" + a_sFile);
+    EXPECT_TRUE(l_in) << a_sFile;
+    for (std::string l_sLine; std::getline(l_in, l_sLine);) {
+        const size_t l_nBlank = l_sLine.find(' ');
+        if (l_sLine.empty() || l_sLine[0] == '#' || l_nBlank == std::string::npos || (a_bCodes && l_sLine[0] != '-')) {
+            continue;
+        }
+        const long l_nNumber = std::strtol(l_sLine.c_str(), nullptr, 10);
+        r_texts[static_cast<uint32_t>(a_bCodes ? -l_nNumber : l_nNumber)] = l_sLine.substr(l_nBlank + 1);
+    }
+}
+
+// Types a text into the source pane key by key, a line end as the Return key.
+void TypeSource(QPlainTextEdit* a_pEditor, const QString& a_sText)
+{
+    a_pEditor->clear();
+    const QStringList l_lines = a_sText.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < l_lines.size(); ++i) {
+        QTest::keyClicks(a_pEditor, l_lines[i]);
+        if (i + 1 < l_lines.size()) {
+            QTest::keyClick(a_pEditor, Qt::Key_Return);
+        }
+    }
+}
+
+class ScriptEditorCompileMessages : public ScriptEditorTest {};
+
+// The editor shows the compiler's own message for an error (its table's text at minus the code,
+// as the installation's talk table holds it) with the line and column, and a click on the row
+// puts the cursor there; a script that compiles shows the editor's success message. Typed and
+// clicked as a user would.
+TEST_F(ScriptEditorCompileMessages, TheCompilersMessageWithItsPlaceAndTheSuccessMessage)
+{
+    std::map<uint32_t, std::string> l_texts;
+    ReadTexts("data/rules/scripterrors.txt", true, l_texts);
+    ReadTexts("data/toolset/dialog.txt", false, l_texts);
+    ASSERT_EQ(l_texts.count(566), 1u);
+    ASSERT_EQ(l_texts.count(582), 1u);
+    ASSERT_TRUE(m_install.WriteFile("dialog.tlk", qdv::test::BuildNumberedTalkTable(70000, l_texts)));
+    CTlkTable l_table;
+    ASSERT_EQ(l_table.OpenMainTable(CTavString("HD0:dialog")), 1);
+    CTlkTable* const l_pPrevious = g_pTlkTable;
+    g_pTlkTable = &l_table;
+
+    TdlgScriptEditor l_editor(nullptr);
+    l_editor.NewScript("greeting", false);
+    l_editor.show();
+    struct Case {
+        const char* m_pSource;
+        uint32_t m_nMessage;
+        const char* m_pPlace;  // the row's start: file, line and column
+        int m_nLine;
+        int m_nColumn;  // 0: not checked
+    };
+    const Case kCases[] = {
+        {"void main()\n{\n    int nCount = ;\n}\n", 566, "greeting.nss(3, 18): ", 3, 18},
+        {"void main()\n{\n  nCount = 3;\n}\n", 582, "greeting.nss(3, ", 3, 0},
+    };
+    for (const Case& c : kCases) {
+        TypeSource(l_editor.meSource, QString::fromLatin1(c.m_pSource));
+        QTest::mouseClick(l_editor.bCompile, Qt::LeftButton);
+        ASSERT_EQ(l_editor.lbErrors->count(), 1) << c.m_pSource;
+        const std::string l_sRow = l_editor.lbErrors->item(0)->text().toStdString();
+        EXPECT_EQ(l_sRow.rfind(c.m_pPlace, 0), 0u) << l_sRow;
+        EXPECT_NE(l_sRow.find("): " + l_texts[c.m_nMessage]), std::string::npos) << l_sRow;
+        EXPECT_EQ(l_editor.GetErrorCount(), 1);
+        // The row leads to the error's line (and column, when the compiler knows it).
+        const QRect l_row = l_editor.lbErrors->visualItemRect(l_editor.lbErrors->item(0));
+        QTest::mouseClick(l_editor.lbErrors->viewport(), Qt::LeftButton, {}, l_row.center());
+        const QTextCursor l_cursor = l_editor.meSource->textCursor();
+        EXPECT_EQ(l_cursor.blockNumber() + 1, c.m_nLine) << l_sRow;
+        if (c.m_nColumn > 0) {
+            EXPECT_EQ(l_cursor.positionInBlock() + 1, c.m_nColumn) << l_sRow;
+        }
+    }
+    TypeSource(l_editor.meSource, QStringLiteral("void main()\n{\n    PrintInteger(3);\n}\n"));
+    QTest::mouseClick(l_editor.bCompile, Qt::LeftButton);
+    ASSERT_EQ(l_editor.lbErrors->count(), 1);
+    std::string l_sDone = l_texts[60096];
+    l_sDone.replace(l_sDone.find("%s"), 2, "greeting");
+    EXPECT_EQ(l_editor.lbErrors->item(0)->text().toStdString(), l_sDone);
+    EXPECT_EQ(l_editor.GetErrorCount(), 0);
+    EXPECT_TRUE(WorkFileExists("greeting.ncs"));
+    g_pTlkTable = l_pPrevious;
 }
 
 }  // namespace

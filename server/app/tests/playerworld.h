@@ -49,10 +49,15 @@ protected:
 
     void TearDown() override
     {
-        ServerTest::TearDown();
+        // The server first, then the rules while the resource manager that holds their tables is
+        // still there (the base's end takes it).
+        if (m_pManager != nullptr) {
+            m_pManager->DestroyServerApp();
+        }
         g_pRules = nullptr;
         m_pRules.reset();
         m_pRecords.reset();
+        ServerTest::TearDown();
     }
 
     // Tables of a test's own (name, rows), written over the data set's before the rules read them;

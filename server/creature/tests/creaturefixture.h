@@ -77,6 +77,10 @@ protected:
         m_app.GetInternal()->m_pMessage = nullptr;
         m_app.GetInternal()->m_pFactionManager = nullptr;
         m_pMaster->ClearEventQueue();
+        // The registered objects go while the resource manager that holds their resources is
+        // still there; the application's end would come after it.
+        delete m_app.GetInternal()->m_pGameObjects;
+        m_app.GetInternal()->m_pGameObjects = nullptr;
         m_manager.SetServerApp(nullptr);
         g_pAppManager = nullptr;
         RulesTest::TearDown();

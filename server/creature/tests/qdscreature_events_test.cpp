@@ -165,6 +165,23 @@ TEST_F(EventTest, AttackedCreatureRunsItsScriptAndAPlayersCreatureStrikesBack)
               l_pAttacker->m_idSelf);
 }
 
+// A player's creature that stands still with its player's orders queued (a walk waiting at the
+// door it leads through, the talk at its end) keeps them when a blow lands.
+TEST_F(EventTest, APlayersQueuedOrdersSurviveABlow)
+{
+    CQDSCreature* l_pAttacker = AddCreature(6.0f, 5.0f);
+    l_pAttacker->m_nCurrentHitPoints = 10;
+    CQDSCreature* l_pPlayer = AddCreature(4.0f, 5.0f);
+    l_pPlayer->m_bPlayerCharacter = 1;
+    l_pPlayer->m_nCurrentHitPoints = 10;
+    l_pPlayer->m_nAnimation = 0;
+    l_pPlayer->AddMoveToPointAction(CQDSObject::kNewGroup, 9.0f, 5.0f, 0.0f, m_pArea->m_idSelf, QD_OBJECT_INVALID, 0,
+                                    0.0f, 0.0f, 1, 1, 0, 0, 0, 0);
+    Deliver(l_pPlayer, l_pAttacker->m_idSelf, QD_AI_EVENT_ATTACK, new CQDSAttackRecord);
+    EXPECT_EQ(QueuedIds(l_pPlayer), (std::vector<uint32_t>{1}));
+    EXPECT_EQ(l_pPlayer->m_oidLastAttacker, l_pAttacker->m_idSelf);
+}
+
 struct FeedbackCase {
     const char* name;
     uint8_t kind;

@@ -43,6 +43,8 @@ public:
             r_items.m_pBaseItems[i].m_nInvSlotWidth = 1;
             r_items.m_pBaseItems[i].m_nInvSlotHeight = 1;
             r_items.m_pBaseItems[i].m_nStackSize = 10;
+            // An item's value for its level is that of one stack of this size.
+            r_items.m_pBaseItems[i].m_nILRStackSize = 1;
             r_items.m_pBaseItems[i].m_nWeaponWield = 1;
             r_items.m_pBaseItems[i].m_nWeaponType = 0;
         }

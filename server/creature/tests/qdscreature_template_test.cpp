@@ -31,11 +31,18 @@ protected:
         WriteTable("iprp_spells", "   Label  SpellIndex\n0  Heal   32\n1  Sleep  5\n");
         // Rows 7 to 49 (potions) become copies of the one-cell trinket; the rows after them stay.
         std::string l_sItems = m_install.ReadFile("override/baseitems.2da");
-        const size_t l_nTrinket = l_sItems.find("\n4  Trinket");
+        // A row by its number, however wide the table's columns are padded.
+        const auto l_row = [&l_sItems](int a_nRow) {
+            const std::string l_sHead = "\n" + std::to_string(a_nRow) + " ";
+            return l_sItems.find(l_sHead);
+        };
+        const size_t l_nTrinketRow = l_row(4);
+        ASSERT_NE(l_nTrinketRow, std::string::npos);
+        const size_t l_nTrinket = l_sItems.find("Trinket", l_nTrinketRow);
         ASSERT_NE(l_nTrinket, std::string::npos);
-        const std::string l_sRest = l_sItems.substr(l_nTrinket + 11, l_sItems.find('\n', l_nTrinket + 1) - l_nTrinket - 11);
-        const size_t l_nFirstEmpty = l_sItems.find("\n7  ");
-        const size_t l_nAfterPotions = l_sItems.find("\n50  ");
+        const std::string l_sRest = l_sItems.substr(l_nTrinket + 7, l_sItems.find('\n', l_nTrinket) - l_nTrinket - 7);
+        const size_t l_nFirstEmpty = l_row(7);
+        const size_t l_nAfterPotions = l_row(50);
         ASSERT_NE(l_nFirstEmpty, std::string::npos);
         ASSERT_NE(l_nAfterPotions, std::string::npos);
         std::string l_sPotions;

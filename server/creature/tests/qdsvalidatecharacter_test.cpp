@@ -522,11 +522,11 @@ TEST_F(ValidateCharacterTest, StripItemPropertiesKeepsValuesWithinTheCostTableTh
         l_p.m_nCostValue = a_nValue;
         return l_p;
     };
-    // Cost table 1 has three rows.
+    // Cost table 1 has eleven rows.
     auto l_fill = [&](CQDSItem* a_pItem) {
         a_pItem->AddPassiveProperty(l_property(0, 99));  // no table named: kept
-        a_pItem->AddPassiveProperty(l_property(1, 3));   // equal to the row count: kept
-        a_pItem->AddPassiveProperty(l_property(1, 4));   // beyond: removed
+        a_pItem->AddPassiveProperty(l_property(1, 11));  // equal to the row count: kept
+        a_pItem->AddPassiveProperty(l_property(1, 12));  // beyond: removed
         a_pItem->AddPassiveProperty(l_property(200, 0)); // no such table: removed
     };
     CQDSItem* l_pOuter = NewItem(0x310, 4);
@@ -546,7 +546,7 @@ TEST_F(ValidateCharacterTest, StripItemPropertiesKeepsValuesWithinTheCostTableTh
     for (CQDSItem* l_pItem : {l_pOuter, l_pInner, l_pDeepest}) {
         ASSERT_EQ(l_pItem->GetPassivePropertyCount(), 2);
         EXPECT_EQ(l_pItem->GetPassiveProperty(0)->m_nCostValue, 99);
-        EXPECT_EQ(l_pItem->GetPassiveProperty(1)->m_nCostValue, 3);
+        EXPECT_EQ(l_pItem->GetPassiveProperty(1)->m_nCostValue, 11);
     }
 }
 

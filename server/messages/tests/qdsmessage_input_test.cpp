@@ -206,6 +206,22 @@ TEST_F(InputStepTest, AClickCloseByInCombatIsAStepAroundTheOpponent)
     EXPECT_EQ(Creature().m_bInCombat, 0);
 }
 
+// A click on a door during the fight leads to the door, however near it stands: a click on the
+// open door beside the creature is no step around the opponent.
+TEST_F(InputStepTest, AClickOnANearbyDoorInCombatWalksToIt)
+{
+    CQDSObject* l_pOpponent = AddObject(QD_OBJECT_TYPE_PLACEABLE, 12.0f, 10.0f);
+    CQDSObject* l_pDoor = AddObject(QD_OBJECT_TYPE_DOOR, 10.0f, 11.0f);
+    Creature().SetPosition(10.0f, 10.0f, 0.0f, 0);
+    Creature().m_bInCombat = 1;
+    Creature().m_oidAttackTarget = l_pOpponent->m_idSelf;
+    EXPECT_EQ(Send(Order(QD_INPUT_WALK, WalkFields(Area().m_idSelf, 10.0f, 11.0f, 1, false, 1, l_pDoor->m_idSelf))), 1);
+    ASSERT_EQ(QueuedIds(), std::vector<uint32_t>{1});
+    EXPECT_EQ(Creature().m_bInCombat, 0);
+    EXPECT_EQ(Queued(0)->GetObjectId(4), l_pDoor->m_idSelf);
+    EXPECT_EQ(Creature().m_vPosition[1], 10.0f);
+}
+
 TEST_F(InputWalkTest, RefusedWalks)
 {
     const float kNaN = std::numeric_limits<float>::quiet_NaN();

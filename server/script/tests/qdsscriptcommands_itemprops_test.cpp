@@ -62,6 +62,9 @@ protected:
                               "5  15  ****\n6  16  ****\n7  ****  ****\n");
         WriteTable("iprp_paramtable", "   Name  TableResRef\n0  20  qd_params\n");
         WriteTable("qd_params", "   Name\n0  30\n1  31\n2  32\n");
+        // Cost table 1 of the list: rows 1 and 2 named, row 0 not.
+        WriteTable("iprp_bonuscost", "   Name  Label  Cost  Value\n0  ****  Random  0  ****\n1  700  Plus1  1.0  1\n"
+                                     "2  701  Plus2  2.0  2\n");
         ASSERT_EQ(m_pResMan->RemoveResourceDirectory("OVERRIDE:"), 1);
         ASSERT_EQ(m_pResMan->AddResourceDirectory("OVERRIDE:"), 1);
         MakeRules();

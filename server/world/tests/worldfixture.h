@@ -151,6 +151,10 @@ protected:
     void TearDown() override
     {
         m_pMaster->ClearEventQueue();
+        // The objects (the module among them) go while the resource manager that holds their
+        // resources is still there; the application's end would come after it.
+        delete m_app.GetInternal()->m_pGameObjects;
+        m_app.GetInternal()->m_pGameObjects = nullptr;
         m_app.GetInternal()->m_pMessage = nullptr;
         m_manager.SetServerApp(nullptr);
         g_pAppManager = nullptr;

@@ -1,4 +1,5 @@
 #include "qddemobuild/demobuild.h"
+#include "qddemobuild/demoart.h"
 #include "qddemobuild/palettes.h"
 
 #include <unistd.h>
@@ -257,6 +258,9 @@ bool LoadsAsModel(const std::string& a_sText, const std::string& a_sName, std::s
     return l_bLoaded;
 }
 
+bool ReadTileGrid(const std::string& a_sText, const std::string& a_sFile, std::vector<std::string>& r_rows,
+                  std::string& r_sError);
+
 struct ModuleResource {
     std::string name;
     std::string extension;
@@ -276,6 +280,15 @@ public:
         : m_options(a_options), m_errors(r_errors)
     {
     }
+    ~Builder()
+    {
+        std::error_code l_error;
+        if (!m_viewFolder.empty()) {
+            fs::remove_all(m_viewFolder, l_error);
+        }
+    }
+    Builder(const Builder&) = delete;
+    Builder& operator=(const Builder&) = delete;
 
     bool Run(std::string& r_sSummary)
     {
@@ -375,15 +388,15 @@ private:
             m_base.push_back({a_sModel, kTypeMdl, l_sRender});
             // The walk mesh's materials: what the tiles' ground is made of, for its footsteps. The
             // grid read well above, so its rows are the lines that are no comments.
-            std::istringstream l_rows(l_sGrid);
-            for (std::string l_sRow; std::getline(l_rows, l_sRow);) {
-                if (!l_sRow.empty() && l_sRow[0] != '#') {
-                    if (l_sRow.find('.') != std::string::npos) {
-                        m_materials.insert(kFloorMaterial);
-                    }
-                    if (l_sRow.find('#') != std::string::npos) {
-                        m_materials.insert(kWallMaterial);
-                    }
+            std::vector<std::string> l_rows;
+            std::string l_sIgnored;
+            ReadTileGrid(l_sGrid, l_grid.string(), l_rows, l_sIgnored);
+            for (const std::string& r_sRow : l_rows) {
+                if (r_sRow.find_first_of(".:_") != std::string::npos) {
+                    m_materials.insert(kFloorMaterial);
+                }
+                if (r_sRow.find('#') != std::string::npos) {
+                    m_materials.insert(kWallMaterial);
                 }
             }
         }
@@ -628,6 +641,10 @@ private:
 
     void ReadTextures()
     {
+        // The world's textures, made in code.
+        for (ArtFile& r_texture : DemoTextures()) {
+            m_base.push_back({r_texture.name, kTypeTga, std::move(r_texture.bytes)});
+        }
         const fs::path l_list = m_options.demo / "textures" / "textures.txt";
         std::string l_sText;
         std::error_code l_error;
@@ -658,6 +675,260 @@ private:
                                   r_words[1] == "cursor"     ? CursorTga(l_nRed, l_nGreen, l_nBlue)
                                   : r_words[1] == "portrait" ? PortraitTga(l_nRed, l_nGreen, l_nBlue)
                                                              : PaletteTga(l_nRed, l_nGreen, l_nBlue)});
+            }
+        }
+    }
+
+    // ---- Pictures the model viewer renders: the portraits from the heads of the people, the item
+    // icons of "models/icons.txt" from their models. The viewer draws into a folder of its own
+    // that holds the model and the world's textures.
+
+    static constexpr const char* kFlatPicture = "mipmap 0\nfilter 0\n";
+
+    bool HasPicture(const std::string& a_sName) const
+    {
+        return std::any_of(m_base.begin(), m_base.end(),
+                           [&](const BaseResource& r_base) { return r_base.type == kTypeTga && r_base.name == a_sName; });
+    }
+
+    void AddPicture(const std::string& a_sName, std::string a_sTga)
+    {
+        m_base.push_back({a_sName, kTypeTxi, kFlatPicture});
+        m_base.push_back({a_sName, kTypeTga, std::move(a_sTga)});
+    }
+
+    // The model drawn by the viewer at that size, pixels top row first (red, green, blue, alpha);
+    // false when the viewer cannot draw it.
+    bool View(const std::string& a_sName, const std::string& a_sText, int32_t a_nWidth, int32_t a_nHeight,
+              const std::string& a_sView, std::vector<uint8_t>& r_rgba)
+    {
+        if (m_options.viewer.empty() || m_bViewerFailed) {
+            return false;
+        }
+        std::error_code l_error;
+        if (m_viewFolder.empty()) {
+            std::string l_sFolder = (fs::temp_directory_path(l_error) / "qddemobuild-view-XXXXXX").string();
+            if (::mkdtemp(l_sFolder.data()) == nullptr) {
+                m_bViewerFailed = true;
+                return false;
+            }
+            m_viewFolder = l_sFolder;
+            for (const ArtFile& r_texture : DemoTextures()) {
+                WriteWhole(m_viewFolder / (r_texture.name + ".tga"), r_texture.bytes);
+            }
+        }
+        const fs::path l_model = m_viewFolder / (a_sName + ".mdl");
+        const fs::path l_picture = m_viewFolder / (a_sName + ".tga");
+        const fs::path l_log = m_viewFolder / "lumview.log";
+        if (!WriteWhole(l_model, a_sText)) {
+            return false;
+        }
+        const std::string l_sCommand = Quote(m_options.viewer) + " " + Quote(l_model.string()) + " " +
+                                       Quote(l_picture.string()) + " --size " + std::to_string(a_nWidth) + "x" +
+                                       std::to_string(a_nHeight) + " " + a_sView + " > " + Quote(l_log.string()) +
+                                       " 2>&1";
+        std::string l_sBytes;
+        if (std::system(l_sCommand.c_str()) != 0 || !ReadWhole(l_picture, l_sBytes) ||
+            l_sBytes.size() != 18 + static_cast<size_t>(a_nWidth) * static_cast<size_t>(a_nHeight) * 4) {
+            std::string l_sWhy;
+            ReadWhole(l_log, l_sWhy);
+            std::fprintf(stderr, "qddemobuild: the viewer did not draw %s (%s); its pictures are drawn in code\n",
+                         a_sName.c_str(), l_sWhy.empty() ? "no reason given" : l_sWhy.c_str());
+            // One failure is enough to know: no offscreen drawing here.
+            m_bViewerFailed = true;
+            return false;
+        }
+        fs::remove(l_model, l_error);
+        fs::remove(l_picture, l_error);
+        // The viewer's TGA holds blue, green, red, alpha from the bottom row up.
+        r_rgba.assign(static_cast<size_t>(a_nWidth) * static_cast<size_t>(a_nHeight) * 4, 0);
+        for (int32_t y = 0; y < a_nHeight; ++y) {
+            const size_t l_nFrom = 18 + static_cast<size_t>(a_nHeight - 1 - y) * static_cast<size_t>(a_nWidth) * 4;
+            for (int32_t x = 0; x < a_nWidth; ++x) {
+                const size_t i = l_nFrom + static_cast<size_t>(x) * 4;
+                uint8_t* p = r_rgba.data() + (static_cast<size_t>(y) * static_cast<size_t>(a_nWidth) + static_cast<size_t>(x)) * 4;
+                p[0] = static_cast<uint8_t>(l_sBytes[i + 2]);
+                p[1] = static_cast<uint8_t>(l_sBytes[i + 1]);
+                p[2] = static_cast<uint8_t>(l_sBytes[i]);
+                p[3] = 255;
+            }
+        }
+        return true;
+    }
+
+    // A picture made smaller by whole factors, each texel the mean of its block.
+    static std::vector<uint8_t> Shrink(const std::vector<uint8_t>& a_rgba, int32_t a_nWidth, int32_t a_nHeight,
+                                       int32_t a_nToWidth, int32_t a_nToHeight)
+    {
+        const int32_t fx = a_nWidth / a_nToWidth;
+        const int32_t fy = a_nHeight / a_nToHeight;
+        std::vector<uint8_t> l_out(static_cast<size_t>(a_nToWidth) * static_cast<size_t>(a_nToHeight) * 4, 255);
+        for (int32_t y = 0; y < a_nToHeight; ++y) {
+            for (int32_t x = 0; x < a_nToWidth; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    int32_t l_nSum = 0;
+                    for (int32_t j = 0; j < fy; ++j) {
+                        for (int32_t i = 0; i < fx; ++i) {
+                            l_nSum += a_rgba[(static_cast<size_t>(y * fy + j) * static_cast<size_t>(a_nWidth) +
+                                              static_cast<size_t>(x * fx + i)) * 4 + static_cast<size_t>(c)];
+                        }
+                    }
+                    l_out[(static_cast<size_t>(y) * static_cast<size_t>(a_nToWidth) + static_cast<size_t>(x)) * 4 +
+                          static_cast<size_t>(c)] = static_cast<uint8_t>(l_nSum / (fx * fy));
+                }
+            }
+        }
+        return l_out;
+    }
+
+    // The portraits character generation, the sheet and the party bar show, "po_<base><size>"
+    // for the sizes t, s, m, l and h: each rendered once large from the head, the face turned to
+    // the viewer and a little from above, and made smaller for the other sizes. Without a viewer a
+    // head of the skin's colour is drawn instead.
+    void RenderPortraits()
+    {
+        struct Size {
+            char letter;
+            int32_t width;
+            int32_t height;
+        };
+        static constexpr Size kSizes[] = {{'t', 16, 32}, {'s', 32, 64}, {'m', 64, 128}, {'l', 128, 256}, {'h', 128, 256}};
+        constexpr int32_t kWidth = 128;
+        constexpr int32_t kHeight = 256;
+        for (const PortraitHead& r_head : DemoPortraitHeads()) {
+            std::vector<uint8_t> l_rgba;
+            if (!View(r_head.model.name, r_head.model.bytes, kWidth, kHeight, "--yaw 200 --pitch 8", l_rgba)) {
+                l_rgba.assign(static_cast<size_t>(kWidth) * kHeight * 4, 255);
+                for (int32_t y = 0; y < kHeight; ++y) {
+                    for (int32_t x = 0; x < kWidth; ++x) {
+                        const float dx = static_cast<float>(x - kWidth / 2) / 44.0f;
+                        const float dy = static_cast<float>(y - kHeight / 2) / 56.0f;
+                        const bool l_bHead = dx * dx + dy * dy <= 1.0f;
+                        uint8_t* p = l_rgba.data() + (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
+                        p[0] = l_bHead ? 200 : 64;
+                        p[1] = l_bHead ? 160 : 64;
+                        p[2] = l_bHead ? 120 : 77;
+                    }
+                }
+            }
+            for (const Size& r_size : kSizes) {
+                AddPicture("po_" + r_head.base + r_size.letter,
+                           TgaFromRows(r_size.width, r_size.height,
+                                       Shrink(l_rgba, kWidth, kHeight, r_size.width, r_size.height)));
+            }
+        }
+    }
+
+    // "models/icons.txt": one icon a line, "<picture> <width> <height> <model> [<yaw> <pitch>]",
+    // the model of the installation rendered at that size (powers of two from 8 to 256) from that
+    // heading and height (degrees; 30 and 30 unless given). Without a viewer the icon is a ring.
+    void RenderItemIcons()
+    {
+        const fs::path l_list = m_options.demo / "models" / "icons.txt";
+        std::string l_sText;
+        std::error_code l_error;
+        if (!fs::exists(l_list, l_error)) {
+            return;
+        }
+        if (!ReadWhole(l_list, l_sText)) {
+            Error(l_list, 1, "cannot read the file");
+            return;
+        }
+        const auto l_power = [](const std::string& a_sWord, int32_t& r_nValue) {
+            return WholeNumber(a_sWord, 8, 256, r_nValue) && (r_nValue & (r_nValue - 1)) == 0;
+        };
+        for (const auto& [l_nLine, r_words] : SoundLines(l_sText)) {
+            int32_t l_nWidth = 0;
+            int32_t l_nHeight = 0;
+            int32_t l_nYaw = 30;
+            int32_t l_nPitch = 30;
+            const bool l_bAngles = r_words.size() == 6;
+            if ((r_words.size() != 4 && !l_bAngles) || !l_power(r_words[1], l_nWidth) || !l_power(r_words[2], l_nHeight) ||
+                (l_bAngles && (!WholeNumber(r_words[4], -360, 360, l_nYaw) || !WholeNumber(r_words[5], -89, 89, l_nPitch)))) {
+                Error(l_list, l_nLine,
+                      "an icon is \"<picture> <width> <height> <model> [<yaw> <pitch>]\" (sizes powers of two from 8 "
+                      "to 256, degrees)");
+                continue;
+            }
+            const std::string& l_sName = r_words[0];
+            const std::string l_sModel = Lower(r_words[3]);
+            const auto l_model = std::find_if(m_base.begin(), m_base.end(), [&](const BaseResource& r_base) {
+                return r_base.type == kTypeMdl && r_base.name == l_sModel;
+            });
+            if (!IsSoundName(l_sName) || HasPicture(l_sName)) {
+                Error(l_list, l_nLine, "an icon's name is at most 16 lower-case letters, digits and '_', and no other picture's");
+                continue;
+            }
+            if (l_model == m_base.end()) {
+                Error(l_list, l_nLine, "the icon's model " + l_sModel + " is no model of the installation");
+                continue;
+            }
+            std::vector<uint8_t> l_rgba;
+            const std::string l_sView = "--yaw " + std::to_string(l_nYaw) + " --pitch " + std::to_string(l_nPitch);
+            if (View(l_sModel, l_model->bytes, l_nWidth, l_nHeight, l_sView, l_rgba)) {
+                AddPicture(l_sName, TgaFromRows(l_nWidth, l_nHeight, l_rgba));
+            } else {
+                AddPicture(l_sName, GlyphIconTga("ring", std::min(l_nWidth, l_nHeight), 150, 150, 160));
+            }
+        }
+    }
+
+    // The spells' and feats' icons the rules name ("IconResRef" of spells.2da, "ICON" of feat.2da):
+    // a white glyph on a disc, the glyph and colour by the spell's school or the kind of feat.
+    void DrawGlyphIcons()
+    {
+        // Spells show on the quick bar and in the spell book; feats beside their rows of the sheet.
+        constexpr int32_t kIconSize = 32;
+        constexpr int32_t kFeatSize = 16;
+        struct School {
+            const char* letter;
+            const char* glyph;
+            uint8_t red;
+            uint8_t green;
+            uint8_t blue;
+        };
+        static constexpr School kSchools[] = {
+            {"A", "shield", 60, 110, 190}, {"C", "star", 60, 150, 90},  {"D", "eye", 150, 130, 40},
+            {"E", "heart", 170, 70, 140},  {"V", "flame", 190, 70, 40}, {"I", "eye", 110, 80, 170},
+            {"N", "fist", 80, 80, 90},     {"T", "bolt", 170, 120, 40},
+        };
+        TextTable l_spells;
+        if (ReadTextTable(m_options.rules / "spells.2da", l_spells)) {
+            for (const TextTable::Row& r_row : l_spells.rows) {
+                const std::string l_sIcon = Lower(l_spells.Cell(r_row, "IconResRef"));
+                if (!IsSoundName(l_sIcon) || HasPicture(l_sIcon)) {
+                    continue;
+                }
+                const std::string l_sSchool = l_spells.Cell(r_row, "School");
+                const School* l_pSchool = &kSchools[1];
+                for (const School& r_school : kSchools) {
+                    if (l_sSchool == r_school.letter) {
+                        l_pSchool = &r_school;
+                    }
+                }
+                AddPicture(l_sIcon, GlyphIconTga(l_pSchool->glyph, kIconSize, l_pSchool->red, l_pSchool->green,
+                                                 l_pSchool->blue));
+            }
+        }
+        TextTable l_feats;
+        if (ReadTextTable(m_options.rules / "feat.2da", l_feats)) {
+            for (const TextTable::Row& r_row : l_feats.rows) {
+                const std::string l_sIcon = Lower(l_feats.Cell(r_row, "ICON"));
+                if (!IsSoundName(l_sIcon) || HasPicture(l_sIcon)) {
+                    continue;
+                }
+                // Arms and armour a sword, moving a boot, the rest a book.
+                const std::string l_sLabel = Lower(l_feats.Cell(r_row, "LABEL") + l_feats.Cell(r_row, "Label"));
+                const bool l_bArms = l_sLabel.find("weapon") != std::string::npos ||
+                                     l_sLabel.find("armor") != std::string::npos ||
+                                     l_sLabel.find("attack") != std::string::npos ||
+                                     l_sLabel.find("shield") != std::string::npos;
+                const bool l_bMove = l_sLabel.find("dodge") != std::string::npos ||
+                                     l_sLabel.find("mobility") != std::string::npos ||
+                                     l_sLabel.find("run") != std::string::npos;
+                AddPicture(l_sIcon, l_bArms   ? GlyphIconTga("sword", kFeatSize, 150, 60, 50)
+                                    : l_bMove ? GlyphIconTga("boot", kFeatSize, 60, 130, 120)
+                                              : GlyphIconTga("book", kFeatSize, 90, 90, 140));
             }
         }
     }
@@ -854,6 +1125,18 @@ private:
             }
             m_models.insert(l_sName);
             m_base.push_back({l_sName, kTypeMdl, l_sText});
+        }
+        // The shaped and animated models are made in code; a file of the same name would hide one.
+        for (ArtFile& r_model : DemoModels()) {
+            std::string l_sError;
+            if (m_models.count(r_model.name) != 0) {
+                Error(l_folder / (r_model.name + ".mdl"), 1, "the model " + r_model.name + " is one the build makes");
+            } else if (!LoadsAsModel(r_model.bytes, r_model.name, l_sError)) {
+                Error("the generated model " + r_model.name + " does not load: " + l_sError);
+            } else {
+                m_models.insert(r_model.name);
+                m_base.push_back({r_model.name, kTypeMdl, std::move(r_model.bytes)});
+            }
         }
     }
 
@@ -1121,6 +1404,11 @@ private:
             }
             m_base.push_back({r_resource.name, r_resource.type, r_resource.bytes});
         }
+        // The pictures the GUI loads by name that are rendered or drawn from code; the checks of
+        // the GUI's needs below find them.
+        RenderPortraits();
+        RenderItemIcons();
+        DrawGlyphIcons();
         m_gui.Check(
             [&](const std::string& a_sName, uint16_t a_nType) -> const std::string* {
                 for (const BaseResource& r_base : m_base) {
@@ -1783,6 +2071,9 @@ private:
         std::string bytes;
     };
 
+    // The viewer's folder, made at its first picture and removed with the builder.
+    fs::path m_viewFolder;
+    bool m_bViewerFailed = false;
     const DemoBuildOptions& m_options;
     std::vector<std::string>& m_errors;
     std::vector<BaseResource> m_base;
@@ -1824,12 +2115,14 @@ bool ReadTileGrid(const std::string& a_sText, const std::string& a_sFile, std::v
         if (!l_sLine.empty() && l_sLine.back() == '\r') {
             l_sLine.pop_back();
         }
-        if (l_sLine.empty() || l_sLine[0] == '#') {
+        // A line of ten cells is a row, even one that starts with a wall; other '#' lines are comments.
+        const bool l_bCells = l_sLine.size() == kGridCells && l_sLine.find_first_not_of(".:_#") == std::string::npos;
+        if (l_sLine.empty() || (l_sLine[0] == '#' && !l_bCells)) {
             continue;
         }
-        if (l_sLine.size() != kGridCells || l_sLine.find_first_not_of(".#") != std::string::npos) {
-            r_sError =
-                a_sFile + ":" + std::to_string(l_nLine) + ": a grid row is ten cells of '.' (floor) or '#' (wall)";
+        if (!l_bCells) {
+            r_sError = a_sFile + ":" + std::to_string(l_nLine) +
+                       ": a grid row is ten cells of '.' (grass), ':' (path), '_' (flagstones) or '#' (wall)";
             return false;
         }
         if (static_cast<int>(r_rows.size()) == kGridCells) {
@@ -1920,9 +2213,8 @@ struct GridMesh {
     }
 };
 
-// Flat colours: the floor a mossy ground, the blocks a grey stone.
-constexpr GridVertex kFloorColour{0.42f, 0.55f, 0.30f};
-constexpr GridVertex kBlockColour{0.62f, 0.60f, 0.55f};
+// A texture repeats every two units.
+constexpr float kTextureRepeat = 0.5f;
 
 // Numbers as the model reader takes them, whatever the process locale.
 std::string ModelNumber(float a_fValue)
@@ -1932,21 +2224,47 @@ std::string ModelNumber(float a_fValue)
     return std::string(l_aText, l_result.ptr);
 }
 
+// The ground and the blocks wear the generated textures over their own colours (TileCellColour).
+
+// The texture place of a corner: the ground and the tops by x and y, the sides by their run along
+// the ground and their height.
+std::pair<float, float> GridTexel(const GridVertex& a_v, int32_t a_nGroup)
+{
+    if (a_nGroup == kFaceUp) {
+        return {a_v.x * kTextureRepeat, a_v.y * kTextureRepeat};
+    }
+    const float l_fRun = (a_nGroup == kFaceSouth || a_nGroup == kFaceNorth) ? a_v.x : a_v.y;
+    return {l_fRun * kTextureRepeat, a_v.z * kTextureRepeat};
+}
+
 std::string MeshNodeText(const std::string& a_sName, const std::string& a_sParent, const GridMesh& a_mesh,
-                         const GridVertex& a_colour)
+                         const GridVertex& a_colour, const std::string& a_sTexture)
 {
     const std::string l_sColour =
         ModelNumber(a_colour.x) + " " + ModelNumber(a_colour.y) + " " + ModelNumber(a_colour.z) + "\n";
     std::string l_sText = "node trimesh " + a_sName + "\n  parent " + a_sParent + "\n";
     l_sText += "  diffuse " + l_sColour + "  ambient " + l_sColour;
+    l_sText += "  bitmap " + a_sTexture + "\n";
     l_sText += "  verts " + std::to_string(a_mesh.vertices.size()) + "\n";
     for (const GridVertex& v : a_mesh.vertices) {
         l_sText += "    " + ModelNumber(v.x) + " " + ModelNumber(v.y) + " " + ModelNumber(v.z) + "\n";
     }
+    // Each quad has corners of its own, so each corner takes the texture place of its face.
+    std::vector<std::pair<float, float>> l_texels(a_mesh.vertices.size(), {0.0f, 0.0f});
+    for (const GridFace& f : a_mesh.faces) {
+        for (const int32_t i : {f.a, f.b, f.c}) {
+            l_texels[static_cast<size_t>(i)] = GridTexel(a_mesh.vertices[static_cast<size_t>(i)], f.group);
+        }
+    }
+    l_sText += "  tverts " + std::to_string(l_texels.size()) + "\n";
+    for (const auto& [u, v] : l_texels) {
+        l_sText += "    " + ModelNumber(u) + " " + ModelNumber(v) + " 0\n";
+    }
     l_sText += "  faces " + std::to_string(a_mesh.faces.size()) + "\n";
     for (const GridFace& f : a_mesh.faces) {
-        l_sText += "    " + std::to_string(f.a) + " " + std::to_string(f.b) + " " + std::to_string(f.c) + " " +
-                   std::to_string(f.group) + " 0 0 0 " + std::to_string(f.material) + "\n";
+        const std::string l_sCorners = std::to_string(f.a) + " " + std::to_string(f.b) + " " + std::to_string(f.c);
+        l_sText += "    " + l_sCorners + " " + std::to_string(f.group) + " " + l_sCorners + " " +
+                   std::to_string(f.material) + "\n";
     }
     return l_sText + "endnode\n";
 }
@@ -1973,7 +2291,8 @@ bool TileGridModel(const std::string& a_sText, const std::string& a_sFile, const
     if (!ReadTileGrid(a_sText, a_sFile, l_rows, r_sError)) {
         return false;
     }
-    GridMesh l_floor;
+    // One floor mesh for each kind of ground the grid shows, in the order of first sight.
+    std::vector<std::pair<char, GridMesh>> l_grounds;
     GridMesh l_blocks;
     const float h = kWallHeight;
     for (int r = 0; r < kGridCells; ++r) {
@@ -1983,7 +2302,14 @@ bool TileGridModel(const std::string& a_sText, const std::string& a_sFile, const
             const float y1 = static_cast<float>(kGridCells - r) - kHalfTile;
             const float y0 = y1 - 1.0f;
             if (!IsWall(l_rows, r, c)) {
-                l_floor.AddQuad({x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, kFaceUp, kFloorMaterial);
+                const char l_cGround = l_rows[static_cast<size_t>(r)][static_cast<size_t>(c)];
+                auto l_ground = std::find_if(l_grounds.begin(), l_grounds.end(),
+                                             [&](const auto& a_pair) { return a_pair.first == l_cGround; });
+                if (l_ground == l_grounds.end()) {
+                    l_grounds.push_back({l_cGround, GridMesh{}});
+                    l_ground = l_grounds.end() - 1;
+                }
+                l_ground->second.AddQuad({x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, kFaceUp, kFloorMaterial);
                 continue;
             }
             // Sides that another block covers are never seen.
@@ -2006,9 +2332,16 @@ bool TileGridModel(const std::string& a_sText, const std::string& a_sFile, const
     std::string l_sText = "# " + m + ": the render model of " + m + ".tile, made with its walk mesh\n";
     l_sText += "newmodel " + m + "\nclassification tile\nbeginmodelgeom " + m + "\n";
     l_sText += "node dummy " + m + "\n  parent NULL\nendnode\n";
-    l_sText += MeshNodeText(m + "_floor", m, l_floor, kFloorColour);
+    // The first ground keeps the name "<model>_floor"; the others are named by their texture.
+    for (size_t i = 0; i < l_grounds.size(); ++i) {
+        const std::string l_sTexture = TileCellTexture(l_grounds[i].first);
+        const std::array<float, 3> c = TileCellColour(l_grounds[i].first);
+        l_sText += MeshNodeText(i == 0 ? m + "_floor" : m + "_" + l_sTexture.substr(3), m, l_grounds[i].second,
+                                GridVertex{c[0], c[1], c[2]}, l_sTexture);
+    }
     if (!l_blocks.faces.empty()) {
-        l_sText += MeshNodeText(m + "_blocks", m, l_blocks, kBlockColour);
+        const std::array<float, 3> c = TileCellColour('#');
+        l_sText += MeshNodeText(m + "_blocks", m, l_blocks, GridVertex{c[0], c[1], c[2]}, TileCellTexture('#'));
     }
     // The walk mesh goes with the model, as the partition keeps it beside the tile's meshes.
     std::string l_sWalk = qdv::test::WriteTileWalkMesh(GridWalkMesh(l_rows, m + "_wok"));

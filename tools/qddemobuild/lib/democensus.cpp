@@ -56,6 +56,7 @@ const char* KindName(Kind a_kind)
 struct Source {
     std::string path;  // below the source root, '/' separated
     std::string stem;  // file name without extension: a header and its source share it
+    std::string top;   // the first folder of the path: the program or library it belongs to
     bool gui = false;  // below client/gui
     // Below client/world or client/visuals: their objects' LoadModel loads world models.
     bool world = false;
@@ -84,6 +85,9 @@ struct Loader {
     Kind kind = Kind::kText;
     // Only calls in the GUI's own code count (the engine's loader also loads the world's models).
     bool guiCallsOnly = false;
+    // The source that declares it (npos for the seeds): a program's loader is seen by that program
+    // and, when declared in a shared library, by all.
+    size_t file = std::string::npos;
 };
 
 struct Found {
@@ -283,13 +287,20 @@ std::string ReadLiteral(const std::string& a_s, size_t a_nQuote, size_t a_nLimit
     return l_sValue;
 }
 
+// The folders of the libraries every program shares: their constants are seen from all.
+const std::set<std::string> kSharedFolders = {"libsource", "game", "net"};
+
 // Wrappers that pass a name through unchanged.
 const std::set<std::string> kWrappers = {"CResRef", "CTavString", "string", "std::string", "GetLanguageFont", "Lower",
                                          "LowerCase"};
 
 class Census {
 public:
-    explicit Census(const fs::path& a_root) : m_root(a_root) {}
+    // a_folders: the folders below a_root whose sources are read (the client's by default).
+    explicit Census(const fs::path& a_root, std::vector<std::string> a_folders = {"client"})
+        : m_root(a_root), m_folders(std::move(a_folders))
+    {
+    }
 
     // a_bTextPlaces: only the talk-table texts, each at every place that names it.
     std::vector<CensusName> Run(bool a_bTextPlaces = false)
@@ -301,6 +312,7 @@ public:
         for (size_t f = 0; f < m_sources.size(); ++f) {
             CollectCalls(f);
         }
+        CollectCaptionTables();
         std::vector<CensusName> l_names;
         std::set<std::pair<Kind, std::string>> l_seen;
         std::set<std::pair<std::string, std::string>> l_seenPlaces;
@@ -325,23 +337,23 @@ public:
 private:
     void ReadSources()
     {
-        std::vector<fs::path> l_files;
-        std::error_code l_error;
-        const fs::path l_client = m_root / "client";
-        for (fs::recursive_directory_iterator l_it(l_client, l_error), l_end; !l_error && l_it != l_end;
-             l_it.increment(l_error)) {
-            if (l_it->is_directory() && l_it->path().filename() == "tests") {
-                l_it.disable_recursion_pending();
-                continue;
-            }
-            const std::string l_sExtension = l_it->path().extension().string();
-            if (l_it->is_regular_file() && (l_sExtension == ".cpp" || l_sExtension == ".h")) {
-                l_files.push_back(l_it->path());
+        std::set<fs::path> l_files;
+        for (const std::string& r_folder : m_folders) {
+            std::error_code l_error;
+            for (fs::recursive_directory_iterator l_it(m_root / r_folder, l_error), l_end; !l_error && l_it != l_end;
+                 l_it.increment(l_error)) {
+                if (l_it->is_directory() && l_it->path().filename() == "tests") {
+                    l_it.disable_recursion_pending();
+                    continue;
+                }
+                const std::string l_sExtension = l_it->path().extension().string();
+                if (l_it->is_regular_file() && (l_sExtension == ".cpp" || l_sExtension == ".h")) {
+                    l_files.insert(l_it->path());
+                }
             }
         }
         // The talk table's own lookups are loaders too.
-        l_files.push_back(m_root / "libsource/tavbase/include/tavbase/tlktable.h");
-        std::sort(l_files.begin(), l_files.end());
+        l_files.insert(m_root / "libsource/tavbase/include/tavbase/tlktable.h");
         for (const fs::path& r_file : l_files) {
             std::ifstream l_in(r_file, std::ios::binary);
             if (!l_in) {
@@ -352,6 +364,7 @@ private:
             Source l_source;
             l_source.path = fs::relative(r_file, m_root).generic_string();
             l_source.stem = r_file.stem().string();
+            l_source.top = l_source.path.substr(0, l_source.path.find('/'));
             l_source.gui = l_source.path.rfind("client/gui/", 0) == 0;
             l_source.world = l_source.path.rfind("client/world/", 0) == 0 || l_source.path.rfind("client/visuals/", 0) == 0;
             l_source.text = StripComments(l_text.str());
@@ -530,12 +543,143 @@ private:
                     for (size_t p = 0; p < l_params.size(); ++p) {
                         Kind l_kind = Kind::kText;
                         if (ParameterKind(r_source, l_params[p], l_kind)) {
-                            AddLoader(l_sName, {p, l_kind, false});
+                            AddLoader(l_sName, {p, l_kind, false, a_nFile});
+                        }
+                        if (IsParameterDeclaration(s, l_params[p])) {
+                            m_declaredIn[l_sName].insert(a_nFile);
                         }
                     }
                 }
             }
             i = j;
+        }
+    }
+
+    // The tables of captions and hints that windows are localized from (a LocalizeRow table, or a
+    // table or rows named for captions): every number in them is a text, whichever tag reads it.
+    void CollectCaptionTables()
+    {
+        for (const auto& [r_sName, r_defs] : m_defs) {
+            const std::string l_sName = Lower(r_sName);
+            const bool l_bNamed = l_sName.find("caption") != std::string::npos || l_sName.find("rows") != std::string::npos;
+            for (const Def& r_def : r_defs) {
+                // A name alone counts only in a file that localizes windows by such tables.
+                const bool l_bLocalizes = m_sources[r_def.file].text.find("Localize") != std::string::npos;
+                if (r_def.table && r_def.aliasOf.empty() &&
+                    (r_def.type == "LocalizeRow" || (l_bNamed && l_bLocalizes && IsCaptionRows(r_def)))) {
+                    ResolveCaptionRows(r_def);
+                }
+            }
+        }
+    }
+
+    // A table named for captions or rows holds caption rows when it is one row of three plain
+    // members (caption, short hint, long hint) or a list of such rows.
+    bool IsCaptionRows(const Def& a_def) const
+    {
+        const std::string& s = m_sources[a_def.file].text;
+        const auto l_isRow = [&](Range a_r) {
+            a_r = Trim(s, a_r);
+            if (a_r.first >= a_r.second || s[a_r.first] != '{' || SkipBracket(s, a_r.first, a_r.second) != a_r.second) {
+                return false;
+            }
+            const std::vector<Range> l_members = SplitTop(s, {a_r.first + 1, a_r.second - 1}, ',');
+            return l_members.size() == 3 && std::none_of(l_members.begin(), l_members.end(), [&](Range a_m) {
+                       a_m = Trim(s, a_m);
+                       return a_m.first >= a_m.second || s[a_m.first] == '{' || s[a_m.first] == '"' || s[a_m.first] == '&';
+                   });
+        };
+        const Range l_all = Trim(s, {a_def.begin, a_def.end});
+        if (l_isRow(l_all)) {
+            return true;
+        }
+        if (l_all.first >= l_all.second || s[l_all.first] != '{') {
+            return false;
+        }
+        const std::vector<Range> l_items = SplitTop(s, {l_all.first + 1, l_all.second - 1}, ',');
+        return !l_items.empty() && std::all_of(l_items.begin(), l_items.end(), l_isRow);
+    }
+
+    // The rows of a caption table that a control can read: a table indexed by Tag holds rows for
+    // controls its window may not have, so a row counts when its window's sources name its index
+    // (a number, or a constant named for a tag). A single row (rows[kTag] = {...}) always counts.
+    void ResolveCaptionRows(const Def& a_def)
+    {
+        const std::string& s = m_sources[a_def.file].text;
+        const Range l_all = Trim(s, {a_def.begin, a_def.end});
+        if (l_all.first >= l_all.second || s[l_all.first] != '{') {
+            return;
+        }
+        const std::vector<Range> l_items = SplitTop(s, {l_all.first + 1, l_all.second - 1}, ',');
+        const bool l_bOneRow = !l_items.empty() && s[Trim(s, l_items[0]).first] != '{';
+        if (l_bOneRow) {
+            ResolveEveryItem(a_def.file, l_all, 0);
+            return;
+        }
+        for (size_t i = 0; i < l_items.size(); ++i) {
+            if (IndexNamed(a_def, i)) {
+                ResolveEveryItem(a_def.file, l_items[i], 0);
+            }
+        }
+    }
+
+    bool IndexNamed(const Def& a_def, size_t a_nIndex)
+    {
+        const std::string l_sIndex = std::to_string(a_nIndex);
+        const std::string& r_sStem = m_sources[a_def.file].stem;
+        // A window that names its tags by constants ("kTagName = 24") names them only so.
+        bool l_bTagConstants = false;
+        for (const auto& [r_sName, r_defs] : m_defs) {
+            if (r_sName.find("Tag") == std::string::npos) {
+                continue;
+            }
+            for (const Def& r_def : r_defs) {
+                const std::string& s = m_sources[r_def.file].text;
+                const Range l_value = Trim(s, {r_def.begin, r_def.end});
+                if ((r_def.file != a_def.file && m_sources[r_def.file].stem != r_sStem) || r_def.table ||
+                    l_value.first >= l_value.second || std::isdigit(static_cast<unsigned char>(s[l_value.first])) == 0) {
+                    continue;
+                }
+                l_bTagConstants = true;
+                if (s.compare(l_value.first, l_value.second - l_value.first, l_sIndex) == 0) {
+                    return true;
+                }
+            }
+        }
+        if (l_bTagConstants) {
+            return false;
+        }
+        for (size_t f = 0; f < m_sources.size(); ++f) {
+            if (f != a_def.file && m_sources[f].stem != r_sStem) {
+                continue;
+            }
+            const std::string& s = m_sources[f].text;
+            for (size_t l_nAt = s.find(l_sIndex); l_nAt != std::string::npos; l_nAt = s.find(l_sIndex, l_nAt + 1)) {
+                const size_t l_nEnd = l_nAt + l_sIndex.size();
+                const bool l_bWord = (l_nAt == 0 || (!IsIdent(s[l_nAt - 1]) && s[l_nAt - 1] != '.')) &&
+                                     (l_nEnd >= s.size() || (!IsIdent(s[l_nEnd]) && s[l_nEnd] != '.'));
+                const bool l_bInTable = f == a_def.file && l_nAt >= a_def.begin && l_nAt < a_def.end;
+                if (l_bWord && !l_bInTable) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    void ResolveEveryItem(size_t a_nFile, Range a_r, int a_nDepth)
+    {
+        const std::string& s = m_sources[a_nFile].text;
+        a_r = Trim(s, a_r);
+        if (a_nDepth > 4 || a_r.first >= a_r.second) {
+            return;
+        }
+        if (s[a_r.first] != '{' || SkipBracket(s, a_r.first, a_r.second) != a_r.second) {
+            Resolve(a_nFile, a_r, Kind::kText, 0, a_r.first);
+            return;
+        }
+        for (const Range& r_item : SplitTop(s, {a_r.first + 1, a_r.second - 1}, ',')) {
+            ResolveEveryItem(a_nFile, r_item, a_nDepth + 1);
         }
     }
 
@@ -584,11 +728,48 @@ private:
     {
         std::vector<Loader>& r_list = m_loaders[a_sName];
         for (const Loader& r_loader : r_list) {
-            if (r_loader.index == a_loader.index && r_loader.kind == a_loader.kind) {
+            if (r_loader.index == a_loader.index && r_loader.kind == a_loader.kind && r_loader.file == a_loader.file) {
                 return;
             }
         }
         r_list.push_back(a_loader);
+    }
+
+    // "<type> a_<name>": a parameter of a declaration, not an argument of a call.
+    static bool IsParameterDeclaration(const std::string& a_s, Range a_param)
+    {
+        const std::vector<Range> l_parts = SplitTop(a_s, a_param, '=');
+        if (l_parts.empty()) {
+            return false;
+        }
+        const Range l_decl = Trim(a_s, l_parts[0]);
+        size_t l_nNameStart = l_decl.second;
+        while (l_nNameStart > l_decl.first && IsIdent(a_s[l_nNameStart - 1])) {
+            --l_nNameStart;
+        }
+        return a_s.compare(l_nNameStart, 2, "a_") == 0 && l_nNameStart > l_decl.first &&
+               a_s.find_first_not_of(" \t\n*&", l_decl.first) < l_nNameStart;
+    }
+
+    // Whether a loader applies to a call in a_nFile: a file that declares a function of the name
+    // itself calls its own (the seeds and the same file's or its header's loaders); otherwise the
+    // same program's loaders and those of the shared libraries apply.
+    bool LoaderSeenFrom(const std::string& a_sName, const Loader& a_loader, size_t a_nFile) const
+    {
+        if (a_loader.file == std::string::npos) {
+            return true;
+        }
+        const Source& r_call = m_sources[a_nFile];
+        const Source& r_decl = m_sources[a_loader.file];
+        const auto l_declared = m_declaredIn.find(a_sName);
+        if (l_declared != m_declaredIn.end()) {
+            for (const size_t l_nFile : l_declared->second) {
+                if (l_nFile == a_nFile || m_sources[l_nFile].stem == r_call.stem) {
+                    return a_loader.file == l_nFile || r_decl.stem == r_call.stem;
+                }
+            }
+        }
+        return r_decl.top == r_call.top || kSharedFolders.count(r_decl.top) != 0;
     }
 
     void CollectCalls(size_t a_nFile)
@@ -641,7 +822,8 @@ private:
                     const std::vector<Range> l_args = SplitTop(s, {k + 1, l_nClose - 1}, ',');
                     for (const Loader& r_loader : l_it->second) {
                         if (r_loader.index < l_args.size() && (!r_loader.guiCallsOnly || r_source.gui) &&
-                            (r_loader.kind != Kind::kModel || !r_source.world)) {
+                            (r_loader.kind != Kind::kModel || !r_source.world) &&
+                            LoaderSeenFrom(l_sName, r_loader, a_nFile)) {
                             Resolve(a_nFile, l_args[r_loader.index], r_loader.kind, 0, l_args[r_loader.index].first);
                         }
                     }
@@ -675,9 +857,18 @@ private:
                 l_result.push_back(&r_def);
             }
         }
+        // Then the same program's, then the shared libraries': another program's constant of the
+        // same name is not the one meant.
+        for (const Def& r_def : l_it->second) {
+            if (m_sources[r_def.file].top == m_sources[a_nFile].top) {
+                l_result.push_back(&r_def);
+            }
+        }
         if (l_result.empty()) {
             for (const Def& r_def : l_it->second) {
-                l_result.push_back(&r_def);
+                if (kSharedFolders.count(m_sources[r_def.file].top) != 0) {
+                    l_result.push_back(&r_def);
+                }
             }
         }
         return l_result;
@@ -861,7 +1052,8 @@ private:
         }
         const size_t l_nColons = l_sHead.rfind("::");
         const std::string l_sName = l_nColons == std::string::npos ? l_sHead : l_sHead.substr(l_nColons + 2);
-        if (l_sName.empty()) {
+        // A one-letter name is a loop's counter: it counts through numbers, it names none.
+        if (l_sName.size() < 2) {
             return;
         }
         // NAME, NAME[i], NAME[i].field, NAME.field (a range-for variable's member).
@@ -907,8 +1099,11 @@ private:
     }
 
     fs::path m_root;
+    std::vector<std::string> m_folders;
     std::vector<Source> m_sources;
     std::map<std::string, std::vector<Def>> m_defs;
+    // The sources that declare a function of a name.
+    std::map<std::string, std::set<size_t>> m_declaredIn;
     std::map<std::string, std::vector<Loader>> m_loaders = {
         // The engine's model loader, as the GUI calls it (the world's models are not the GUI's).
         {"NewGob", {{0, Kind::kModel, true}}},
@@ -996,6 +1191,64 @@ private:
 const std::set<std::string> kTextColumns = {"name",       "plural",       "lower",      "description", "strref",
                                             "stringref",  "string_ref",   "spelldesc",  "nameplural",  "convername",
                                             "convernamelower", "biography", "altmessage", "actionstrref"};
+
+// A 2DA column whose cells are talk-table numbers.
+bool IsTextColumn(const std::string& a_sTable, const std::string& a_sColumn)
+{
+    const std::string l_sColumn = Lower(a_sColumn);
+    return kTextColumns.count(l_sColumn) != 0 || l_sColumn.find("strref") != std::string::npos ||
+           (l_sColumn == "feat" && Lower(a_sTable) == "feat");
+}
+
+std::vector<std::string> SplitCells(const std::string& a_sLine);
+bool ParseStrRef(const std::string& a_s, uint32_t& r_nStrRef);
+
+// Calls a_visit (number, "<table>.2da:<row label>:<column>", line) for every number in a text
+// column of the 2DA tables of a_folder (and the folders below it when a_bDeep).
+template <typename Visit>
+void ForEachTextCell(const fs::path& a_folder, bool a_bDeep, Visit a_visit)
+{
+    std::vector<fs::path> l_tables;
+    std::error_code l_error;
+    for (fs::recursive_directory_iterator l_it(a_folder, l_error), l_end; !l_error && l_it != l_end;
+         l_it.increment(l_error)) {
+        if (!a_bDeep && l_it->is_directory()) {
+            l_it.disable_recursion_pending();
+        }
+        if (l_it->is_regular_file() && Lower(l_it->path().extension().string()) == ".2da") {
+            l_tables.push_back(l_it->path());
+        }
+    }
+    std::sort(l_tables.begin(), l_tables.end());
+    for (const fs::path& r_table : l_tables) {
+        std::ifstream l_in(r_table);
+        std::vector<std::string> l_columns;
+        bool l_bSignature = false;
+        int l_nLine = 0;
+        for (std::string l_sLine; std::getline(l_in, l_sLine);) {
+            ++l_nLine;
+            const std::vector<std::string> l_words = SplitCells(l_sLine);
+            if (!l_bSignature) {
+                l_bSignature = true;
+                continue;
+            }
+            if (l_words.empty() || (l_columns.empty() && l_words[0].rfind("DEFAULT:", 0) == 0)) {
+                continue;
+            }
+            if (l_columns.empty()) {
+                l_columns = l_words;
+                continue;
+            }
+            // A row: its label, then one cell a column (a short row leaves the rest empty).
+            for (size_t c = 1; c < l_words.size() && c - 1 < l_columns.size(); ++c) {
+                uint32_t l_nStrRef = 0;
+                if (IsTextColumn(r_table.stem().string(), l_columns[c - 1]) && ParseStrRef(l_words[c], l_nStrRef)) {
+                    a_visit(l_nStrRef, r_table.filename().string() + ":" + l_words[0] + ":" + l_columns[c - 1], l_nLine);
+                }
+            }
+        }
+    }
+}
 
 // The numbers the client names that are the rules' own texts by design: the code shows what the
 // rules table holds at that number, so both must say the same. None so far: every clash found
@@ -1123,51 +1376,14 @@ std::vector<CensusName> ScanClientTextUses(const std::filesystem::path& a_source
 
 std::vector<RulesTextCell> RulesTextCells(const std::filesystem::path& a_rules)
 {
-    namespace fs = std::filesystem;
     const std::map<uint32_t, std::string> l_texts = democensus_cpp::ReadRulesTexts(a_rules / "dialog.txt");
-    std::vector<fs::path> l_tables;
-    std::error_code l_error;
-    for (fs::directory_iterator l_it(a_rules, l_error), l_end; !l_error && l_it != l_end; l_it.increment(l_error)) {
-        if (l_it->is_regular_file() && democensus_cpp::Lower(l_it->path().extension().string()) == ".2da") {
-            l_tables.push_back(l_it->path());
-        }
-    }
-    std::sort(l_tables.begin(), l_tables.end());
     std::vector<RulesTextCell> l_cells;
-    for (const fs::path& r_table : l_tables) {
-        std::ifstream l_in(r_table);
-        std::vector<std::string> l_columns;
-        bool l_bSignature = false;
-        for (std::string l_sLine; std::getline(l_in, l_sLine);) {
-            const std::vector<std::string> l_words = democensus_cpp::SplitCells(l_sLine);
-            if (!l_bSignature) {
-                l_bSignature = true;
-                continue;
-            }
-            if (l_words.empty() || (l_columns.empty() && l_words[0].rfind("DEFAULT:", 0) == 0)) {
-                continue;
-            }
-            if (l_columns.empty()) {
-                l_columns = l_words;
-                continue;
-            }
-            // A row: its label, then one cell a column (a short row leaves the rest empty).
-            for (size_t c = 1; c < l_words.size() && c - 1 < l_columns.size(); ++c) {
-                const std::string l_sColumn = democensus_cpp::Lower(l_columns[c - 1]);
-                const bool l_bText = democensus_cpp::kTextColumns.count(l_sColumn) != 0 ||
-                                     (l_sColumn == "feat" && democensus_cpp::Lower(r_table.stem().string()) == "feat");
-                uint32_t l_nStrRef = 0;
-                if (!l_bText || !democensus_cpp::ParseStrRef(l_words[c], l_nStrRef)) {
-                    continue;
-                }
-                const auto l_text = l_texts.find(l_nStrRef);
-                if (l_text != l_texts.end()) {
-                    l_cells.push_back({l_nStrRef, l_text->second,
-                                       r_table.filename().string() + ":" + l_words[0] + ":" + l_columns[c - 1]});
-                }
-            }
+    democensus_cpp::ForEachTextCell(a_rules, false, [&](uint32_t a_nStrRef, const std::string& a_sWhere, int) {
+        const auto l_text = l_texts.find(a_nStrRef);
+        if (l_text != l_texts.end()) {
+            l_cells.push_back({a_nStrRef, l_text->second, a_sWhere});
         }
-    }
+    });
     return l_cells;
 }
 
@@ -1401,6 +1617,231 @@ std::vector<CensusName> ScanModuleTableNames(const std::filesystem::path& a_modu
         }
     }
     return l_names;
+}
+
+std::vector<CensusName> ScanProgramTextUses(const std::filesystem::path& a_sourceRoot)
+{
+    return Census(a_sourceRoot, {"client", "server", "hostshell", "qdtoolset", "utilities", "game", "libsource", "net"})
+        .Run(true);
+}
+
+namespace democensus_cpp {
+
+// The GFF texts of the data (layouts, plain GUI resources, the module's and the standard
+// blueprints, the vault's characters and their parts).
+const std::set<std::string> kGffTextExtensions = {".gui", ".gff", ".ifo", ".are", ".git", ".utc", ".uti",
+                                                  ".utp", ".utd", ".utt", ".ute", ".utm", ".utw", ".uts",
+                                                  ".dlg", ".fac", ".jrl", ".itp", ".part", ".bic"};
+
+std::vector<fs::path> FilesBelow(const fs::path& a_folder)
+{
+    std::vector<fs::path> l_files;
+    std::error_code l_error;
+    for (fs::recursive_directory_iterator l_it(a_folder, l_error), l_end; !l_error && l_it != l_end;
+         l_it.increment(l_error)) {
+        if (l_it->is_regular_file()) {
+            l_files.push_back(l_it->path());
+        }
+    }
+    std::sort(l_files.begin(), l_files.end());
+    return l_files;
+}
+
+// A GFF text line's number that names a text: a field whose label holds "StrRef", the "Text" of
+// a GUI resource (the quick chat's phrases), or a LOCSTRING's reference when it has one.
+bool GffTextReference(const std::string& a_sLine, bool a_bGui, uint32_t& r_nStrRef)
+{
+    const size_t l_nColon = a_sLine.find(": ");
+    if (l_nColon == std::string::npos) {
+        return false;
+    }
+    const size_t l_nLabel = a_sLine.find_first_not_of(' ');
+    const std::string l_sLabel = a_sLine.substr(l_nLabel, l_nColon - l_nLabel);
+    std::istringstream l_words(a_sLine.substr(l_nColon + 2));
+    std::string l_sType;
+    std::string l_sValue;
+    if (!(l_words >> l_sType >> l_sValue)) {
+        return false;
+    }
+    const bool l_bNumber = l_sType == "DWORD" || l_sType == "INT" || l_sType == "WORD";
+    const bool l_bNamed = Lower(l_sLabel).find("strref") != std::string::npos || (a_bGui && l_sLabel == "Text");
+    if ((l_bNumber && l_bNamed) || l_sType == "LOCSTRING") {
+        // -1 and its unsigned form are "no text"; so is 0 in a field that counts from 1.
+        return ParseStrRef(l_sValue, r_nStrRef) && r_nStrRef != 0;
+    }
+    return false;
+}
+
+// The commands of the identifier specification that take a string reference: name, index.
+std::map<std::string, size_t> StrRefCommands(const fs::path& a_specification)
+{
+    std::map<std::string, size_t> l_commands;
+    std::ifstream l_in(a_specification);
+    for (std::string l_sLine; std::getline(l_in, l_sLine);) {
+        const size_t l_nOpen = l_sLine.find('(');
+        const size_t l_nClose = l_sLine.find(')');
+        if (l_nOpen == std::string::npos || l_nClose == std::string::npos || l_nClose < l_nOpen ||
+            l_sLine.find("//") < l_nOpen) {
+            continue;
+        }
+        size_t l_nName = l_nOpen;
+        while (l_nName > 0 && IsIdent(l_sLine[l_nName - 1])) {
+            --l_nName;
+        }
+        const std::string l_sName = l_sLine.substr(l_nName, l_nOpen - l_nName);
+        const std::vector<Range> l_params = SplitTop(l_sLine, {l_nOpen + 1, l_nClose}, ',');
+        for (size_t p = 0; p < l_params.size(); ++p) {
+            const std::string l_sParam = l_sLine.substr(l_params[p].first, l_params[p].second - l_params[p].first);
+            const std::string l_sDecl = l_sParam.substr(0, l_sParam.find('='));
+            if (!l_sName.empty() && (l_sDecl.find("StringReference") != std::string::npos ||
+                                     l_sDecl.find("StrRef") != std::string::npos)) {
+                l_commands.emplace(l_sName, p);
+            }
+        }
+    }
+    return l_commands;
+}
+
+}  // namespace democensus_cpp
+
+std::vector<CensusName> ScanDataTextReferences(const std::filesystem::path& a_data)
+{
+    namespace fs = std::filesystem;
+    using namespace democensus_cpp;
+    std::vector<CensusName> l_names;
+    ForEachTextCell(a_data, true, [&](uint32_t a_nStrRef, const std::string& a_sWhere, int) {
+        if (a_nStrRef != 0) {
+            l_names.push_back({"text", std::to_string(a_nStrRef), a_sWhere});
+        }
+    });
+    const std::map<std::string, size_t> l_commands = StrRefCommands(a_data / "rules" / "qdscript.nss");
+    for (const fs::path& r_file : FilesBelow(a_data)) {
+        const std::string l_sExtension = Lower(r_file.extension().string());
+        const std::string l_sPath = fs::relative(r_file, a_data).generic_string();
+        if (kGffTextExtensions.count(l_sExtension) != 0) {
+            const bool l_bGui = l_sPath.find("gui/") != std::string::npos;
+            std::ifstream l_in(r_file);
+            int l_nLine = 0;
+            for (std::string l_sLine; std::getline(l_in, l_sLine);) {
+                ++l_nLine;
+                uint32_t l_nStrRef = 0;
+                if (GffTextReference(l_sLine, l_bGui, l_nStrRef)) {
+                    l_names.push_back({"text", std::to_string(l_nStrRef), l_sPath + ":" + std::to_string(l_nLine)});
+                }
+            }
+        } else if (l_sExtension == ".nss" && r_file.filename() != "qdscript.nss") {
+            std::ifstream l_in(r_file);
+            std::ostringstream l_text;
+            l_text << l_in.rdbuf();
+            const std::string l_sText = StripComments(l_text.str());
+            for (const auto& [r_sCommand, r_nIndex] : l_commands) {
+                for (size_t l_nAt = l_sText.find(r_sCommand); l_nAt != std::string::npos;
+                     l_nAt = l_sText.find(r_sCommand, l_nAt + 1)) {
+                    const size_t l_nOpen = l_nAt + r_sCommand.size();
+                    if ((l_nAt > 0 && IsIdent(l_sText[l_nAt - 1])) || l_nOpen >= l_sText.size() || l_sText[l_nOpen] != '(') {
+                        continue;
+                    }
+                    const size_t l_nClose = SkipBracket(l_sText, l_nOpen, l_sText.size());
+                    if (l_nClose == std::string::npos) {
+                        continue;
+                    }
+                    const std::vector<Range> l_args = SplitTop(l_sText, {l_nOpen + 1, l_nClose - 1}, ',');
+                    if (r_nIndex >= l_args.size()) {
+                        continue;
+                    }
+                    const Range l_arg = Trim(l_sText, l_args[r_nIndex]);
+                    uint32_t l_nStrRef = 0;
+                    if (ParseStrRef(l_sText.substr(l_arg.first, l_arg.second - l_arg.first), l_nStrRef)) {
+                        const int l_nLine = 1 + static_cast<int>(std::count(l_sText.begin(), l_sText.begin() + static_cast<std::ptrdiff_t>(l_nAt), '\n'));
+                        l_names.push_back({"text", std::to_string(l_nStrRef), l_sPath + ":" + std::to_string(l_nLine)});
+                    }
+                }
+            }
+        }
+    }
+    return l_names;
+}
+
+namespace democensus_cpp {
+
+// The entries of one text source ("<strref> <text>" a line, '#' lines and blank lines skipped);
+// a_bCodes: the numbers are the compiler's negative error codes.
+void ReadTextSource(const fs::path& a_file, const fs::path& a_data, bool a_bCodes, std::vector<SourceText>& r_texts)
+{
+    std::ifstream l_in(a_file);
+    const std::string l_sPath = fs::relative(a_file, a_data).generic_string();
+    int l_nLine = 0;
+    for (std::string l_sLine; std::getline(l_in, l_sLine);) {
+        ++l_nLine;
+        if (!l_sLine.empty() && l_sLine.back() == '\r') {
+            l_sLine.pop_back();
+        }
+        if (l_sLine.empty() || l_sLine[0] == '#') {
+            continue;
+        }
+        const size_t l_nBlank = l_sLine.find(' ');
+        std::string l_sNumber = l_sLine.substr(0, l_nBlank);
+        if (a_bCodes) {
+            if (l_sNumber.size() < 2 || l_sNumber[0] != '-') {
+                continue;
+            }
+            l_sNumber.erase(0, 1);
+        }
+        uint32_t l_nStrRef = 0;
+        if (ParseStrRef(l_sNumber, l_nStrRef)) {
+            r_texts.push_back({l_nStrRef, l_nBlank == std::string::npos ? std::string() : l_sLine.substr(l_nBlank + 1),
+                               l_sPath + ":" + std::to_string(l_nLine)});
+        }
+    }
+}
+
+}  // namespace democensus_cpp
+
+std::vector<SourceText> ReadTextSources(const std::filesystem::path& a_data)
+{
+    namespace fs = std::filesystem;
+    std::vector<SourceText> l_texts;
+    democensus_cpp::ReadTextSource(a_data / "rules" / "dialog.txt", a_data, false, l_texts);
+    democensus_cpp::ReadTextSource(a_data / "rules" / "scripterrors.txt", a_data, true, l_texts);
+    std::vector<fs::path> l_others;
+    std::error_code l_error;
+    for (fs::directory_iterator l_it(a_data, l_error), l_end; !l_error && l_it != l_end; l_it.increment(l_error)) {
+        if (l_it->is_directory() && l_it->path().filename() != "rules" && fs::is_regular_file(l_it->path() / "dialog.txt")) {
+            l_others.push_back(l_it->path() / "dialog.txt");
+        }
+    }
+    std::sort(l_others.begin(), l_others.end());
+    for (const fs::path& r_file : democensus_cpp::FilesBelow(a_data / "demo" / "gui")) {
+        if (democensus_cpp::Lower(r_file.extension().string()) == ".texts") {
+            l_others.push_back(r_file);
+        }
+    }
+    for (const fs::path& r_file : l_others) {
+        democensus_cpp::ReadTextSource(r_file, a_data, false, l_texts);
+    }
+    return l_texts;
+}
+
+std::vector<std::string> TextNumberClashes(const std::vector<SourceText>& a_texts)
+{
+    std::map<uint32_t, std::vector<const SourceText*>> l_byNumber;
+    for (const SourceText& r_text : a_texts) {
+        l_byNumber[r_text.strRef].push_back(&r_text);
+    }
+    std::vector<std::string> l_clashes;
+    for (const auto& [r_nStrRef, r_entries] : l_byNumber) {
+        const bool l_bDiffer = std::any_of(r_entries.begin(), r_entries.end(),
+                                           [&](const SourceText* a_pText) { return a_pText->text != r_entries[0]->text; });
+        if (!l_bDiffer) {
+            continue;
+        }
+        std::string l_sLine = std::to_string(r_nStrRef) + ":";
+        for (const SourceText* l_pText : r_entries) {
+            l_sLine += " " + l_pText->where + " \"" + l_pText->text + "\"";
+        }
+        l_clashes.push_back(std::move(l_sLine));
+    }
+    return l_clashes;
 }
 
 std::string CensusLine(const CensusName& a_name)

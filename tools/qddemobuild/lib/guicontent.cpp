@@ -364,14 +364,98 @@ std::string GuiColourTexture(const std::array<uint8_t, 3>& a_colour)
 
 namespace guicontent_cpp {
 
+// A control's plate wears a border a player reads at a glance: raised, a light edge along its top
+// and left and a dark one along its bottom and right; pressed, the two swap; pointed at, a gold
+// ring lights round it. Each edge is a thin quad of its own colour a little in front of the face
+// and hangs below it, so that it moves as the face moves in its states.
+enum class EdgeGroup { kRaised, kPressed, kPointed };
+
+struct SkinEdge {
+    std::string suffix;
+    EdgeGroup group;
+    std::array<uint8_t, 3> colour;
+    // Pixels from the face's lower left corner.
+    float x0, y0, x1, y1;
+};
+
+constexpr int32_t kEdgePixels = 2;
+// A disabled plate fades away and leaves its border: the toolkit greys a disabled caption
+// (half white), which reads only on a dark ground.
+constexpr float kDisabledShare = 0.0f;
+constexpr float kDisabledPictureShare = 0.4f;
+constexpr int32_t kSmallestSkinned = 8;
+
+std::array<uint8_t, 3> Towards(const std::array<uint8_t, 3>& a_colour, int a_nTarget, float a_fShare)
+{
+    std::array<uint8_t, 3> l_mixed{};
+    for (size_t i = 0; i < 3; ++i) {
+        l_mixed[i] = static_cast<uint8_t>(std::lround(a_colour[i] + (a_nTarget - a_colour[i]) * a_fShare));
+    }
+    return l_mixed;
+}
+
+bool IsControlState(const std::string& a_sState)
+{
+    static const std::set<std::string> s_states = {"up", "down", "hilite", "checkedup", "uncheckedup", "checkeddown",
+                                                   "uncheckeddown", "checkedhilite"};
+    return s_states.count(Lower(a_sState)) != 0;
+}
+
+std::vector<SkinEdge> SkinEdges(const GuiModelLine& a_model)
+{
+    std::vector<SkinEdge> l_edges;
+    if (a_model.width < kSmallestSkinned || a_model.height < kSmallestSkinned ||
+        std::none_of(a_model.states.begin(), a_model.states.end(), IsControlState)) {
+        return l_edges;
+    }
+    const float l_fW = static_cast<float>(a_model.width);
+    const float l_fH = static_cast<float>(a_model.height);
+    const float l_fE = static_cast<float>(kEdgePixels);
+    const std::array<uint8_t, 3> l_light = Towards(a_model.colour, 255, 0.45f);
+    const std::array<uint8_t, 3> l_dark = Towards(a_model.colour, 0, 0.55f);
+    const std::array<uint8_t, 3> l_gold{250, 214, 96};
+    const auto l_four = [&](const std::string& a_sName, EdgeGroup a_group, const std::array<uint8_t, 3>& a_topLeft,
+                            const std::array<uint8_t, 3>& a_bottomRight) {
+        l_edges.push_back({a_sName + "t", a_group, a_topLeft, 0.0f, l_fH - l_fE, l_fW, l_fH});
+        l_edges.push_back({a_sName + "l", a_group, a_topLeft, 0.0f, 0.0f, l_fE, l_fH - l_fE});
+        l_edges.push_back({a_sName + "b", a_group, a_bottomRight, l_fE, 0.0f, l_fW, l_fE});
+        l_edges.push_back({a_sName + "r", a_group, a_bottomRight, l_fW - l_fE, l_fE, l_fW, l_fH - l_fE});
+    };
+    l_four("_edge_", EdgeGroup::kRaised, l_light, l_dark);
+    l_four("_sunk_", EdgeGroup::kPressed, l_dark, l_light);
+    l_four("_ring_", EdgeGroup::kPointed, l_gold, l_gold);
+    return l_edges;
+}
+
+// How opaque an edge group shows in a state, before the model's own opacity.
+float EdgeShare(EdgeGroup a_group, const std::string& a_sState)
+{
+    const std::string l_sState = Lower(a_sState);
+    const bool l_bDown = l_sState == "down" || l_sState == "checkeddown" || l_sState == "uncheckeddown";
+    const bool l_bPointed = l_sState == "hilite" || l_sState == "checkedhilite";
+    switch (a_group) {
+    case EdgeGroup::kRaised:
+        return l_bDown ? 0.0f : 1.0f;
+    case EdgeGroup::kPressed:
+        return l_bDown ? 1.0f : 0.0f;
+    case EdgeGroup::kPointed:
+        return l_bPointed ? 1.0f : 0.0f;
+    }
+    return 1.0f;
+}
+
+}  // namespace guicontent_cpp
+
+namespace guicontent_cpp {
+
 // How a control's face shows its state, so that the states a button or a check box plays look
 // apart: pressed, the face sinks two pixels right and down; pointed at, it rises two pixels left
-// and up; disabled, it fades to 40 % over what lies behind; a check box or choice that is not
+// and up; disabled, it all but fades away over what lies behind and keeps its border; a check box or choice that is not
 // checked shows at 55 %, so the checked one stands out (the check box lights an unchecked box with
 // "checkedhilite"). Every state keys the opacity, the face's own times that share: a mesh keeps
 // the opacity the last state gave it, so a state that left it out would stay faded.
 std::string FaceStateKeys(const std::string& a_sState, const std::string& a_sModel, const std::string& a_sParent,
-                          float a_fAlpha)
+                          float a_fAlpha, const std::vector<SkinEdge>& a_edges, bool a_bPicture)
 {
     const std::string l_sState = Lower(a_sState);
     std::string l_sKeys;
@@ -382,14 +466,22 @@ std::string FaceStateKeys(const std::string& a_sState, const std::string& a_sMod
     }
     float l_fShare = 1.0f;
     if (l_sState == "disabled") {
-        l_fShare = 0.4f;
+        // A sign or an icon stays, dimmed, so that the player still sees what the button would do.
+        l_fShare = a_bPicture ? kDisabledPictureShare : kDisabledShare;
     } else if (l_sState == "uncheckedup" || l_sState == "uncheckeddown" || l_sState == "checkedhilite") {
         l_fShare = 0.55f;
     }
     l_sKeys += "    alphakey 1\n      0 " + Number(a_fAlpha * l_fShare) + "\n";
     // The opacity is a mesh's controller: an animation node that named the face a dummy would drop
     // its alpha keys unread.
-    return "  node trimesh " + a_sModel + "_face\n    parent " + a_sParent + "\n" + l_sKeys + "  endnode\n";
+    std::string l_sNodes = "  node trimesh " + a_sModel + "_face\n    parent " + a_sParent + "\n" + l_sKeys + "  endnode\n";
+    // A disabled plate keeps its border whole, so that the button still shows where it is.
+    const float l_fEdgeShare = l_sState == "disabled" ? 1.0f : l_fShare;
+    for (const SkinEdge& r_edge : a_edges) {
+        l_sNodes += "  node trimesh " + a_sModel + r_edge.suffix + "\n    parent " + a_sModel + "_face\n    alphakey 1\n      0 " +
+                    Number(a_fAlpha * l_fEdgeShare * EdgeShare(r_edge.group, a_sState)) + "\n  endnode\n";
+    }
+    return l_sNodes;
 }
 
 }  // namespace guicontent_cpp
@@ -542,6 +634,7 @@ std::string GuiModelText(const GuiModelLine& a_model)
     // A division, not a multiplication by 0.01: the nearest float to each place writes shortest.
     const std::string& r_sName = a_model.name;
     const std::string& r_sFaceParent = a_model.faceNode.empty() ? r_sName : a_model.faceNode;
+    const std::vector<gcc::SkinEdge> l_edges = gcc::SkinEdges(a_model);
     std::string l_s = "newmodel " + r_sName + "\nbeginmodelgeom " + r_sName + "\nnode dummy " + r_sName +
                       "\n  parent NULL\nendnode\n";
     // The nodes come first: a face may hang below one of them. A scroll list's items hang on its
@@ -580,6 +673,24 @@ std::string GuiModelText(const GuiModelLine& a_model)
                " " + Number(l_fY1) + l_sZ + "\n    " + Number(l_fX0) + " " + Number(l_fY1) + l_sZ +
                "\n  tverts 4\n" + gcc::QuadTextureCorners(a_model) +
                "  faces 2\n    0 1 2 1 0 1 2 0\n    0 2 3 1 0 2 3 0\nendnode\n";
+        // Half a pixel in front of the face, below the captions that hang a pixel in front.
+        const std::string l_sEdgeZ = " " + Number((a_model.depth + 0.5f) / 100.0f);
+        for (const gcc::SkinEdge& r_edge : l_edges) {
+            const float l_fLeft = (a_model.left + r_edge.x0) / 100.0f;
+            const float l_fRight = (a_model.left + r_edge.x1) / 100.0f;
+            const float l_fLow = (a_model.bottom + r_edge.y0) / 100.0f;
+            const float l_fHigh = (a_model.bottom + r_edge.y1) / 100.0f;
+            // Before its first state the control shows raised: the pressed and pointed edges wait.
+            const float l_fRest = a_model.alpha * gcc::EdgeShare(r_edge.group, "up");
+            l_s += "node trimesh " + r_sName + r_edge.suffix + "\n  parent " + r_sName + "_face\n  bitmap " +
+                   GuiColourTexture(r_edge.colour) + "\n  ambient 1 1 1\n  diffuse 1 1 1\n  selfillumcolor 1 1 1\n" +
+                   (l_fRest < 1.0f ? "  alpha " + Number(l_fRest) + "\n" : std::string()) + "  verts 4\n    " +
+                   Number(l_fLeft) + " " + Number(l_fLow) + l_sEdgeZ + "\n    " + Number(l_fRight) + " " + Number(l_fLow) +
+                   l_sEdgeZ + "\n    " + Number(l_fRight) + " " + Number(l_fHigh) + l_sEdgeZ + "\n    " + Number(l_fLeft) +
+                   " " + Number(l_fHigh) + l_sEdgeZ +
+                   "\n  tverts 4\n    0 0 0\n    1 0 0\n    1 1 0\n    0 1 0\n"
+                   "  faces 2\n    0 1 2 1 0 1 2 0\n    0 2 3 1 0 2 3 0\nendnode\n";
+        }
     }
     l_s += "endmodelgeom " + r_sName + "\n";
     for (const std::string& r_sState : a_model.states) {
@@ -592,7 +703,7 @@ std::string GuiModelText(const GuiModelLine& a_model)
         if (a_model.sliderLength > 0) {
             l_s += gcc::SliderPose(a_model, r_sState);
         } else if (a_model.width > 0 && a_model.height > 0) {
-            l_s += gcc::FaceStateKeys(r_sState, r_sName, r_sFaceParent, a_model.alpha);
+            l_s += gcc::FaceStateKeys(r_sState, r_sName, r_sFaceParent, a_model.alpha, l_edges, !a_model.picture.empty());
         }
         l_s += "doneanim " + r_sState + " " + r_sName + "\n";
     }
@@ -735,7 +846,9 @@ std::string GuiFontInfo(const GuiFont& a_font)
     const float l_fTextureWidth = static_cast<float>(l_sheet.width) * l_fUnitsPerTexel;
     const float l_fHeight = static_cast<float>(a_font.cellHeight) * l_fUnitsPerTexel;
     constexpr int kCodesListed = 128;
-    std::string l_s = "numchars " + std::to_string(kCodesListed) + "\nfontheight " + Number(l_fHeight) +
+    // The glyphs are drawn texel by texel: filtered, a stroke one texel wide blends with the
+    // see-through black round it into a grey half as bright as the text's colour.
+    std::string l_s = std::string(gcc::kFlatPictureInfo) + "numchars " + std::to_string(kCodesListed) + "\nfontheight " + Number(l_fHeight) +
                       "\nbaselineheight " + Number(l_fHeight) + "\ntexturewidth " + Number(l_fTextureWidth) +
                       "\nspacingR " + Number(l_fUnitsPerTexel) + "\nspacingB " + Number(l_fUnitsPerTexel * 2.0f) +
                       "\ncaretindent 0\n";
@@ -1033,14 +1146,19 @@ void GuiContent::ReadModelTable(const std::filesystem::path& a_file, const std::
                 return;
             }
             Add(l_sName, kTypeMdl, l_sText);
-            std::vector<std::array<uint8_t, 3>> l_colours = {l_model.colour};
-            if (l_model.sliderLength > 0) {
-                l_colours.push_back(l_model.thumbColour);
+            std::vector<std::array<uint8_t, 3>> l_colours;
+            if (l_model.width > 0 && l_model.height > 0 && l_model.picture.empty()) {
+                l_colours.push_back(l_model.colour);
+                if (l_model.sliderLength > 0) {
+                    l_colours.push_back(l_model.thumbColour);
+                }
+            }
+            for (const gcc::SkinEdge& r_edge : gcc::SkinEdges(l_model)) {
+                l_colours.push_back(r_edge.colour);
             }
             for (const std::array<uint8_t, 3>& r_colour : l_colours) {
                 const std::string l_sTexture = GuiColourTexture(r_colour);
-                if (l_model.width > 0 && l_model.height > 0 && l_model.picture.empty() &&
-                    m_names.count({l_sTexture, kTypeTga}) == 0) {
+                if (m_names.count({l_sTexture, kTypeTga}) == 0) {
                     Add(l_sTexture, kTypeTga, OneTexelPicture(r_colour));
                     Add(l_sTexture, kTypeTxi, gcc::kFlatPictureInfo);
                 }

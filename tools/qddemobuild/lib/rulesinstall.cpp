@@ -22,8 +22,10 @@ namespace fs = std::filesystem;
 // Talk-table references above this are refused: they would only make the table huge.
 constexpr uint32_t kMaxStrRef = 1000000;
 
+// A text source, "<strref> <text>" a line; with a_bCodes the compiler's message table, whose
+// numbers are its negative error codes, each text going to minus its code.
 bool ReadTexts(const fs::path& a_source, std::map<uint32_t, std::string>& r_entries, std::vector<std::string>& r_warnings,
-               std::string& r_sError)
+               std::string& r_sError, bool a_bCodes = false)
 {
     std::ifstream l_in(a_source, std::ios::binary);
     if (!l_in) {
@@ -39,8 +41,10 @@ bool ReadTexts(const fs::path& a_source, std::map<uint32_t, std::string>& r_entr
             continue;
         }
         uint32_t l_nStrRef = 0;
-        const auto l_result = std::from_chars(l_sLine.data(), l_sLine.data() + l_sLine.size(), l_nStrRef);
-        if (l_result.ec != std::errc() || l_nStrRef > kMaxStrRef) {
+        const size_t l_nSign = a_bCodes ? 1 : 0;
+        const auto l_result = std::from_chars(l_sLine.data() + l_nSign, l_sLine.data() + l_sLine.size(), l_nStrRef);
+        if (l_result.ec != std::errc() || l_nStrRef > kMaxStrRef ||
+            (a_bCodes && (l_sLine[0] != '-' || l_nStrRef == 0 || l_result.ptr == l_sLine.data() + l_sLine.size()))) {
             r_warnings.push_back("skipped a line of " + a_source.string() + ": " + l_sLine);
             continue;
         }
@@ -287,6 +291,11 @@ bool LayOutRulesInstallation(const std::filesystem::path& a_target, const std::f
 
     std::map<uint32_t, std::string> l_entries;
     if (!rulesinstall::ReadTexts(a_rules / "dialog.txt", l_entries, r_warnings, r_sError)) {
+        return false;
+    }
+    // The script compiler's messages: each error reads the talk table at minus its code.
+    if (fs::is_regular_file(a_rules / "scripterrors.txt", l_error) &&
+        !rulesinstall::ReadTexts(a_rules / "scripterrors.txt", l_entries, r_warnings, r_sError, true)) {
         return false;
     }
     for (const fs::path& l_text : a_texts) {

@@ -74,12 +74,14 @@ bool TileMapPictureOf(const std::string& a_sGrid, const std::string& a_sFile, st
         if (!l_sLine.empty() && l_sLine.back() == '\r') {
             l_sLine.pop_back();
         }
-        if (l_sLine.empty() || l_sLine[0] == '#') {
+        // A line of ten cells is a row, even one that starts with a wall; other '#' lines are comments.
+        const bool l_bCells = l_sLine.size() == tmc::kCells && l_sLine.find_first_not_of(".:_#") == std::string::npos;
+        if (l_sLine.empty() || (l_sLine[0] == '#' && !l_bCells)) {
             continue;
         }
-        if (l_sLine.size() != tmc::kCells || l_sLine.find_first_not_of(".#") != std::string::npos ||
-            l_rows.size() == tmc::kCells) {
-            r_sError = tmc::At(a_sFile, l_nLine, "a grid is ten rows of ten cells of '.' (floor) or '#' (wall)");
+        if (!l_bCells || l_rows.size() == tmc::kCells) {
+            r_sError = tmc::At(a_sFile, l_nLine,
+                               "a grid is ten rows of ten cells of '.', ':' or '_' (floor) or '#' (wall)");
             return false;
         }
         l_rows.push_back(l_sLine);

@@ -1,6 +1,7 @@
 // Packages as a player gets them: built by the builder, then started as real processes. The stub
 // unpacks into a private folder of its own, runs the installer it unpacked from there and removes
 // the folder; a package it cannot trust starts nothing.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -25,12 +26,20 @@ namespace fs = std::filesystem;
 // A started program; its exit status once waited for.
 class Child {
 public:
-    Child(const std::string& a_sProgram, const std::vector<std::string>& a_environment)
+    // a_sErrors: a file that takes the program's standard error, when given.
+    Child(const std::string& a_sProgram, const std::vector<std::string>& a_environment,
+          const std::string& a_sErrors = std::string())
     {
         m_pid = ::fork();
         if (m_pid == 0) {
             for (const std::string& l_sVariable : a_environment) {
                 ::putenv(const_cast<char*>(l_sVariable.c_str()));
+            }
+            if (!a_sErrors.empty()) {
+                const int l_fd = ::open(a_sErrors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (l_fd >= 0) {
+                    ::dup2(l_fd, 2);
+                }
             }
             char* l_argv[] = {const_cast<char*>(a_sProgram.c_str()), nullptr};
             ::execv(a_sProgram.c_str(), l_argv);
@@ -149,8 +158,10 @@ TEST_P(PackageRefused, StartsNothingAndExitsOne)
     ASSERT_TRUE(qdv::test::WriteZip(Path("archive.zip"), {{"qdunpacker", l_sInstaller}, GetParam().member}));
     Put("bad.run", ReadPath(QDSFX_PROGRAM) + Read("archive.zip"));
     ::chmod(Path("bad.run").c_str(), 0755);
-    Child l_package(Path("bad.run"), {Environment()});
+    Child l_package(Path("bad.run"), {Environment()}, Path("errors.txt"));
     EXPECT_EQ(l_package.Wait(), 1);
+    EXPECT_EQ(Read("errors.txt"),
+              "qdsfx: the package holds a member that is no plain file name or is a link: refused, nothing installed\n");
     EXPECT_FALSE(Exists("record.txt"));
     EXPECT_FALSE(Exists("x"));
     EXPECT_TRUE(TempEntries().empty());
@@ -162,6 +173,44 @@ INSTANTIATE_TEST_SUITE_P(Members, PackageRefused,
                          [](const ::testing::TestParamInfo<BadMember>& a_info) {
                              return std::string(a_info.param.pName);
                          });
+
+// A package that cannot run says what is wrong in one line, starts nothing and leaves nothing.
+TEST_F(Package, ACutDamagedOrHomelessPackageSaysWhyAndExitsOne)
+{
+    const std::string l_sRecord = Path("record.txt");
+    ASSERT_TRUE(qdv::test::WriteZip(Path("archive.zip"),
+                                    {{"qdunpacker", "#!/bin/sh\necho started > '" + l_sRecord + "'\n"},
+                                     {"Castle.mod", std::string(4096, 'm')}}));
+    const std::string l_stub = ReadPath(QDSFX_PROGRAM);
+    const std::string l_archive = Read("archive.zip");
+    std::string l_damaged = l_archive;
+    // A byte of the first member's data: its check value no longer matches.
+    l_damaged[40] = static_cast<char>(l_damaged[40] ^ 0x55);
+    const struct {
+        const char* pName;
+        std::string bytes;
+        std::string temp;
+        std::string says;
+    } l_cases[] = {
+        {"cut.run", l_stub + l_archive.substr(0, l_archive.size() / 2), Environment(),
+         "qdsfx: the package holds no archive after its program: it is cut short or is no package\n"},
+        {"damaged.run", l_stub + l_damaged, Environment(),
+         "qdsfx: the package's archive is damaged: a member does not read back, nothing installed\n"},
+        {"homeless.run", l_stub + l_archive, "TMPDIR=" + Path("no-such-folder"),
+         "qdsfx: no folder to unpack the package into can be made in " + Path("no-such-folder") +
+             ": No such file or directory\n"},
+    };
+    for (const auto& l_case : l_cases) {
+        SCOPED_TRACE(l_case.pName);
+        Put(l_case.pName, l_case.bytes);
+        ::chmod(Path(l_case.pName).c_str(), 0755);
+        Child l_package(Path(l_case.pName), {l_case.temp}, Path("errors.txt"));
+        EXPECT_EQ(l_package.Wait(), 1);
+        EXPECT_EQ(Read("errors.txt"), l_case.says);
+        EXPECT_FALSE(Exists("record.txt"));
+        EXPECT_TRUE(TempEntries().empty());
+    }
+}
 
 // The author's whole way and the player's: the demo module and its readme added in the builder's
 // window, the package built with F7, then run on another installation, where the module lands in

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/folders.h"
@@ -118,17 +120,47 @@ UnpackResult UnpackPackage(const std::string& a_sPackage, const std::string& a_s
     return UnpackResult::kOk;
 }
 
+namespace {
+
+const char* WhyNotUnpacked(UnpackResult a_result)
+{
+    switch (a_result) {
+    case UnpackResult::kNoArchive:
+        return "the package holds no archive after its program: it is cut short or is no package";
+    case UnpackResult::kRefused:
+        return "the package holds a member that is no plain file name or is a link: refused, nothing installed";
+    case UnpackResult::kDamaged:
+        return "the package's archive is damaged: a member does not read back, nothing installed";
+    case UnpackResult::kWriteFailed:
+        return "the package's files could not be written into the folder made for them";
+    case UnpackResult::kNoInstaller:
+        return "the package holds no installer (qdunpacker)";
+    case UnpackResult::kOk:
+        break;
+    }
+    return "";
+}
+
+}  // namespace
+
 int RunPackage(const std::string& a_sPackage, const std::string& a_sTempRoot)
 {
-    std::string l_sTemplate = (a_sTempRoot.empty() ? std::string("/tmp") : a_sTempRoot) + "/qdsfx.XXXXXX";
+    // Every failure says what and why in one line: a player who ran a package sees nothing else.
+    const std::string l_sRoot = a_sTempRoot.empty() ? std::string("/tmp") : a_sTempRoot;
+    std::string l_sTemplate = l_sRoot + "/qdsfx.XXXXXX";
     std::vector<char> l_name(l_sTemplate.begin(), l_sTemplate.end());
     l_name.push_back('\0');
     if (::mkdtemp(l_name.data()) == nullptr) {
+        std::fprintf(stderr, "qdsfx: no folder to unpack the package into can be made in %s: %s\n", l_sRoot.c_str(),
+                     std::strerror(errno));
         return 1;
     }
     const std::string l_sFolder(l_name.data());
     int l_nResult = 1;
-    if (UnpackPackage(a_sPackage, l_sFolder) == UnpackResult::kOk) {
+    const UnpackResult l_unpacked = UnpackPackage(a_sPackage, l_sFolder);
+    if (l_unpacked != UnpackResult::kOk) {
+        std::fprintf(stderr, "qdsfx: %s\n", WhyNotUnpacked(l_unpacked));
+    } else {
         const std::string l_sInstaller = l_sFolder + "/" + kInstallerName;
         const pid_t l_child = ::fork();
         if (l_child == 0) {
@@ -143,6 +175,11 @@ int RunPackage(const std::string& a_sPackage, const std::string& a_sTempRoot)
             while (::waitpid(l_child, &l_nStatus, 0) < 0 && errno == EINTR) {
             }
             l_nResult = (WIFEXITED(l_nStatus) && WEXITSTATUS(l_nStatus) == 127) ? 1 : 0;
+            if (l_nResult != 0) {
+                std::fprintf(stderr, "qdsfx: the package's installer could not be started\n");
+            }
+        } else {
+            std::fprintf(stderr, "qdsfx: the package's installer could not be started: %s\n", std::strerror(errno));
         }
     }
     // The folder goes with everything the installer left in it; a link there is removed as itself.

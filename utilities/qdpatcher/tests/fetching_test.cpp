@@ -2,6 +2,11 @@
 // the connection test and the downloads, against loopback servers the tests start.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <ostream>
 
 #include <atomic>
@@ -591,6 +596,47 @@ TEST_F(DownloadLayer, HttpFailures)
     EXPECT_EQ(m_pFetcher->HttpGetFileContents(l_sSite, "cut.zip", l_sText).isEmpty(), false);
     EXPECT_EQ(m_pFetcher->HttpGetFileContents("http://127.0.0.1:1/", "x.txt", l_sText).isEmpty(), false);
     EXPECT_EQ(l_sText, "");
+}
+
+// A server that takes the connection and never answers: before, the update waited on it until the
+// player pressed Cancel; now the read time-out of the settings ends the wait with a message.
+TEST_F(DownloadLayer, ASilentServerEndsTheDownloadAfterTheReadTimeOutWithAMessage)
+{
+    const int l_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(l_fd, 0);
+    sockaddr_in l_address{};
+    l_address.sin_family = AF_INET;
+    l_address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t l_nLength = sizeof l_address;
+    ASSERT_EQ(::bind(l_fd, reinterpret_cast<sockaddr*>(&l_address), sizeof l_address), 0);
+    ASSERT_EQ(::listen(l_fd, 4), 0);  // the system takes the connections; nobody ever reads them
+    ASSERT_EQ(::getsockname(l_fd, reinterpret_cast<sockaddr*>(&l_address), &l_nLength), 0);
+    const std::string l_sSilent = "127.0.0.1:" + std::to_string(ntohs(l_address.sin_port));
+
+    m_settings.nReadTimeoutMs = 1000;
+    MakeFetcher();
+    const auto l_start = std::chrono::steady_clock::now();
+    EXPECT_EQ(m_pFetcher->HttpDownloadFile("http://" + l_sSilent + "/files", "p.zip", Local("p.zip"), Md5Of("p")), 0);
+    EXPECT_TRUE(Contains(LogFile(), "!!" + l_sSilent + ": The server sent nothing for 1 s.")) << LogFile();
+    std::string l_sText;
+    EXPECT_EQ(m_pFetcher->HttpGetFileContents("http://" + l_sSilent + "/", "list.txt", l_sText).toStdString(),
+              "The server sent nothing for 1 s.");
+    // Two waits of about a second each, far from the minutes of before.
+    EXPECT_LT(std::chrono::steady_clock::now() - l_start, std::chrono::seconds(30));
+    EXPECT_FALSE(m_install.Exists("temp/p.zip"));
+    ::close(l_fd);
+}
+
+TEST_F(PatchServerLists, TheTimeOutsComeFromTheSettingsFile)
+{
+    ASSERT_TRUE(m_install.WriteFile("settings.cfg", "[Server]\nConnectTimeout=5\nReadTimeout=12\n"));
+    const ServerSettings l_set = qdv::patcher::ReadServerSettings(m_install.Path("settings.cfg"));
+    EXPECT_EQ(l_set.nConnectTimeoutMs, 5000);
+    EXPECT_EQ(l_set.nReadTimeoutMs, 12000);
+    ASSERT_TRUE(m_install.WriteFile("settings.cfg", "[Server]\nConnectTimeout=0\nReadTimeout=soon\n"));
+    const ServerSettings l_defaults = qdv::patcher::ReadServerSettings(m_install.Path("settings.cfg"));
+    EXPECT_EQ(l_defaults.nConnectTimeoutMs, 30000);
+    EXPECT_EQ(l_defaults.nReadTimeoutMs, 60000);
 }
 
 TEST_F(DownloadLayer, StopDuringTransfer)

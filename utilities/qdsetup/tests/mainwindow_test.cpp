@@ -123,7 +123,7 @@ TEST_F(QdsetupStartupFirstRun, OkScansAndSavesTheFlag)
     EXPECT_FALSE(r_form.IsTerminateRequested());
     ASSERT_NE(r_form.ScanWindow(), nullptr);
     EXPECT_FALSE(r_form.ScanWindow()->isVisible());
-    EXPECT_TRUE(l_sWarnings.contains(QStringLiteral("#68707"))) << l_sWarnings.toStdString();
+    EXPECT_TRUE(l_sWarnings.contains(QStringLiteral("#60057"))) << l_sWarnings.toStdString();
     qdv::launcher::CHardwareOptions l_hardware;
     l_hardware.FileName = At("qdsetup.ini");
     l_hardware.Load();

@@ -206,7 +206,7 @@ TEST_F(HardwareScan, VideoCardSkipStillRunsTheGraphicsRuntime)
     EXPECT_EQ(m_hardware.VideoCardType, "Unknown");
     EXPECT_EQ(m_hardware.GraphicsRuntimeVersion, "Unknown");
     // No OpenGL driver in the empty folder, and no graphics runtime on Linux: two error texts.
-    EXPECT_EQ(l_warnings, (QStringList{QStringLiteral("#68707"), QString(), QStringLiteral("#68719"), QString()}));
+    EXPECT_EQ(l_warnings, (QStringList{QStringLiteral("#60057"), QString(), QStringLiteral("#60069"), QString()}));
     EXPECT_EQ(l_nProblems, 2);
 }
 

@@ -50,7 +50,8 @@
 //                                     item grid (the inventory's, an open container's, a store's)
 //   drag-item <name> <grid>           the item's icon dragged with the left button onto the first
 //                                     free cell of the shown grid "inventory", "container" or
-//                                     "store"
+//                                     "store", or onto the inventory's equipment box of that tag
+//                                     ("RightWeaponBox", "ArmorBox", "RingBox1"...)
 //   click-cell <grid>                 a click on the first free cell of the shown grid "inventory",
 //                                     "container" or "store" (where an item a click lifted goes)
 //   wait-in <area>                    until the player's creature stands in the area of that
@@ -60,9 +61,12 @@
 //   wait-at <x> <y> <distance>        until the player's creature stands within the distance of
 //                                     the point
 //   wait-item <name>                  until the inventory holds an item of that name
+//   wait-worn <name>                  until an equipment box of the inventory shows an item of that
+//                                     name (the server took it into the slot)
 //   wait-dead <name>                  until the creature of that name lies dead or is gone
 //   wait-open <name>                  until the door of that name stands open
 //   wait-gold <amount>                until the player holds at least that much gold
+//   wait-gold-below <amount>          until the player holds less gold than that (a price was paid)
 //   wait-quest <words>                until the player's journal holds a quest whose name or
 //                                     entry text holds the words, logged as "quest <name>: <text>
 //                                     in the journal"
@@ -113,10 +117,12 @@ struct CQDClientAutoplayCommand {
         kWaitNear,
         kWaitAt,
         kWaitItem,
+        kWaitWorn,
         kWaitDead,
         kWaitOpen,
         kWaitQuest,
         kWaitGold,
+        kWaitGoldBelow,
         kState,
         kQuit
     };

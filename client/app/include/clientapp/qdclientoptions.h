@@ -76,8 +76,9 @@ public:
     int32_t m_bFastGrass = 0;
     float m_fGrassFarDistance = kGrassNearest;
     int32_t m_bHighVisualEffects = 0;
-    // The violence level, 0 the lowest: below 2 the visual effects take their low-violence rows.
-    uint8_t m_nViolenceLevel = 3;
+    // The violence level, 0 the lowest to 2 the highest (the default): below 2 the visual effects
+    // take their low-violence rows.
+    uint8_t m_nViolenceLevel = 2;
     int32_t m_nSkyboxes = 0;
     CTavString m_sTalkColor;
     CTavString m_sShoutColor;

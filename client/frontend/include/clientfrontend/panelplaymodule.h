@@ -36,7 +36,9 @@
 #include "tavbase/resref.h"
 #include "tavbase/tavstring.h"
 
+class CNetworkLayer;
 class CNetworkServerDetails;
+class CNetworkServerEntry;
 class CPanelCharGenMain;
 class CPanelCharacterSheet;
 class CQDClientApp;
@@ -191,6 +193,14 @@ public:
 
     // ---- Server details ----
     void ShowServerDetails();
+    // A server joined by its address alone (not from a list that brought its details): the client
+    // asks it for its report, which fills the server record when it comes.
+    void AskServerForDetails();
+    // The report's arrival: true when it came and filled the record (the query ends then).
+    bool TakeServerReport();
+    // The query ends unanswered (the game begins, the panel goes).
+    void StopAskingServer();
+    bool IsOwnServerQuery(CNetworkLayer* a_pLayer) const;
     static void AppendDetailsText(CGuiScrollEdit& r_box, const CTavString& a_sText);
     // The text ShowServerDetails puts in the box: the server's record (null while there is none),
     // its address, whether this client hosts the game, and the game setting.
@@ -216,6 +226,11 @@ public:
     CGuiCheckBox m_pregenToggle;
     CGuiLabel m_toggleCaption;
     CGuiScrollEdit m_detailsBox;
+    // While the server is asked for its report (the query of a direct join runs).
+    bool m_bAskingServer = false;
+    // The query's entries, by which the panel knows its own listing from another's.
+    const CNetworkServerEntry* m_pAskedEntry = nullptr;
+    uint32_t m_nAskedEntries = 0;
     CGuiScrollList m_playerList;
     CPanelPages m_pages;
     std::unique_ptr<CPanelCharacterSheet> m_pSheet;

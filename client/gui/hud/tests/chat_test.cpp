@@ -44,7 +44,7 @@ TEST_F(ChatTest, AFullHistoryDropsItsEightOldestLines)
     EXPECT_EQ(std::string(Hud().GetChatWindow().GetLines().back().m_sText.CStr()), "264");
 }
 
-TEST_F(ChatTest, LinesKeepTheirAttachmentAndLinesBeforeTheWindowsAreDropped)
+TEST_F(ChatTest, LinesKeepTheirAttachmentAndLinesBeforeTheWindowsShowOnceTheyAreBuilt)
 {
     Hud().AddChatMessage(CTavString("with picture"), 4, 7, 1, CResRef("po_mira"));
     const CQDChatLine* l_pLine = Hud().GetChatLines()[0];
@@ -56,8 +56,14 @@ TEST_F(ChatTest, LinesKeepTheirAttachmentAndLinesBeforeTheWindowsAreDropped)
     EXPECT_EQ(Hud().GetChatLines()[1]->m_pAttachment, nullptr);
 
     Hud().Teardown();
-    Hud().AddChatMessage(CTavString("nobody reads this"), 1, 0, 0, CResRef());
-    EXPECT_EQ(Hud().GetChatCount(), 2u) << "without the main window the line is dropped";
+    Hud().AddChatMessage(CTavString("welcome"), 1, 0, 0, CResRef());
+    EXPECT_EQ(Hud().GetChatCount(), 2u) << "without the main window the line waits";
+    // An enter script's greeting that came while the area loaded shows with the new windows.
+    ASSERT_EQ(Hud().Build(), 1);
+    ASSERT_EQ(Hud().GetChatCount(), 1u);
+    EXPECT_STREQ(Hud().GetChatLines()[0]->m_sText.CStr(), "welcome");
+    ASSERT_FALSE(Hud().GetChatWindow().GetLines().empty());
+    EXPECT_STREQ(Hud().GetChatWindow().GetLines().back().m_sText.CStr(), "welcome");
 }
 
 struct BufferCase {

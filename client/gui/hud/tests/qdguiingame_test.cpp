@@ -128,8 +128,17 @@ TEST_F(HudTest, TeardownLeavesNoPanelAndAnUnbuiltHudAlone)
     EXPECT_EQ(Hud().IsBuilt(), 0);
     EXPECT_EQ(Hud().GetDockedCount(), 0);
     for (const Member& r_member : PanelMembers(Hud())) {
+        if (r_member.m_pPanel == Hud().m_pQuickBar || r_member.m_pPanel == Hud().m_pPartyBar.get()) {
+            continue;
+        }
         EXPECT_EQ(r_member.m_pPanel, nullptr) << r_member.m_pName;
     }
+    // The quick bar and the party bar stand ready, closed, for the server's messages that come
+    // before the next game's HUD is built.
+    ASSERT_NE(Hud().m_pQuickBar, nullptr);
+    ASSERT_NE(Hud().m_pPartyBar, nullptr);
+    EXPECT_FALSE(Hud().m_pQuickBar->IsOpen());
+    EXPECT_FALSE(Hud().m_pPartyBar->IsOpen());
     // A second game builds everything again.
     ASSERT_EQ(Hud().Build(), 1);
     EXPECT_NE(Hud().m_pMainChat, nullptr);

@@ -148,6 +148,10 @@ public:
     void SetOpen(int32_t a_bOpen, int32_t a_bSend, uint32_t a_oidCreature);
     // The labels; a foreign creature switches the panel to second-panel mode for good.
     void SetCreature(uint32_t a_oidCreature);
+    // The name, gold, weight and armour class texts for the creature, from what the client knows of it.
+    void FormatCreatureLabels(uint32_t a_oidCreature);
+    // The panel's own or other-creature mode and the holders' kinds for the creature.
+    void SetCreatureMode(uint32_t a_oidCreature);
     // The close handler: closed by the GUI (any result but 'xSIV') the server is told the container
     // or the panel closed; the container view is dropped without a message.
     void OnClose(uint32_t a_nResult) override;

@@ -323,6 +323,7 @@ TEST_F(AreaMapTest, PartyPinsFollowTheMembersAreaAndMapPositionFromTheServer)
     WriteQuad("CTL_MAP_PIN_RED", 8, 8, {200, 0, 0}, {}, {{"root", 0, 0, 0}});
     constexpr uint32_t kFar = 0x301;
     constexpr uint32_t kAway = 0x302;
+    constexpr uint32_t kAlso = 0x303;
     MakeArea(8, 4);
     m_pMap->Rebuild(0);
     CQDGuiInGame& r_hud = MakeHud();
@@ -330,16 +331,24 @@ TEST_F(AreaMapTest, PartyPinsFollowTheMembersAreaAndMapPositionFromTheServer)
     CPanelPartyBar& r_bar = *r_hud.m_pPartyBar;
     r_bar.AddPartyMember(kFar, nullptr);
     r_bar.AddPartyMember(kAway, nullptr);
+    r_bar.AddPartyMember(kAlso, nullptr);
     r_bar.SetMemberArea(kFar, 0x200);
     r_bar.SetMemberMapPosition(kFar, 35.0f, 15.0f, 0.0f);
     r_bar.SetMemberArea(kAway, 0x999);
+    r_bar.SetMemberArea(kAlso, 0x200);
+    r_bar.SetMemberMapPosition(kAlso, 12.0f, 6.0f, 0.0f);
     m_pMap->Update(0.02f);
     CGuiMapPin* l_pFar = r_bar.FindMember(kFar)->GetMapPin();
     CGuiMapPin* l_pAway = r_bar.FindMember(kAway)->GetMapPin();
+    CGuiMapPin* l_pAlso = r_bar.FindMember(kAlso)->GetMapPin();
     EXPECT_EQ(l_pFar->m_oidArea, 0x200u);
     EXPECT_EQ(l_pFar->m_pParent, &m_pMap->m_grid);
     EXPECT_FLOAT_EQ(l_pFar->m_vPosition.x, 35.0f);
     EXPECT_FLOAT_EQ(l_pFar->m_vPosition.y, 15.0f);
+    // Every member in the shown area gets its pin, not only the first.
+    EXPECT_EQ(l_pAlso->m_oidArea, 0x200u);
+    EXPECT_EQ(l_pAlso->m_pParent, &m_pMap->m_grid);
+    EXPECT_FLOAT_EQ(l_pAlso->m_vPosition.x, 12.0f);
     EXPECT_EQ(l_pAway->m_oidArea, QD_OBJECT_INVALID);
     EXPECT_EQ(l_pAway->m_pParent, nullptr);
     // The member walks into another area: its pin leaves the map.

@@ -574,7 +574,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RemovalCase{"ATabBeforeTheSelectedMovesItDown", 2, true, 0, 1, {}},
                       RemovalCase{"ATabAfterTheSelectedChangesNothing", 1, true, 3, 1, {}},
                       RemovalCase{"ChainedSelectedBecomesNoneQuietly", 2, false, 2, -1, {}},
-                      RemovalCase{"ChainedBeforeLeavesALaterSelection", 2, false, 0, 2, {}}),
+                      RemovalCase{"ChainedBeforeMovesALaterSelectionDown", 2, false, 0, 1, {}},
+                      RemovalCase{"ChainedAfterChangesNothing", 1, false, 3, 1, {}}),
     [](const ::testing::TestParamInfo<RemovalCase>& a_info) { return std::string(a_info.param.m_pName); });
 
 TEST_F(TabGroupTest, RemovingAChainedMemberRehangsTheNextOneAndDislodgesIt)

@@ -385,6 +385,26 @@ TEST_F(GuiManTest, CancellingTopPanelsWalksAgainFromTheTopWhileThePanelsCloseThe
     EXPECT_EQ(m_pGui->TopPanelEscape(), 0);
 }
 
+// A top panel whose completion ends the game (the quit question's OK) meets the cancelling of
+// every top panel inside its own close: it is not cancelled again, the others are.
+TEST_F(GuiManTest, CancellingTopPanelsFromAClosingPanelsCallbackPassesThatPanel)
+{
+    RecordingPanel l_below;
+    RecordingPanel l_closing;
+    for (RecordingPanel* l_pPanel : {&l_below, &l_closing}) {
+        l_pPanel->LoadModel("tst_small");
+        l_pPanel->OpenOnTop();
+        l_pPanel->m_bEscapeCloses = true;
+    }
+    l_closing.SetDoneCallback([](CPanel*, uint32_t, void* a_pGui) { static_cast<CGuiMan*>(a_pGui)->CancelTopPanels(); },
+                              m_pGui.get());
+    l_closing.CloseOnTop(1);
+    EXPECT_EQ(l_closing.m_nEscapes, 0);
+    EXPECT_EQ(l_below.m_nEscapes, 1);
+    EXPECT_FALSE(l_below.IsOpen());
+    EXPECT_EQ(m_pGui->GetTopPanel(), nullptr);
+}
+
 struct ClipboardCase {
     const char* m_pName;
     std::string m_sUtf8;

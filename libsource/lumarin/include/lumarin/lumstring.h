@@ -255,6 +255,8 @@ public:
     // visible line's measured width and height, in world units of the scene, y up. False when no
     // line is visible (an empty text draws nothing).
     bool GetDrawnBox(Vector& r_vMin, Vector& r_vMax) const;
+    // The same for one line alone; false when that line is not visible or draws nothing.
+    bool GetDrawnLineBox(int32_t a_nLine, Vector& r_vMin, Vector& r_vMax) const;
     // What render reads to place its glyphs, for those that work out where it draws: the visible
     // lines, the first one's top in the box's frame (scroll offset included), a line's left edge
     // and whether the cursor is drawn.
@@ -285,6 +287,9 @@ private:
     void TakeFont(CLumFont* a_pFont);
     // Moves a world point into the box's frame.
     Vector ToBoxFrame(const Vector& a_vPoint) const;
+    // The box round the visible lines, or round the one line a_nOnly (its index) when it is not
+    // negative.
+    bool DrawnBoxOfLines(int32_t a_nOnly, Vector& r_vMin, Vector& r_vMax) const;
     // Places the cursor's x on its line from its byte column.
     void PlaceCursorX(const CStringItem& a_line);
     // The line's top edge relative to the box's top as render and picking see it, before the

@@ -10,6 +10,7 @@
 
 #include "lumarin/imageloaders.h"
 #include "lumarin/leadbytes.h"
+#include "lumarin/lumarin.h"
 #include "lumarin/lumerrorlog.h"
 #include "platform/gldispatch.h"
 #include "tavbase/tavstring.h"
@@ -165,6 +166,17 @@ protected:
     qdv::test::TempInstall m_install;
     int32_t m_nRegistered = 0;
 };
+
+// The renderer's end takes the fonts with the context their textures belong to.
+TEST_F(LumFontTest, TheRenderersEndDeletesTheFonts)
+{
+    Font("font_latin");
+    ASSERT_EQ(GetFontList().Num(), 1);
+    {
+        CLumInternalGL l_renderer;
+    }
+    EXPECT_EQ(GetFontList().Num(), 0);
+}
 
 TEST_F(LumFontTest, GlyphsAreTwoTrianglesInTheirTagsColours)
 {

@@ -2,8 +2,9 @@
 // bytes to the caller as they arrive, with an abort through the caller's stop flag.
 //
 // Only http, https and ftp are spoken, redirects stay within them, and certificates of https are
-// checked. A transfer has no overall time limit: it runs until the server ends it or the stop
-// flag is set (a stalled server is left to the caller's stop).
+// checked. A transfer has no overall time limit, but one that receives nothing for the stall
+// time (a server that takes the connection and never answers) ends as kTimedOut, and so does a
+// connection not made within the connect time.
 #pragma once
 
 #include <atomic>
@@ -22,6 +23,7 @@ struct Request {
     bool bFtpPassive = true;           // FTP: passive (PASV) or active (PORT) data connection
     const std::atomic<bool>* pStop = nullptr;
     int nConnectTimeoutMs = 30000;
+    int nStallTimeoutMs = 60000;  // whole seconds are kept (at least one); 0: no limit
 };
 
 enum class Outcome {
@@ -30,6 +32,7 @@ enum class Outcome {
     kNotFound,      // FTP: the server has no such file
     kCutShort,      // the body ended before its announced length
     kStopped,       // the stop flag, or a callback, ended it
+    kTimedOut,      // no connection within the connect time, or nothing received for the stall time
     kFailed,        // anything else (sError tells)
 };
 

@@ -114,6 +114,8 @@ public:
     void FormDestroy();
     // One frame: the scene, then the overlays, then the read-back into the panel's image.
     void FormPaint();
+    // Frames FormPaint drew, for tests of when the view redraws.
+    int PaintedFrames = 0;
 
     void SetEditMode(uint8_t a_nMode);
     void RefreshSelectionDescription();

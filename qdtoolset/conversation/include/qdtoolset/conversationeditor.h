@@ -63,6 +63,13 @@ public:
 
     // The caller's protocol.
     bool OpenConversation(const CTavString& a_sWorkFolder, const CTavString& a_sName);
+    // The object the conversation belongs to, given before OpenConversation by a sheet that opens
+    // the editor: a placed creature's tag, or a blueprint's name, and the portrait base name. The
+    // tag is offered among the speakers, and lines the owner speaks show the portrait.
+    void SetOwner(const CTavString& a_sTag, const CTavString& a_sBlueprint, const CTavString& a_sPortrait);
+    const CTavString& OwnerTag() const { return m_sOwnerTag; }
+    const CTavString& OwnerBlueprint() const { return m_sOwnerBlueprint; }
+    const CTavString& OwnerPortrait() const { return m_sOwnerPortrait; }
     CTavString GetResultName() const { return m_sResultName; }
     CTavString GetConversationName() const { return m_sLastName; }
     // Runs the window modally through the prompter in force (its close query included); the
@@ -294,6 +301,9 @@ private:
     CTavString m_sResultName;
     bool m_bResultFollows = true;
     CTavString m_sLastName;
+    CTavString m_sOwnerTag;
+    CTavString m_sOwnerBlueprint;
+    CTavString m_sOwnerPortrait;
     TfraConversationTree* m_pCurrentTree = nullptr;
     TTreeLink* m_pCurrentNode = nullptr;
     int32_t m_nFileWords = 0;

@@ -241,6 +241,10 @@ private:
     std::string NativeWorkFolder() const;
 
     bool m_bRegistered = false;
+    // Made by New or loaded from its work folder: the edited document, whose custom talk table is
+    // the one open. A document read only for its files (a saved game written beside the module)
+    // leaves the talk table to the edited one when it closes.
+    bool m_bEdited = false;
 };
 
 // The folder the alias "WORKTEMP" names (Windows form, ending in a backslash); empty when no

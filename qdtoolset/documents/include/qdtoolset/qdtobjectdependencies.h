@@ -95,6 +95,9 @@ public:
 
     void AddDependency(const CResRef& a_cResRef, int32_t a_nType);
     void AddDependency(const CTavString& a_sName, int32_t a_nType);
+    // A script is there in its source or in its compiled form alone (a module shipped without
+    // sources): missing only when neither exists.
+    void AddScriptDependency(const CTavString& a_sName);
     void AddMissing(const CTavString& a_sName, int32_t a_nType);
     int32_t FindDependency(const CTavString& a_sName, int32_t a_nType) const;
     int32_t FindMissing(const CTavString& a_sName, int32_t a_nType) const;

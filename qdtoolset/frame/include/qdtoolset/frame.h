@@ -62,6 +62,7 @@ class TdlgVerifyModule;
 class TfraMainPalette;
 class TfraMainInventory;
 class TfrmPreview;
+class TdlgProgress;
 class TdlgWelcome;
 class TdlgFindInstance;
 class TfrmViewerArea;
@@ -164,6 +165,10 @@ public:
     // After a load: the hak question, the haks, the panes and the module commands.
     void ModuleOpened();
     void LoadModuleHaks();
+    // The resource manager's view of the module's files: every cached resource released, the work
+    // folder's and the haks' key tables rebuilt (haks last to first) and the hak list opened
+    // anew; the haks that could not be opened are added to a_pRefused.
+    void RefreshModuleResources(TdlgProgress& r_progress, std::vector<CTavString>* a_pRefused);
     void actNewExecute();
     void actOpenExecute();
     void actSaveAsExecute();

@@ -50,6 +50,9 @@ public:
     // After an appearance change: the model of the placeables row; the state selected before, else
     // state 0, else 4, else the first entry.
     void FillPlaceableOpenStates(int32_t a_nAppearance);
+    // Shows the object's own open state again after a refill; none selected when the list lacks
+    // it, so that saving keeps the state the object had.
+    void ShowOpenState(uint8_t a_nState);
     // The portrait row whose "po_" name equals the name ignoring case (0 when none).
     void SetPortraitByResRef(const CTavString& a_sResRef);
     void ShowPortraitImage();

@@ -101,6 +101,9 @@ public:
                                              bool a_bSave, TProcessGitFunc a_pFunc, void* a_pUserData);
 
     CResRef GetAreaResRef() const { return AreaResRef; }
+    // The main window's module contents list every instance of the lists under the area's node,
+    // as they are now (after loading the area, or when the module opens).
+    void ListInTree();
     void GetAreaProperties(TAreaProperties& r_properties) const;
     void SetAreaProperties(const TAreaProperties& a_properties);
     // Lays an item on the ground at (x, y, z), lying on its side; the file takes it. No undo.

@@ -204,6 +204,14 @@ public:
     void SetOrientation(float a_fW, float a_fX, float a_fY, float a_fZ);
     // Orientation, scene, bounds and position; not the model, the name lists or the undo age.
     void CopyFrom(const TQDBase& a_other);
+    // The facing values the instance file held (an angle, or a direction's two parts), kept with
+    // the orientation they gave. Angles turned into a quaternion and back come out a few units
+    // of the last place off: while the orientation is unchanged, facing values computed for a
+    // write that agree with the ones read to within that are replaced by the ones read, so that
+    // saving an unchanged area writes what was read. Values that differ more (a direction of
+    // another length, an angle past a full turn) are written in the computed form.
+    void RememberReadFacing(float a_f0, float a_f1 = 0.0f);
+    void KeepReadFacing(float& r_f0, float& r_f1) const;
 
     CLumObject* m_pModel = nullptr;
     Quaternion m_qOrientation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -214,6 +222,14 @@ public:
     TQDNameList m_slModelNames;
     TQDNameList m_slOtherNames;
     int32_t m_nUndoAge = 0;
+
+private:
+    struct TReadFacing {
+        Quaternion m_qOrientation{1.0f, 0.0f, 0.0f, 0.0f};
+        float m_f0 = 0.0f;
+        float m_f1 = 0.0f;
+        bool m_bSet = false;
+    } m_readFacing;
 };
 
 // The per-frame update of every engine object of the list; null entries are skipped.

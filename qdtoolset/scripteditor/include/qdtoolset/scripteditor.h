@@ -3,7 +3,9 @@
 // TdlgScriptEditor edits the source of one script of the open module: its name, a plain-text
 // source editor, the list of compile errors and the buttons Compile, Save and Close.
 //   Compile  compiles the text as it stands (its includes come from the module's resources) into
-//            the work folder "WORKTEMP:", and lists the errors; the source itself is not saved.
+//            the work folder "WORKTEMP:", and lists the error with its file, line and column and
+//            the compiler's message (the talk table's text at minus the error code), or that the
+//            script compiled; the source itself is not saved.
 //   Save     writes "<name>.nss" into the work folder (a temporary file renamed over the old one),
 //            rescans the folder, compiles when the preferences ask for it, and tells the main
 //            window that the module changed. A name that is no valid resource name, or a failed
@@ -52,7 +54,7 @@ public:
     CTavString GetScriptName() const;
     // The name of the last successful save; empty when nothing was saved.
     const CTavString& GetSavedName() const { return m_sSavedName; }
-    // The errors listed by the last compile.
+    // The errors listed by the last compile (a successful compile lists its message, no error).
     int32_t GetErrorCount() const;
     bool IsConditional() const { return m_bConditional; }
     bool IsSourceModified() const;
@@ -62,8 +64,8 @@ public:
     // the main window applies them, this window keeps its place in them and takes the new font
     // and colours.
     void OptionsClick();
-    // Puts the cursor at the start of the source line an error row names ("x.nss(12): ...");
-    // false when the row names none.
+    // Puts the cursor where an error row points ("x.nss(12, 7): ..." line 12, column 7; without a
+    // column at the start of the line); false when the row names no line of the source.
     bool GoToErrorLine(int a_nRow);
 
     QLineEdit* eScriptName = nullptr;
@@ -97,6 +99,7 @@ private:
     QSplitter* m_pSplitter = nullptr;
     CTavString m_sSavedName;
     bool m_bConditional = false;
+    int32_t m_nErrors = 0;
 };
 
 // Opens the named script in a modal script editor, or a new one when the name is empty. A name

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -25,6 +26,8 @@
 #include "gamerules/qdbaseitem.h"
 #include "platform/crtrand.h"
 #include "qdtoolset/dlgconfirm.h"
+#include "qdtoolset/itemdialog.h"
+#include "qdtoolset/itempropedit.h"
 #include "qdtoolset/itemwizard.h"
 #include "qdtoolset/qdtftmod.h"
 #include "qdtoolset/qdtitem.h"
@@ -34,6 +37,7 @@
 #include "tavbase/tlktable.h"
 #include "testsupport/fuzzserverworld.h"
 #include "testsupport/palettewriter.h"
+#include "testsupport/rulesfixture.h"
 #include "testsupport/scriptedprompter.h"
 #include "testsupport/tlkwriter.h"
 #include "testsupport/toolsetfixture.h"
@@ -129,10 +133,20 @@ const std::vector<std::tuple<int, int, int>> kBudgetRows = {
 
 class ItemWizard : public ::testing::Test {
 protected:
-    ItemWizard()
-        : m_world([](qdv::test::TempInstall& r_install) {
+    ItemWizard() : ItemWizard(true) {}
+    // Without the fixture's tables the wizard works on the shipped rules data (data/rules) and its
+    // talk table.
+    explicit ItemWizard(bool a_bFixtureTables)
+        : m_bFixtureTables(a_bFixtureTables),
+          m_world([a_bFixtureTables](qdv::test::TempInstall& r_install) {
               r_install.MakeDir("override");
               r_install.MakeDir(kWork);
+              if (!a_bFixtureTables) {
+                  r_install.WriteFile("override/itempalcus.itp",
+                                      qdv::test::BuildPalette({qdv::test::PaletteCategory(4, "Weapons")}));
+                  r_install.WriteFile("dialog.tlk", qdv::test::RulesTalkTableBytes());
+                  return;
+              }
               r_install.WriteFile("override/baseitems.2da", BaseItemTable());
               r_install.WriteFile("override/itmwizmelee.2da", PropertyTable(kBudgetRows));
               r_install.WriteFile("override/itmwizammo.2da", PropertyTable(kBudgetRows));
@@ -165,7 +179,20 @@ protected:
         SetToolsetBaseItems(&m_baseItems);
         // An icon for every part of the kinds that have them (number 1, so that the search steps),
         // the broken one excepted; armour models from 4, its robe from 0.
+        if (!m_bFixtureTables) {
+            // The longsword's three icons of part 0, as the demo's pictures name them.
+            const CQDBaseItem* l_pSword = m_baseItems.GetBaseItem(0);
+            ASSERT_NE(l_pSword, nullptr);
+            for (uint8_t l_nPart = 0; l_nPart < 3; ++l_nPart) {
+                CResRef l_cIcon;
+                l_pSword->GetIconResRef(l_cIcon, l_nPart, 0, 'm');
+                m_world.m_install.WriteFile("override/" + std::string(l_cIcon.GetResRefStr().CStr()) + ".tga", "x");
+            }
+        }
         for (const BaseRow& l_row : kBaseRows) {
+            if (!m_bFixtureTables) {
+                break;
+            }
             const CQDBaseItem* l_pBase = m_baseItems.GetBaseItem(l_row.row);
             ASSERT_NE(l_pBase, nullptr) << l_row.label;
             if (l_row.row != 40 && l_row.modelType == 0) {
@@ -209,13 +236,14 @@ protected:
         bool magicalEnabled = true;
         bool magicalTicked = false;
     };
-    Run RunWizard(int a_nBaseItem, const char* a_pName, int a_nLevel, int a_nQuality, uint32_t a_nSeed)
+    Run RunWizard(int a_nBaseItem, const char* a_pName, int a_nLevel, int a_nQuality, uint32_t a_nSeed,
+                  const QString& a_sBaseName = QString())
     {
         Run l_run;
         TdlgItemWizard l_wizard(nullptr, 255);
         l_wizard.show();
         QTreeWidget* l_pTree = l_wizard.Chooser->tvDisplay;
-        const QString l_sText = QStringLiteral("#%1").arg(kNameBase + a_nBaseItem);
+        const QString l_sText = a_sBaseName.isEmpty() ? QStringLiteral("#%1").arg(kNameBase + a_nBaseItem) : a_sBaseName;
         for (QTreeWidgetItemIterator l_it(l_pTree); *l_it != nullptr; ++l_it) {
             if ((*l_it)->text(0) == l_sText) {
                 QTest::mouseClick(l_pTree->viewport(), Qt::LeftButton, {}, l_pTree->visualItemRect(*l_it).center());
@@ -267,6 +295,7 @@ protected:
         return fs::exists(m_world.m_install.Path(std::string(kWork) + "/" + a_sName));
     }
 
+    bool m_bFixtureTables;
     qdv::test::FuzzServerWorld m_world;
     qdv::test::ScriptedPrompter m_prompter;
     CTlkTable m_talk;
@@ -369,6 +398,96 @@ TEST_F(ItemWizard, ADoubleClickedBaseItemGoesOnAndTheListStays)
     EXPECT_EQ(l_wizard.pcSteps->currentWidget(), l_wizard.tsQuality);
     QTest::mouseClick(l_wizard.bBack, Qt::LeftButton);
     EXPECT_TRUE(l_wizard.Chooser->isVisible()) << "the embedded list does not close itself";
+}
+
+// The wizard on the shipped rules data: a magic longsword of the highest level and quality takes
+// its properties from "itmwizmelee" within the budget of "itemvalue", and its blueprint loads in
+// the server with them.
+class ItemWizardOnTheRulesData : public ItemWizard {
+protected:
+    ItemWizardOnTheRulesData() : ItemWizard(false) {}
+};
+
+TEST_F(ItemWizardOnTheRulesData, AMagicLongswordTakesItsPropertiesFromTheShippedWizardTable)
+{
+    C2DA l_melee{CResRef("itmwizmelee")};
+    ASSERT_EQ(l_melee.Load2DArray(), 1);
+    std::set<std::pair<int, int>> l_offered;
+    for (int32_t r = 0; r < l_melee.m_nNumRows; ++r) {
+        int32_t l_nProp = -1;
+        int32_t l_nSub = 0;
+        l_melee.GetINTEntry(r, CTavString("Prop"), l_nProp);
+        // A row without a subtype gives a property without one.
+        if (l_melee.GetINTEntry(r, CTavString("SubProp"), l_nSub) == 0) {
+            l_nSub = 0xFFFF;
+        }
+        l_offered.emplace(l_nProp, l_nSub);
+    }
+    const Run l_run = RunWizard(0, "Bright Edge", 3, 3, 7, QStringLiteral("Longsword"));
+    EXPECT_EQ(l_run.result, 1);
+    ASSERT_FALSE(l_run.properties.empty());
+    for (const auto& l_property : l_run.properties) {
+        EXPECT_EQ(l_offered.count(l_property), 1u) << l_property.first << " " << l_property.second;
+    }
+    EXPECT_GT(l_run.calculated, 0);
+    ASSERT_TRUE(WorkFile(l_run.resref + ".uti")) << l_run.resref;
+    CQDSItem l_item(QD_OBJECT_INVALID);
+    ASSERT_EQ(l_item.LoadFromTemplate(CTavString(l_run.resref.c_str()), CTavString()), 1);
+    EXPECT_EQ(static_cast<size_t>(l_item.GetPassivePropertyCount()), l_run.properties.size());
+}
+
+// The item sheet on the shipped rules data: a new longsword blueprint takes "Enhancement bonus"
+// from the property list, its property editor sets the cost value "+2", OK saves it, and the saved
+// blueprint reads back with the property (type 6, cost table 2, cost value 2), in the editor and in
+// the server.
+TEST_F(ItemWizardOnTheRulesData, TheItemSheetAddsAnEnhancementOfPlusTwoThroughItsPropertyList)
+{
+    const CTavString l_sFolder((m_world.m_install.Path(kWork) + "/").c_str());
+    TdlgItemEdit l_sheet(nullptr, true, nullptr, nullptr);
+    l_sheet.SetInstanceMode(false);
+    l_sheet.SetFolder(l_sFolder);
+    l_sheet.InitNewBlueprint(0);
+    l_sheet.FormShow();
+    l_sheet.SetPaletteCategory(4);
+    const QList<QTreeWidgetItem*> l_found =
+        l_sheet.tvMaster->findItems(QStringLiteral("Enhancement bonus"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(l_found.size(), 1);
+    l_sheet.tvMaster->setCurrentItem(l_found.front());
+    QTest::mouseClick(l_sheet.bAdd, Qt::LeftButton);
+    ASSERT_EQ(l_sheet.tvAssigned->topLevelItemCount(), 1);
+    l_sheet.tvAssigned->setCurrentItem(l_sheet.tvAssigned->topLevelItem(0));
+    bool l_bChosen = false;
+    m_prompter.AnswerDialog([&](QDialog* a_pDialog) {
+        auto* l_pEdit = dynamic_cast<TdlgPropEdit*>(a_pDialog);
+        if (l_pEdit == nullptr) {
+            return int(QDialog::Rejected);
+        }
+        const QList<QTreeWidgetItem*> l_values = l_pEdit->tvCostParam->findItems(QStringLiteral("+2"), Qt::MatchExactly);
+        if (l_values.size() == 1) {
+            l_pEdit->tvCostParam->setCurrentItem(l_values.front());
+            QTest::mouseClick(l_pEdit->bCostSelect, Qt::LeftButton);
+            l_bChosen = true;
+        }
+        QTest::mouseClick(l_pEdit->bOK, Qt::LeftButton);
+        return l_pEdit->result();
+    });
+    QTest::mouseClick(l_sheet.bEdit, Qt::LeftButton);
+    EXPECT_TRUE(l_bChosen) << "the cost values offer +2";
+    QTest::mouseClick(l_sheet.bOK, Qt::LeftButton);
+    EXPECT_EQ(l_sheet.result(), QDialog::Accepted);
+    ASSERT_NE(l_sheet.SavedBlueprint(), nullptr);
+    const CResRef l_cName = l_sheet.BlueprintResRef;
+    m_world.m_pResMan->UpdateResourceDirectory(CTavString(kWorkFolderDirectory));
+    TQDItemTemplate l_read;
+    ASSERT_EQ(l_read.Load(l_cName.GetResRefStr(), TdlgItemEdit::kItemResType), 1);
+    ASSERT_EQ(l_read.m_lProperties.size(), 1u);
+    EXPECT_EQ(l_read.m_lProperties[0]->PropertyName, 6);
+    EXPECT_EQ(l_read.m_lProperties[0]->CostTable, 2);
+    EXPECT_EQ(l_read.m_lProperties[0]->CostValue, 2);
+    CQDSItem l_item(QD_OBJECT_INVALID);
+    ASSERT_EQ(l_item.LoadFromTemplate(l_cName.GetResRefStr(), CTavString()), 1);
+    ASSERT_EQ(l_item.GetPassivePropertyCount(), 1);
+    EXPECT_EQ(l_item.GetPassiveProperty(0)->m_nCostValue, 2);
 }
 
 }  // namespace itemwizardserver_test

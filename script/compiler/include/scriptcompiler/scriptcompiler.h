@@ -469,7 +469,8 @@ public:
     // --- Error reporting (scriptcompiler.cpp) ------------------------------------------------
     int32_t ReportParseError(int32_t a_nCode);
     int32_t ReportSpecificationError(int32_t a_nCode);
-    int32_t OutputError(int32_t a_nCode, const CTavString& a_sFileName, int32_t a_nLine, const CTavString& a_sMessage);
+    int32_t OutputError(int32_t a_nCode, const CTavString& a_sFileName, int32_t a_nLine, const CTavString& a_sMessage,
+                        int32_t a_nColumn = 0);
     // "%s (%s)" with the name, against the compiled script at line 0; answers -1.
     int32_t OutputIdentifierError(const CTavString& a_sName, int32_t a_nCode, int32_t a_nIncludeDepth);
     // Against the node's file and line (the current file without a node); answers -1.

@@ -57,6 +57,9 @@ public:
     // A child dialog: the step gets the dialog, may set it as a user would (type into it, click
     // its buttons) and answers its modal result. The dialog's own exec() never runs.
     void AnswerDialog(std::function<int(QDialog*)> a_step);
+    // Child dialogs run for real from now on: the editor's own modal loop, driven by whatever
+    // the test queued for the windows it waits for; boxes and file dialogs stay scripted.
+    void RunDialogsModally(bool a_bModal) { m_bModalDialogs = a_bModal; }
 
     const std::vector<PromptRecord>& Prompts() const { return m_prompts; }
     // The texts of the boxes and choices shown, in order.
@@ -97,6 +100,7 @@ private:
     std::vector<PromptRecord> m_prompts;
     std::deque<ScriptEntry> m_script;
     ScriptEntry m_current;
+    bool m_bModalDialogs = false;
 };
 
 // The one QApplication of a widget test program, created on first use on the offscreen platform

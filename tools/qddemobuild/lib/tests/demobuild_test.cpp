@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -220,14 +222,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "the tile model \"demo_tower\" has no grid demo_tower.tile"},
         BrokenSource{"tileset/demo.set", "Model=demo_pillar", "Model=./demo_pillar", "./demo_pillar",
                      "the tile model \"./demo_pillar\" has no grid ./demo_pillar.tile"},
-        BrokenSource{"tileset/demo_pillar.tile", "....##....\n....##....", "....##....\n....##..x.", "..x.",
-                     "a grid row is ten cells of '.' (floor) or '#' (wall)"},
-        BrokenSource{"models/c_demo.mdl", "newmodel c_demo", "newmodel c_dwarf", "c_dwarf",
-                     "the model is named c_dwarf, not c_demo"},
-        BrokenSource{"models/pmo0.mdl", "node dummy head_g\n  parent pmo0", "node dummy head_g\n  parent neck",
-                     "parent neck", "the parent neck of node head_g is no node written before it"},
-        BrokenSource{"models/c_demo.mdl", "    0 2 1 1 0 0 0 0\n", "    0 2 12 1 0 0 0 0\n", "newmodel",
-                     "the model c_demo does not load: the loader made no model"},
+        BrokenSource{"tileset/demo_pillar.tile", "..__##__..\n..__##__..", "..__##__..\n..__##_x..", "_x..",
+                     "a grid row is ten cells of '.' (grass), ':' (path), '_' (flagstones) or '#' (wall)"},
+        BrokenSource{"models/sol_start.mdl", "newmodel sol_start", "newmodel sol_stop", "sol_stop",
+                     "the model is named sol_stop, not sol_start"},
+        BrokenSource{"models/sol_start.mdl", "node trimesh sol_start_pole\n  parent sol_start",
+                     "node trimesh sol_start_pole\n  parent sol_start_arrow", "parent sol_start_arrow",
+                     "the parent sol_start_arrow of node sol_start_pole is no node written before it"},
+        BrokenSource{"models/sol_start.mdl", "    0 2 1 1 0 0 0 0\n", "    0 2 12 1 0 0 0 0\n", "newmodel",
+                     "the model sol_start does not load: the loader made no model"},
         BrokenSource{"tileset/demo_edge.2da", "1  Floor    ****     ****  demo_edge", "1  Floor    ****     ****  demo_cliff",
                      "demo_cliff", "the tile model \"demo_cliff\" has no grid demo_cliff.tile"},
         BrokenSource{"sounds/sounds.txt", "fs_grass_n1     200  60", "fs_grass_n1     200  sixty", "sixty",
@@ -316,19 +319,24 @@ TEST_F(DemoBuildTest, EveryKindNeedsItsStandardPalette)
                                     ": the standard palette of the kind utm is missing");
 }
 
-// The door and placeable rows of the rules name models the installation must hold: without the
-// chest's model the build stops at the placeable row that names it.
+// The door and placeable rows of the rules name models the installation must hold: a chest row
+// naming a model nobody made stops the build at that row.
 TEST_F(DemoBuildTest, RulesRowsMustNameModelsOfTheInstallation)
 {
-    fs::remove(m_root / "demo" / "models" / "demo_chest.mdl");
-    EXPECT_FALSE(Build());
+    const fs::path l_rules = m_root / "rules";
+    fs::copy(m_options.rules, l_rules, fs::copy_options::recursive);
+    m_options.rules = l_rules;
     const fs::path l_table = m_options.rules / "placeables.2da";
-    const std::string l_sText = ReadText(l_table);
+    std::string l_sText = ReadText(l_table);
     const auto l_nAt = static_cast<std::ptrdiff_t>(l_sText.find("demo_chest"));
+    l_sText.replace(static_cast<size_t>(l_nAt), std::string("demo_chest").size(), "demo_crate");
+    WriteText(l_table, l_sText);
+    EXPECT_FALSE(Build());
     const auto l_nLine = 1 + std::count(l_sText.begin(), l_sText.begin() + l_nAt, '\n');
     ASSERT_EQ(m_errors.size(), 1u);
     EXPECT_EQ(m_errors.front(), l_table.string() + ":" + std::to_string(l_nLine) +
-                                    ": row 1 names the model demo_chest, which is no model of the installation");
+                                    ": row 1 names the model demo_crate, which is no model of the installation");
+    fs::remove_all(l_rules);
     ExpectNoLeftovers();
 }
 
@@ -534,7 +542,14 @@ TEST_P(DemoTileModel, BlocksStandExactlyWhereTheWalkMeshLeavesWallCells)
     Part* l_pRoot = BuildPartTree(l_pModel->m_pRoot, nullptr);
     ASSERT_NE(l_pRoot, nullptr);
     l_pRoot->UpdateHasMeshBelow();
-    Part* l_pFloor = FindPart(l_pRoot, (l_sModel + "_floor").c_str());
+    // The grounds of the grid each have a mesh; the first is "<model>_floor".
+    std::vector<Part*> l_grounds;
+    for (const char* l_pGround : {"_floor", "_dirt", "_flagstone", "_grass"}) {
+        if (Part* l_pPart = FindPart(l_pRoot, (l_sModel + l_pGround).c_str()); l_pPart != nullptr) {
+            l_grounds.push_back(l_pPart);
+        }
+    }
+    Part* l_pFloor = l_grounds.empty() ? nullptr : l_grounds.front();
     Part* l_pBlocks = FindPart(l_pRoot, (l_sModel + "_blocks").c_str());
     Part* l_pWalk = FindPart(l_pRoot, (l_sModel + "_wok").c_str());
     ASSERT_NE(l_pFloor, nullptr);
@@ -543,7 +558,8 @@ TEST_P(DemoTileModel, BlocksStandExactlyWhereTheWalkMeshLeavesWallCells)
     std::vector<std::string> l_rows;
     std::istringstream l_lines(l_sGrid);
     for (std::string l_sLine; std::getline(l_lines, l_sLine);) {
-        if (!l_sLine.empty() && l_sLine[0] != '#') {
+        // Rows are ten cells; other lines starting with '#' are comments.
+        if (l_sLine.size() >= 10 && l_sLine.substr(0, 10).find_first_not_of(".:_#") == std::string::npos) {
             l_rows.push_back(l_sLine);
         }
     }
@@ -555,10 +571,14 @@ TEST_P(DemoTileModel, BlocksStandExactlyWhereTheWalkMeshLeavesWallCells)
             const float l_fX = static_cast<float>(c) + 0.5f - 5.0f;
             const float l_fY = 9.5f - static_cast<float>(r) - 5.0f;
             const bool l_bWall = l_rows[static_cast<size_t>(r)][static_cast<size_t>(c)] == '#';
+            DownHit l_floor;
+            for (Part* l_pGround : l_grounds) {
+                const DownHit l_hit = HitDown(l_pGround, l_fX, l_fY);
+                l_floor = l_hit.height < l_floor.height ? l_hit : l_floor;
+            }
             l_nWalls += l_bWall ? 1 : 0;
             const DownHit l_walk = HitDown(l_pWalk, l_fX, l_fY);
             const DownHit l_block = HitDown(l_pBlocks, l_fX, l_fY);
-            const DownHit l_floor = HitDown(l_pFloor, l_fX, l_fY);
             SCOPED_TRACE(l_sModel + " row " + std::to_string(r) + " column " + std::to_string(c));
             // The walk mesh: a wall top (material 2) over '#', a floor (material 3) elsewhere.
             EXPECT_NEAR(l_walk.height, l_bWall ? 3.0f : 0.0f, kPlaneTolerance);
@@ -567,7 +587,8 @@ TEST_P(DemoTileModel, BlocksStandExactlyWhereTheWalkMeshLeavesWallCells)
             EXPECT_NEAR(l_floor.height, l_bWall ? 100.0f : 0.0f, kPlaneTolerance);
         }
     }
-    EXPECT_EQ(l_nWalls, l_sModel == "demo_pillar" ? 4 : (l_sModel == "demo_wall" ? 8 : 0));
+    const std::map<std::string, int> l_walls = {{"demo_pillar", 4}, {"demo_wall", 8}, {"demo_cell_sw", 17}};
+    EXPECT_EQ(l_nWalls, l_walls.count(l_sModel) != 0 ? l_walls.at(l_sModel) : 0);
     EXPECT_EQ(l_pBlocks != nullptr, l_nWalls > 0);
     // Across every row at half the wall's height, from the west edge and from the east edge: the
     // first block in the way is met on its outer side.
@@ -595,7 +616,8 @@ TEST_P(DemoTileModel, BlocksStandExactlyWhereTheWalkMeshLeavesWallCells)
     MaxTree::Delete(l_pModel);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tiles, DemoTileModel, ::testing::Values("demo_floor", "demo_pillar", "demo_wall"),
+INSTANTIATE_TEST_SUITE_P(Tiles, DemoTileModel,
+                         ::testing::Values("demo_floor", "demo_pillar", "demo_wall", "demo_path", "demo_cell_sw"),
                          [](const ::testing::TestParamInfo<const char*>& a_info) {
                              return qdv::test::CaseName(a_info.param, a_info.index);
                          });

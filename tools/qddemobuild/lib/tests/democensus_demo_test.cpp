@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,12 +43,13 @@ TEST(DemoInstallation, EveryResourceTheClientLoadsByNameIsThere)
                                     << CensusReport(l_unlisted);
 }
 
-// No number the client code asks the talk table for is one the rules data gives to a rules text
-// (a name or description a 2DA cell names): the client would show that text instead of its own.
-TEST(DemoInstallation, NoTextNumberOfTheClientIsARulesText)
+// No number a program's code asks the talk table for (the client's, the servers', the editor's,
+// the tools') is one the rules data gives to a rules text (a name, description or message a 2DA
+// cell names): the program would show that text instead of its own.
+TEST(DemoInstallation, NoTextNumberOfAProgramIsARulesText)
 {
     const std::filesystem::path l_source = QDV_SOURCE_DIR;
-    const std::vector<CensusName> l_uses = ScanClientTextUses(l_source);
+    const std::vector<CensusName> l_uses = ScanProgramTextUses(l_source);
     ASSERT_FALSE(l_uses.empty());
     ASSERT_FALSE(RulesTextCells(l_source / "data" / "rules").empty());
     const std::vector<TextClash> l_clashes = ClientRulesTextClashes(l_uses, l_source / "data" / "rules");
@@ -58,7 +62,68 @@ TEST(DemoInstallation, NoTextNumberOfTheClientIsARulesText)
     for (const TextClash& r_clash : l_clashes) {
         l_sReport += ClashLine(r_clash) + "\n";
     }
-    EXPECT_TRUE(l_clashes.empty()) << l_clashes.size() << " uses of client texts are rules texts:\n" << l_sReport;
+    EXPECT_TRUE(l_clashes.empty()) << l_clashes.size() << " uses of program texts are rules texts:\n" << l_sReport;
+}
+
+// The numbers a program or the data names on purpose without words of their own, each with why.
+const std::map<uint32_t, const char*> kTextsWithoutWords = {
+};
+
+// Every talk-table number the programs' code names (the client's, the servers', the module
+// editor's and the tools') and every one the data names (the rules tables' text columns, the
+// layouts' and GFF texts' text fields, the scripts) has words in the demo installation's talk
+// table. The list is also written to /tmp/census/texts-without-words.txt.
+TEST(EveryTextHasWords, InTheDemoInstallation)
+{
+    const BuiltDemo l_demo;
+    ASSERT_TRUE(l_demo.Built()) << l_demo.FirstError();
+    const std::filesystem::path l_source = QDV_SOURCE_DIR;
+    std::vector<CensusName> l_references = ScanProgramTextUses(l_source);
+    const size_t l_nInCode = l_references.size();
+    const std::vector<CensusName> l_inData = ScanDataTextReferences(l_source / "data");
+    // Each kind of place is found: a scan that finds none of one has gone blind.
+    ASSERT_GT(l_nInCode, 1000u);
+    ASSERT_TRUE(std::any_of(l_inData.begin(), l_inData.end(), [](const CensusName& a_name) {
+        return a_name.where.find(".2da:") != std::string::npos;
+    }));
+    ASSERT_TRUE(std::any_of(l_inData.begin(), l_inData.end(), [](const CensusName& a_name) {
+        return a_name.where.find(".gui:") != std::string::npos;
+    }));
+    l_references.insert(l_references.end(), l_inData.begin(), l_inData.end());
+    std::vector<CensusName> l_missing;
+    for (CensusName& r_name : MissingFromInstallation(l_references, l_demo.Installation())) {
+        if (kTextsWithoutWords.count(static_cast<uint32_t>(std::stoul(r_name.name))) == 0) {
+            l_missing.push_back(std::move(r_name));
+        }
+    }
+    std::error_code l_error;
+    std::filesystem::create_directories("/tmp/census", l_error);
+    std::ofstream l_out("/tmp/census/texts-without-words.txt", std::ios::trunc);
+    l_out << CensusReport(l_missing);
+    EXPECT_TRUE(l_missing.empty()) << l_missing.size() << " of " << l_references.size()
+                                   << " text references have no words in the demo installation:\n"
+                                   << CensusReport(l_missing);
+}
+
+// No two of the text sources the talk table is merged from (the rules', the compiler's messages,
+// the dedicated server's, the module editor's, the tools' and the GUI's) give one number different
+// words: whichever came last would show its words in the other's place.
+TEST(TextNumbersUnique, AcrossTheTextSourcesOfTheTalkTable)
+{
+    const std::vector<SourceText> l_texts = ReadTextSources(std::filesystem::path(QDV_SOURCE_DIR) / "data");
+    // The sources are all found: the rules', the compiler's, the other programs' and the GUI's.
+    for (const char* l_pSource : {"rules/dialog.txt:", "rules/scripterrors.txt:", "host/dialog.txt:",
+                                  "toolset/dialog.txt:", "tools/dialog.txt:", ".texts:"}) {
+        EXPECT_TRUE(std::any_of(l_texts.begin(), l_texts.end(), [&](const SourceText& a_text) {
+            return a_text.where.find(l_pSource) != std::string::npos;
+        })) << "no texts from " << l_pSource;
+    }
+    std::string l_sReport;
+    const std::vector<std::string> l_clashes = TextNumberClashes(l_texts);
+    for (const std::string& r_sClash : l_clashes) {
+        l_sReport += r_sClash + "\n";
+    }
+    EXPECT_TRUE(l_clashes.empty()) << l_clashes.size() << " numbers have different words in two places:\n" << l_sReport;
 }
 
 }  // namespace democensus_demo_test

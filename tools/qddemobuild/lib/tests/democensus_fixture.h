@@ -27,8 +27,12 @@ public:
         l_options.target = m_root / "install";
         l_options.demo = std::filesystem::path(QDV_SOURCE_DIR) / "data" / "demo";
         l_options.rules = std::filesystem::path(QDV_SOURCE_DIR) / "data" / "rules";
-        l_options.texts.emplace_back(std::filesystem::path(QDV_SOURCE_DIR) / "data" / "host" / "dialog.txt");
+        // The talk-table texts of every program, as ./run.sh and the build's own demo pass them.
+        for (const char* l_pFolder : {"host", "toolset", "tools"}) {
+            l_options.texts.emplace_back(std::filesystem::path(QDV_SOURCE_DIR) / "data" / l_pFolder / "dialog.txt");
+        }
         l_options.compiler = QDV_SCRIPT_COMPILER;
+        l_options.viewer = QDV_LUMVIEW;
         std::string l_sSummary;
         m_bBuilt = BuildDemoInstallation(l_options, m_errors, l_sSummary);
     }

@@ -214,5 +214,68 @@ TEST(DemoInstallation, TheReportNamesExactlyTheLayoutTakenOutOfTheInstallation)
     EXPECT_NE(l_report[0].where.find("client/"), std::string::npos);
 }
 
+// Across programs: a program's loader and constants are its own (the tool's Text(n) of its own
+// string table and the editor's Text(a_nStrRef) share a name, as do two kNames), a shared
+// library's loader serves everyone, and a loop's counter names no text.
+TEST(DemoCensusScan, EachProgramsTextsAreFoundThroughItsOwnLoadersAndConstants)
+{
+    char l_aTemplate[] = "/tmp/qddemocensusprograms-XXXXXX";
+    ASSERT_NE(::mkdtemp(l_aTemplate), nullptr);
+    const fs::path l_root = l_aTemplate;
+    WriteText(l_root / "libsource/tavbase/include/tavbase/tlktable.h", "CTavString FetchText(uint32_t a_nStrRef);\n");
+    WriteText(l_root / "qdtoolset/frame/options.cpp",
+              "QString Text(int32_t a_nStrRef, const char* a_pDesigned) { return {}; }\n"
+              "constexpr int32_t kName = 7001;\n"
+              "void Build() { Text(7000, \"Width\"); Text(kName, \"Name\"); }\n");
+    WriteText(l_root / "utilities/qdpack/builder.h", "class B { QString Text(int a_nNumber) const; };\n");
+    WriteText(l_root / "utilities/qdpack/builder.cpp",
+              "constexpr int kName = 2001;\nvoid B::Build() { Text(2000); Text(kName); }\n");
+    WriteText(l_root / "server/messages/refuse.cpp",
+              "constexpr uint32_t kName = 8001;\n"
+              "void Refuse() { FetchText(kName); for (int i = 3; i < 9; ++i) { FetchText(i); } }\n");
+    const std::vector<CensusName> l_uses = ScanProgramTextUses(l_root);
+    fs::remove_all(l_root);
+    EXPECT_EQ(Lines(l_uses), (std::set<std::string>{"text 7000 (qdtoolset/frame/options.cpp:3)",
+                                                    "text 7001 (qdtoolset/frame/options.cpp:2)",
+                                                    "text 8001 (server/messages/refuse.cpp:1)"}));
+}
+
+// The data's references: a 2DA text column (a column named for a reference among them, not a
+// count), a layout's text field, a LOCSTRING with a reference, a GUI resource's "Text" and a
+// script's call of a command that takes a reference.
+TEST(DemoCensusScan, FindsTheTextsTheDataNames)
+{
+    char l_aTemplate[] = "/tmp/qddemocensusdata-XXXXXX";
+    ASSERT_NE(::mkdtemp(l_aTemplate), nullptr);
+    const fs::path l_data = l_aTemplate;
+    WriteText(l_data / "rules/tests.2da", "2DA V2.0\n\n   Label  Name  Count  PassStrRef\n0  OS  100  7  ****\n1  RAM  ****  8  101\n");
+    WriteText(l_data / "rules/qdscript.nss",
+              "void SpeakStringByStrRef(int nStringReference, int nVolume);  // 1: speaks\n"
+              "void SpeakString(string sText, int nVolume);  // 2\n");
+    WriteText(l_data / "demo/module/talk.nss",
+              "void main() { SpeakString(\"9\", 0); SpeakStringByStrRef(102, 0); // SpeakStringByStrRef(1, 0);\n}\n");
+    WriteText(l_data / "demo/gui/ingame/PANEL.gui", "Obj_ChildList: LIST\n  - 0\n    Obj_StrRef: DWORD 103\n    Obj_X: DWORD 5\n");
+    WriteText(l_data / "demo/gui/hud/CHAT.gff", "Text: DWORD 104\n");
+    WriteText(l_data / "demo/module/guard.utc", "FirstName: LOCSTRING 105 Guard\nLastName: LOCSTRING -1 Smith\nText: DWORD 6\n");
+    const std::vector<CensusName> l_references = ScanDataTextReferences(l_data);
+    fs::remove_all(l_data);
+    EXPECT_EQ(Lines(l_references), (std::set<std::string>{
+                                       "text 100 (tests.2da:0:Name)", "text 101 (tests.2da:1:PassStrRef)",
+                                       "text 102 (demo/module/talk.nss:1)", "text 103 (demo/gui/ingame/PANEL.gui:3)",
+                                       "text 104 (demo/gui/hud/CHAT.gff:1)", "text 105 (demo/module/guard.utc:1)"}));
+}
+
+// Two sources may give one number the same words; different words, in two files or twice in one,
+// are a clash, which names every place.
+TEST(TextNumbersUnique, ANumberWithTwoDifferentWordsIsAClash)
+{
+    const std::vector<SourceText> l_texts = {{66, "OK", "tools/dialog.txt:3"},    {66, "OK", "toolset/dialog.txt:9"},
+                                             {67, "Edit", "toolset/dialog.txt:4"}, {67, "OK", "demo/gui/a.texts:1"},
+                                             {68, "Yes", "rules/dialog.txt:2"},    {68, "Yes ", "rules/dialog.txt:7"}};
+    EXPECT_EQ(TextNumberClashes(l_texts),
+              (std::vector<std::string>{"67: toolset/dialog.txt:4 \"Edit\" demo/gui/a.texts:1 \"OK\"",
+                                        "68: rules/dialog.txt:2 \"Yes\" rules/dialog.txt:7 \"Yes \""}));
+}
+
 }  // namespace democensus_test
 }  // namespace qdv::demobuild

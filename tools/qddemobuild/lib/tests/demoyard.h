@@ -44,6 +44,7 @@ inline bool BuildDemoInto(const std::string& a_sFolder, std::string& r_sError)
     l_options.rules = std::string(QDV_SOURCE_DIR) + "/data/rules";
     l_options.texts.emplace_back(std::string(QDV_SOURCE_DIR) + "/data/host/dialog.txt");
     l_options.compiler = QDV_SCRIPT_COMPILER;
+    l_options.viewer = QDV_LUMVIEW;
     std::vector<std::string> l_errors;
     std::string l_sSummary;
     if (!demobuild::BuildDemoInstallation(l_options, l_errors, l_sSummary)) {

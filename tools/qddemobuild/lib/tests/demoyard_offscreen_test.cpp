@@ -34,9 +34,10 @@ namespace {
 
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
-// The flat colours of the demo tiles' floors and blocks.
-const Vector kFloorColour{0.42f, 0.55f, 0.30f};
-const Vector kBlockColour{0.62f, 0.60f, 0.55f};
+// The materials of the demo tiles' grass and blocks, as this drawing (baked vertex colours, no
+// texture) shows them.
+const Vector kFloorColour{107.0f / 255.0f, 140.0f / 255.0f, 77.0f / 255.0f};
+const Vector kBlockColour{158.0f / 255.0f, 153.0f / 255.0f, 140.0f / 255.0f};
 
 class DemoYardOffscreen : public ::testing::Test {
 protected:
@@ -136,11 +137,11 @@ void ToClip(const float a_aProjection[16], const float a_aView[16], const Vector
 
 TEST_F(DemoYardOffscreen, LaidOutFromTheAreaFileTheYardShowsItsBakedColours)
 {
-    // The area file's grid: the pillar in the middle, the wall tile in the south-east, open ground
-    // elsewhere, none of them turned.
+    // The area file's grid: the pillar in the middle, the wall tile in the south-east, the path west
+    // of it, open ground elsewhere, none of them turned.
     ASSERT_EQ(m_pYard->Columns(), 3);
     ASSERT_EQ(m_pYard->Rows(), 3);
-    EXPECT_EQ(m_pYard->Models(), (std::vector<std::string>{"demo_floor", "demo_floor", "demo_wall", "demo_floor",
+    EXPECT_EQ(m_pYard->Models(), (std::vector<std::string>{"demo_path", "demo_path", "demo_wall", "demo_floor",
                                                            "demo_pillar", "demo_floor", "demo_floor", "demo_floor",
                                                            "demo_floor"}));
     EXPECT_EQ(m_pYard->Orientations(), std::vector<int32_t>(9, 0));
@@ -195,7 +196,7 @@ TEST_F(DemoYardOffscreen, LaidOutFromTheAreaFileTheYardShowsItsBakedColours)
     for (const Spot& r_spot : {Spot{{15.0f, 15.0f, 3.0f}, kBlockColour, "pillar top"},
                                Spot{{10.0f, 10.0f, 0.0f}, kFloorColour, "floor south-west of the pillar"},
                                Spot{{20.0f, 20.0f, 0.0f}, kFloorColour, "floor north-east of the pillar"},
-                               Spot{{5.0f, 5.0f, 0.0f}, kFloorColour, "floor near the south-west corner"},
+                               Spot{{5.0f, 8.0f, 0.0f}, kFloorColour, "grass north of the path in the south-west"},
                                Spot{{25.5f, 2.5f, 3.0f}, kBlockColour, "wall top in the south-east tile"}}) {
         SCOPED_TRACE(r_spot.m_pWhat);
         float l_aClip[4];
@@ -222,7 +223,8 @@ std::vector<std::string> GridRows(const std::string& a_sModel)
     std::ifstream l_in(std::string(QDV_SOURCE_DIR) + "/data/demo/tileset/" + a_sModel + ".tile");
     std::vector<std::string> l_rows;
     for (std::string l_sLine; std::getline(l_in, l_sLine);) {
-        if (!l_sLine.empty() && l_sLine[0] != '#') {
+        // Rows are ten cells; other lines starting with '#' are comments.
+        if (l_sLine.size() >= 10 && l_sLine.substr(0, 10).find_first_not_of(".:_#") == std::string::npos) {
             l_rows.push_back(l_sLine.substr(0, 10));
         }
     }

@@ -11,6 +11,7 @@
 #include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,7 +54,7 @@ TEST(GuiModelLine, MakesAQuadNodesAndStatesInGuiUnitsWhateverTheLocale)
     std::set<std::string> l_nodes;
     std::set<std::string> l_states;
     TextModelNames(l_sText, l_nodes, l_states);
-    EXPECT_EQ(l_nodes, (std::set<std::string>{"qb_but67", "qb_but67_face", "icon"}));
+    EXPECT_TRUE(l_nodes.count("qb_but67") && l_nodes.count("qb_but67_face") && l_nodes.count("icon")) << l_sText;
     EXPECT_EQ(l_states, (std::set<std::string>{"up", "down"}));
 }
 
@@ -75,6 +76,61 @@ TEST(GuiModelLine, AnUncheckedBoxShowsFainterThanACheckedOne)
     EXPECT_NE(l_sCheckedAnim.find("alphakey 1\n      0 1\n"), std::string::npos) << l_sCheckedAnim;
     EXPECT_NE(l_sUncheckedAnim.find("alphakey 1\n      0 0.55"), std::string::npos) << l_sUncheckedAnim;
 }
+
+// A control's plate wears a border whose edges show its state: raised at rest, sunk while pressed,
+// a gold ring while pointed at, the border alone when disabled; each state sets every edge.
+struct EdgeState {
+    const char* state;
+    const char* face;
+    const char* raised;
+    const char* sunk;
+    const char* ring;
+};
+
+void PrintTo(const EdgeState& a_state, std::ostream* r_pOut)
+{
+    *r_pOut << a_state.state;
+}
+
+class GuiModelBorder : public ::testing::TestWithParam<EdgeState> {};
+
+TEST_P(GuiModelBorder, EachStateShowsItsEdges)
+{
+    GuiModelLine l_model;
+    std::string l_sError;
+    ASSERT_TRUE(ParseGuiModelLine("BTN 80 24 137 109 49 state:up state:down state:hilite state:disabled", l_model,
+                                  l_sError))
+        << l_sError;
+    const std::string l_sText = GuiModelText(l_model);
+    // At rest, before any state, the raised edges show and the others wait.
+    EXPECT_NE(l_sText.find("node trimesh BTN_edge_t\n  parent BTN_face\n  bitmap gc_"), std::string::npos) << l_sText;
+    EXPECT_NE(l_sText.find("node trimesh BTN_ring_t\n  parent BTN_face\n  bitmap gc_fad660\n"), std::string::npos);
+    const size_t l_nRing = l_sText.find("node trimesh BTN_ring_t\n");
+    EXPECT_NE(l_sText.find("  alpha 0\n", l_nRing), std::string::npos);
+    const std::string l_sHead = std::string("newanim ") + GetParam().state + " BTN\n";
+    const size_t l_nFrom = l_sText.find(l_sHead);
+    ASSERT_NE(l_nFrom, std::string::npos) << l_sText;
+    const std::string l_sAnim = l_sText.substr(l_nFrom, l_sText.find("doneanim", l_nFrom) - l_nFrom);
+    const auto l_alpha = [&](const std::string& a_sNode) {
+        const size_t l_nAt = l_sAnim.find("node trimesh " + a_sNode + "\n");
+        const size_t l_nKey = l_sAnim.find("alphakey 1\n      0 ", l_nAt);
+        return l_nAt == std::string::npos || l_nKey == std::string::npos
+                   ? std::string("none")
+                   : l_sAnim.substr(l_nKey + 19, l_sAnim.find('\n', l_nKey + 19) - l_nKey - 19);
+    };
+    EXPECT_EQ(l_alpha("BTN_face"), GetParam().face);
+    for (const char* l_pSide : {"t", "l", "b", "r"}) {
+        EXPECT_EQ(l_alpha(std::string("BTN_edge_") + l_pSide), GetParam().raised) << l_pSide;
+        EXPECT_EQ(l_alpha(std::string("BTN_sunk_") + l_pSide), GetParam().sunk) << l_pSide;
+        EXPECT_EQ(l_alpha(std::string("BTN_ring_") + l_pSide), GetParam().ring) << l_pSide;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, GuiModelBorder,
+                         ::testing::Values(EdgeState{"up", "1", "1", "0", "0"}, EdgeState{"down", "1", "0", "1", "0"},
+                                           EdgeState{"hilite", "1", "1", "0", "1"},
+                                           EdgeState{"disabled", "0", "1", "0", "0"}),
+                         [](const ::testing::TestParamInfo<EdgeState>& a_info) { return std::string(a_info.param.state); });
 
 TEST(GuiModelLine, AFrameOfNodesHasNoQuad)
 {

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/crtrand.h"
 #include "tavbase/qdnamegen.h"
 #include "tavbase/resgff.h"
+#include "tavbase/tlktable.h"
 #include "testsupport/resfixture.h"
 
 namespace qdv::demobuild {
@@ -119,6 +122,24 @@ TEST_F(RulesInstallLetters, ACreatureBlueprintBecomesAUtcBinary)
     const std::string l_bytes = m_install.ReadFile("override/qd_pet01.utc");
     ASSERT_GE(l_bytes.size(), 8u);
     EXPECT_EQ(l_bytes.substr(0, 8), "UTC V3.2");
+}
+
+// The compiler's messages join the talk table at minus their codes, where its errors look them up;
+// a line that is no negative code is left out with a warning.
+TEST_F(RulesInstallLetters, TheCompilersMessagesStandAtMinusTheirCodes)
+{
+    ASSERT_TRUE(m_install.WriteFile("rules/scripterrors.txt", "# codes\n-3 syntax error\n4 not a code\n-5 \";\" missing\r\n"));
+    ASSERT_TRUE(LayOut()) << m_sError;
+    ASSERT_EQ(m_warnings.size(), 1u);
+    EXPECT_NE(m_warnings[0].find("4 not a code"), std::string::npos) << m_warnings[0];
+    CTlkTable l_table;
+    ASSERT_EQ(l_table.OpenMainTable(CTavString("HD0:dialog")), 1);
+    for (const auto& [r_nStrRef, r_pText] : std::vector<std::pair<uint32_t, const char*>>{
+             {1, "No description."}, {3, "syntax error"}, {4, ""}, {5, "\";\" missing"}}) {
+        CTlkFetchResult l_result;
+        l_table.Fetch(r_nStrRef, l_result, 0);
+        EXPECT_STREQ(l_result.m_sText.CStr(), r_pText) << r_nStrRef;
+    }
 }
 
 }  // namespace

@@ -28,8 +28,13 @@ struct ServerSettings {
     std::string sWebStore;
     std::string sPublicKey;     // base64 of the Ed25519 key that signs every server text
     int nVersionTimeoutMs = 3000;
+    // "ConnectTimeout" and "ReadTimeout", in seconds (1 to 3600): how long a download waits for
+    // its connection, and for the next byte once connected, before it gives up with a message.
+    int nConnectTimeoutMs = 30000;
+    int nReadTimeoutMs = 60000;
 };
-// Missing keys keep their defaults; a port that is no number from 1 to 65535 keeps 5121.
+// Missing keys keep their defaults; a port that is no number from 1 to 65535 keeps 5121, a time-out
+// that is no number of seconds from 1 to 3600 keeps its default.
 ServerSettings ReadServerSettings(const std::string& a_sNativeFile);
 
 inline constexpr int kAnswerSlots = 4;

@@ -214,6 +214,17 @@ public:
     // ---- end chat and conversation ----
 
     // ---- The history and the chat panels ----
+    // Lines that came before the chat windows were built (a module's enter script greets the
+    // player while the area still loads): they show once the windows are there.
+    struct CPendingChatLine {
+        CTavString m_sText;
+        uint32_t m_nKind = 0;
+        int32_t m_nValue = 0;
+        int32_t m_bAttachment = 0;
+        CResRef m_cResRef;
+    };
+    std::vector<CPendingChatLine> m_aPendingChat;
+    void ShowPendingChat();
     CQDChatLine** m_ppChatLines = nullptr;
     std::unique_ptr<CPanelChat> m_pMainChat;
     std::unique_ptr<CPanelChat> m_pRightChat;
@@ -221,6 +232,8 @@ public:
     uint32_t m_nChatCapacity = 0;
     uint32_t m_nChatCount = 0;
     int32_t m_bBuilt = 0;
+    // Set by the destructor: its teardown leaves no fresh quick bar or party bar behind.
+    bool m_bTearingDownForGood = false;
     int32_t m_nLevelUpAvailable = 0;
     int32_t m_bOptionsClosed = 1;
     int32_t m_bDisablePartyInvitePopup = 0;

@@ -79,6 +79,12 @@ public:
     static CPrompter* Install(CPrompter* a_pPrompter);
 };
 
+// The one modal loop of the editor and the tools: runs the dialog modally and answers its result.
+// No widget keeps the mouse or the keyboard grabbed across it, and however the dialog closes its
+// owner window is active again with the focus where it was. The default prompter's boxes, file
+// dialogs and RunDialog all go through it.
+int RunModal(QDialog* a_pDialog);
+
 // Puts a prompter in force for the object's lifetime.
 class ScopedPrompter {
 public:

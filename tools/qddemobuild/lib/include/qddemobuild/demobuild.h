@@ -30,6 +30,9 @@ struct DemoBuildOptions {
     std::vector<std::filesystem::path> texts;
     // The script compiler program.
     std::string compiler;
+    // The model viewer (lumview) that renders the portraits and the item icons; when it cannot
+    // draw (no program, no offscreen GL), those pictures are drawn in code instead.
+    std::string viewer;
     std::string moduleName = "demo";
     // When set ("host:port", letters, digits, '.', '-' and ':' only), the flagstones' enter script
     // also sends whoever steps on them to that server, straight away (a direct move).

@@ -74,13 +74,41 @@ struct TextClash {
     std::string text;    // the rules' text
 };
 
-// The client's text numbers (ScanClientTextUses) that are rules texts, one entry per client place,
+// The program text numbers (ScanClientTextUses, ScanProgramTextUses) that are rules texts, one entry per client place,
 // by number; the numbers the client means to share with the rules are left out.
 std::vector<TextClash> ClientRulesTextClashes(const std::vector<CensusName>& a_textUses,
                                               const std::filesystem::path& a_rules);
 
 // "<number>: client <file:line> / rules <table>.2da:<row>:<column> \"<text>\"".
 std::string ClashLine(const TextClash& a_clash);
+
+// Every place the sources of every program (the client, the server and the dedicated server's
+// shell, the module editor, the tools and the libraries they share; `tests/` folders left out)
+// name a talk-table text by number (kind "text"), one entry per number and place, in path order.
+std::vector<CensusName> ScanProgramTextUses(const std::filesystem::path& a_sourceRoot);
+
+// Every talk-table number the data under a_data names (kind "text"): the text columns of the
+// rules' 2DA tables, the layouts' and GFF texts' text fields (a label holding "StrRef", a GUI
+// resource's "Text", a LOCSTRING with a reference) and the scripts' calls of the commands that
+// take a string reference (a parameter of qdscript.nss named for one) with a number. The place
+// is "<path below a_data>:<line>" (a table's "<table>.2da:<row label>:<column>").
+std::vector<CensusName> ScanDataTextReferences(const std::filesystem::path& a_data);
+
+// One entry of a talk-table text source.
+struct SourceText {
+    uint32_t strRef = 0;
+    std::string text;
+    std::string where;  // "<path below the data folder>:<line>"
+};
+
+// Every entry of every text source the installations' talk table is merged from, below a_data:
+// rules/dialog.txt, the script compiler's messages (rules/scripterrors.txt, each at minus its
+// code), every other <folder>/dialog.txt and the GUI's demo/gui/**/*.texts, in that order.
+std::vector<SourceText> ReadTextSources(const std::filesystem::path& a_data);
+
+// The numbers the sources give different words, one line each: the number, then each place and its
+// words.
+std::vector<std::string> TextNumberClashes(const std::vector<SourceText>& a_texts);
 
 // "<kind> <name> (<where>)".
 std::string CensusLine(const CensusName& a_name);

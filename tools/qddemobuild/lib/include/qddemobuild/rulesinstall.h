@@ -1,7 +1,8 @@
 // The rules part of a small installation, shared by qdmkinstall and qddemobuild: every 2DA table
 // of the rules folder, the game's identifier specification ("qdscript.nss", when the folder has
 // it) and its include scripts ("qd_i0_*.nss") copied into "override", and "dialog.tlk" built from
-// the rules folder's "dialog.txt" and any further text sources ("<strref> <text>" a line, "#"
+// the rules folder's "dialog.txt", its "scripterrors.txt" (the script compiler's messages, "<code>
+// <text>" a line, each at minus its code) and any further text sources ("<strref> <text>" a line, "#"
 // starts a comment line; a later source wins for a reference both hold). Blueprints of the folder
 // ("*.uti" items, "*.utc" creatures, GFF text) go into "override" as binaries, and each names list
 // ("<table>.names", one name a line) as the name generator's letter table "<table>.ltr". The
