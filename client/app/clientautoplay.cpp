@@ -548,21 +548,6 @@ std::string LoggedName(const std::string& a_sName)
     return l_sName;
 }
 
-std::string TextOf(StringGob* a_pText)
-{
-    std::string l_sText;
-    if (a_pText == nullptr) {
-        return l_sText;
-    }
-    const List<CStringItem*>& r_lines = a_pText->GetLines();
-    for (int32_t i = 0; i < r_lines.Num() && l_sText.size() <= CQDClientAutoplay::kMaxReportedText; ++i) {
-        if (r_lines[i] != nullptr) {
-            l_sText += r_lines[i]->GetText();
-        }
-    }
-    return l_sText;
-}
-
 // The name a player reads on the object: a creature's full name, else the object's own.
 std::string ObjectName(CQDCObject* a_pObject)
 {
@@ -683,7 +668,7 @@ ScreenPoint ShownCaption(const std::string& a_sPanel, const std::string& a_sWord
         CollectCaptions(l_pPanel->m_pModel, 0, l_captions);
     }
     for (const auto& [l_pModel, l_pText] : l_captions) {
-        const std::string l_sText = TextOf(l_pText);
+        const std::string l_sText = CQDClientAutoplay::ShownText(l_pText);
         Vector l_vMin{0.0f, 0.0f, 0.0f};
         Vector l_vMax{0.0f, 0.0f, 0.0f};
         const WindowBox l_box = l_pText->GetDrawnBox(l_vMin, l_vMax) ? ToWindowBox(l_vMin, l_vMax) : WindowBox();
@@ -700,11 +685,12 @@ ScreenPoint ShownCaption(const std::string& a_sPanel, const std::string& a_sWord
         // that holds the words.
         WindowBox l_line = l_box;
         const List<CStringItem*>& r_lines = l_pText->GetLines();
-        for (int32_t i = 0; i < r_lines.Num() && r_lines.Num() > 1; ++i) {
-            if (r_lines[i] != nullptr && HoldsWords(r_lines[i]->GetText(), a_sWords)) {
-                const float l_fHeight = (l_box.m_fBottom - l_box.m_fTop) / static_cast<float>(r_lines.Num());
-                l_line.m_fTop = l_box.m_fTop + l_fHeight * static_cast<float>(i);
-                l_line.m_fBottom = l_line.m_fTop + l_fHeight;
+        const LumStringViewState l_view = l_pText->GetViewState();
+        for (int32_t i = std::max(l_view.m_nFirstLine, 0);
+             r_lines.Num() > 1 && i < std::min(l_view.m_nFirstLine + l_view.m_nVisibleLines, r_lines.Num()); ++i) {
+            if (r_lines[i] != nullptr && HoldsWords(r_lines[i]->GetText(), a_sWords) &&
+                l_pText->GetDrawnLineBox(i, l_vMin, l_vMax)) {
+                l_line = ToWindowBox(l_vMin, l_vMax);
                 break;
             }
         }
@@ -1293,7 +1279,7 @@ bool CQDClientAutoplay::ClickShown(CQDClientApp* a_pApp, const CQDClientAutoplay
         std::string l_sEntries;
         for (int32_t i = 0; i < CPanelRadialMenu::kEntries && !l_at.m_bValid; ++i) {
             CPanelTextBubble* l_pCaption = l_pMenu->GetCaption(i);
-            const std::string l_sCaption = l_pCaption != nullptr ? TextOf(l_pCaption->GetTextObject()) : std::string();
+            const std::string l_sCaption = l_pCaption != nullptr ? CQDClientAutoplay::ShownText(l_pCaption->GetTextObject()) : std::string();
             if (l_sCaption.empty()) {
                 continue;
             }
@@ -1479,6 +1465,30 @@ bool CQDClientAutoplay::PressControl(const CQDClientAutoplayCommand& a_command, 
     return true;
 }
 
+std::string CQDClientAutoplay::ShownText(StringGob* a_pText)
+{
+    std::string l_sText;
+    if (a_pText == nullptr) {
+        return l_sText;
+    }
+    // A log's older lines above its view are not on the screen: the words searched for and logged
+    // are those the player reads.
+    const List<CStringItem*>& r_lines = a_pText->GetLines();
+    const LumStringViewState l_view = a_pText->GetViewState();
+    int32_t l_nFirst = std::max(l_view.m_nFirstLine, 0);
+    int32_t l_nEnd = std::min(l_nFirst + l_view.m_nVisibleLines, r_lines.Num());
+    if (l_nEnd <= l_nFirst) {
+        l_nFirst = 0;
+        l_nEnd = r_lines.Num();
+    }
+    for (int32_t i = l_nFirst; i < l_nEnd && l_sText.size() <= kMaxReportedText; ++i) {
+        if (r_lines[i] != nullptr) {
+            l_sText += r_lines[i]->GetText();
+        }
+    }
+    return l_sText;
+}
+
 bool CQDClientAutoplay::ReportPanel(const CQDClientAutoplayCommand& a_command, std::string& r_sError)
 {
     using namespace client_autoplay;
@@ -1492,13 +1502,8 @@ bool CQDClientAutoplay::ReportPanel(const CQDClientAutoplayCommand& a_command, s
     std::vector<std::pair<Gob*, StringGob*>> l_captions;
     CollectCaptions(l_pPanel->m_pModel, 0, l_captions);
     for (const auto& [l_pModel, l_pText] : l_captions) {
-        std::string l_sText;
+        const std::string l_sText = ShownText(l_pText);
         const List<CStringItem*>& r_lines = l_pText->GetLines();
-        for (int32_t i = 0; i < r_lines.Num() && l_sText.size() <= kMaxReportedText; ++i) {
-            if (r_lines[i] != nullptr) {
-                l_sText += r_lines[i]->GetText();
-            }
-        }
         Vector l_vMin{0.0f, 0.0f, 0.0f};
         Vector l_vMax{0.0f, 0.0f, 0.0f};
         const WindowBox l_textBox = l_pText->GetDrawnBox(l_vMin, l_vMax) ? ToWindowBox(l_vMin, l_vMax) : WindowBox();

@@ -84,6 +84,7 @@
 #include <vector>
 
 class CQDClientApp;
+class StringGob;
 
 struct CQDClientAutoplayCommand {
     enum Kind : uint8_t {
@@ -152,6 +153,9 @@ public:
     static constexpr uint32_t kFightWaitMs = 45000;
     // A caption's text is logged up to this many bytes.
     static constexpr size_t kMaxReportedText = 160;
+    // What a caption shows: the lines its view draws (a log scrolled to its end, the end), bounded
+    // by the reported length; a text not laid out yet, whole.
+    static std::string ShownText(StringGob* a_pText);
 
     // Reads the whole file; false (with the reason) when it cannot be read or a line is wrong.
     bool Load(const std::string& a_sPath, std::string& r_sError);
