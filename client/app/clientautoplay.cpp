@@ -40,6 +40,7 @@
 #include "lumarin/gob.h"
 #include "lumarin/lumfont.h"
 #include "lumarin/lumstring.h"
+#include "lumarin/behavior.h"
 #include "lumarin/camera.h"
 #include "lumarin/scene.h"
 #include "lumarin/hitinfo.h"
@@ -98,6 +99,7 @@ constexpr CommandShape kShapes[] = {
     {"wait-quest", CQDClientAutoplayCommand::kWaitQuest, 0, 1},
     {"wait-gold", CQDClientAutoplayCommand::kWaitGold, 1, 0},
     {"wait-gold-below", CQDClientAutoplayCommand::kWaitGoldBelow, 1, 0},
+    {"wait-camera", CQDClientAutoplayCommand::kWaitCamera, 0, 0},
     {"state", CQDClientAutoplayCommand::kState, 0, 0},
     {"quit", CQDClientAutoplayCommand::kQuit, 0, 0},
 };
@@ -1088,6 +1090,9 @@ bool CQDClientAutoplay::StartCommand(CQDClientApp* a_pApp, const CQDClientAutopl
     const float* l_pValues = a_command.m_afValues;
     CQDCModule* l_pModule = a_pApp != nullptr ? a_pApp->GetModule() : nullptr;
     switch (a_command.m_eKind) {
+    case CQDClientAutoplayCommand::kWaitCamera:
+        m_nCameraStillFrames = -1;
+        return true;
     case CQDClientAutoplayCommand::kCamera:
         if (l_pModule == nullptr || l_pModule->GetEngineCamera() == nullptr) {
             r_sError = "camera without a module camera";
@@ -1897,6 +1902,43 @@ bool CQDClientAutoplay::IsCommandDone(CQDClientApp* a_pApp, const CQDClientAutop
         if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
             r_sError = "no " + client_autoplay::Spoken(a_command.m_sName) + " worn after " +
                        std::to_string(kPanelWaitMs / 1000) + " s (worn: " + (l_sWorn.empty() ? "nothing" : l_sWorn) + ")";
+        }
+        return false;
+    }
+    case CQDClientAutoplayCommand::kWaitCamera: {
+        // Still: neither the place nor the turn of the camera changed by more than this between
+        // frames, for this many frames in a row.
+        constexpr float kStill = 0.001f;
+        constexpr int32_t kStillFrames = 5;
+        CQDCModule* l_pModule = a_pApp != nullptr ? a_pApp->GetModule() : nullptr;
+        Camera* l_pCamera = l_pModule != nullptr ? l_pModule->GetEngineCamera() : nullptr;
+        if (l_pCamera == nullptr) {
+            if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
+                r_sError = "wait-camera without a module camera";
+            }
+            return false;
+        }
+        const Vector l_vAt = l_pCamera->GetPosition();
+        const Quaternion l_turn = l_pCamera->GetOrientation();
+        const float l_afNow[7] = {l_vAt.x, l_vAt.y, l_vAt.z, l_turn.w, l_turn.x, l_turn.y, l_turn.z};
+        bool l_bMoved = m_nCameraStillFrames < 0;
+        for (int i = 0; i < 7 && !l_bMoved; ++i) {
+            l_bMoved = std::fabs(l_afNow[i] - m_afLastCamera[i]) > kStill;
+        }
+        std::copy(l_afNow, l_afNow + 7, m_afLastCamera);
+        m_nCameraStillFrames = l_bMoved ? 0 : m_nCameraStillFrames + 1;
+        if (m_nCameraStillFrames >= kStillFrames) {
+            const CLumBehaviorCameraFollow* l_pFollow = l_pModule->GetFollowBehavior();
+            char l_aLine[128];
+            std::snprintf(l_aLine, sizeof(l_aLine), "camera still yaw %.2f pitch %.2f distance %.2f",
+                          static_cast<double>(l_pFollow != nullptr ? l_pFollow->m_fYaw : 0.0f),
+                          static_cast<double>(l_pFollow != nullptr ? l_pFollow->m_fPitch : 0.0f),
+                          static_cast<double>(l_pFollow != nullptr ? l_pFollow->m_fDist : 0.0f));
+            LogAutoplayLine(l_aLine);
+            return true;
+        }
+        if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
+            r_sError = "the camera never stood still within " + std::to_string(kPanelWaitMs / 1000) + " s";
         }
         return false;
     }

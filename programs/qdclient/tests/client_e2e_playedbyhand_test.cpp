@@ -173,7 +173,9 @@ class PlayedByHand : public ClientEndToEnd {
 protected:
     // A single-player game from the module's start, the same joined to a host, or a single-player
     // game that begins at the main menu (its steps start the game themselves).
-    enum class Mode { kSinglePlayer, kHost, kFromTheMainMenu };
+    // A single-player game whose camera the player's own input moves (the others fix the camera
+    // where the driver's "camera" places it).
+    enum class Mode { kSinglePlayer, kHost, kFromTheMainMenu, kSinglePlayerFreeCamera };
 
     void SetUp() override
     {
@@ -210,8 +212,10 @@ protected:
     void PlaySteps(Mode a_eMode, const std::vector<Step>& a_steps)
     {
         const std::string l_sSize = " " + std::to_string(kWidth) + " " + std::to_string(kHeight);
-        std::string l_sDriver =
-            a_eMode == Mode::kFromTheMainMenu ? std::string("state\n") : "wait-area\n" + CameraLine(kYardEye) + "\nstate\n";
+        std::string l_sDriver = a_eMode == Mode::kFromTheMainMenu ? std::string("state\n")
+                                : a_eMode == Mode::kSinglePlayerFreeCamera
+                                    ? std::string("wait-area\nstate\n")
+                                    : "wait-area\n" + CameraLine(kYardEye) + "\nstate\n";
         for (const Step& r_step : a_steps) {
             l_sDriver += "state\n";
             if (!r_step.panel.empty() || r_step.region.valid) {
@@ -235,7 +239,7 @@ protected:
             ASSERT_NO_FATAL_FAILURE(StartServer());
             l_arguments.insert(l_arguments.end(), {"+connect", "127.0.0.1:" + std::to_string(m_nPort)});
             l_environment.push_back(std::string("QDCLIENT_PASSWORD=") + kPassword);
-        } else if (a_eMode == Mode::kSinglePlayer) {
+        } else if (a_eMode == Mode::kSinglePlayer || a_eMode == Mode::kSinglePlayerFreeCamera) {
             l_arguments.insert(l_arguments.end(), {"+LoadNewModule", "demo"});
         }
         l_arguments.insert(l_arguments.end(), {"--autoplay", m_install.Path("autoplay.txt")});
@@ -496,6 +500,17 @@ std::vector<Step> ThePanelsByTheirLetters()
                            {std::string("panel ") + l_pPanel + " closed"}, {}, "", ""});
     }
     return l_steps;
+}
+
+// The middle button dragged across the view turns the camera round the player: once the camera
+// has settled after the area's entry, the yard above the HUD shows from another side.
+std::vector<Step> TheCameraTurnsByTheDrag()
+{
+    Step l_settled{"settled", {"wait-camera"}, {"camera still"}, {}, "", ""};
+    Step l_turn{"turned", {"mdrag 400 250 640 250", "wait-camera"}, {"mdrag from 400 250 to 640 250", "camera still"},
+                {}, "", "", 0.2};
+    l_turn.region = Box{true, 0, 0, kWidth, 440};
+    return {l_settled, l_turn};
 }
 
 // The console key opens the console's line, which shows what is typed; a chat command's answer
@@ -764,6 +779,20 @@ TEST_F(PlayedByHand, AWizardChosenFromTheScrolledClassListAndNamedByTypingPlaysI
 TEST_F(PlayedByHand, ThePanelsOpenAndCloseOnTheirLettersInSinglePlayer)
 {
     PlaySteps(Mode::kSinglePlayer, ThePanelsByTheirLetters());
+}
+
+TEST_F(PlayedByHand, TheCameraTurnsByTheMiddleButtonsDragInSinglePlayer)
+{
+    PlaySteps(Mode::kSinglePlayerFreeCamera, TheCameraTurnsByTheDrag());
+    // The follow camera's yaw before and after the drag: a drag of 240 pixels turns it well round.
+    std::vector<double> l_yaws;
+    const std::string l_sHead = "autoplay: camera still yaw ";
+    for (size_t l_nAt = m_sOutput.find(l_sHead); l_nAt != std::string::npos; l_nAt = m_sOutput.find(l_sHead, l_nAt + 1)) {
+        l_yaws.push_back(std::atof(m_sOutput.c_str() + l_nAt + l_sHead.size()));
+    }
+    ASSERT_EQ(l_yaws.size(), 2u) << m_sOutput;
+    const double l_fTurned = std::fabs(std::remainder(l_yaws[1] - l_yaws[0], 360.0));
+    EXPECT_GE(l_fTurned, 20.0) << "yaw " << l_yaws[0] << " before the drag, " << l_yaws[1] << " after";
 }
 
 TEST_F(PlayedByHand, TheConsoleShowsItsLineAndAChatCommandsAnswerStandsAboveThePromptInSinglePlayer)

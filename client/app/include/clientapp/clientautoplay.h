@@ -58,6 +58,9 @@
 //                                     resource name, drawn, with no load screen in front
 //   wait-near <name> <distance>       until the player's creature stands within the distance of
 //                                     the object of that name
+//   wait-camera                       until the module's camera has stood still for a few frames
+//                                     (a drag's turn and the follow's easing done), logged as
+//                                     "camera still yaw <y> pitch <p> distance <d>" (degrees)
 //   wait-at <x> <y> <distance>        until the player's creature stands within the distance of
 //                                     the point
 //   wait-item <name>                  until the inventory holds an item of that name
@@ -124,6 +127,7 @@ struct CQDClientAutoplayCommand {
         kWaitQuest,
         kWaitGold,
         kWaitGoldBelow,
+        kWaitCamera,
         kState,
         kQuit
     };
@@ -218,6 +222,10 @@ private:
     bool m_bStarted = false;
     uint32_t m_nStartMs = 0;
     bool m_bFixedCamera = false;
+    // Where the camera stood in the last frame a wait for it looked, and for how many frames in a
+    // row it has not moved.
+    float m_afLastCamera[7] = {};
+    int32_t m_nCameraStillFrames = -1;
     float m_afCamera[6] = {};
     std::string m_sLastPick;
     // Where the driver's pointer stands (window pixels, y from the top); -1 before its first move.
