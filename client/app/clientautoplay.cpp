@@ -582,6 +582,19 @@ CQDCObject* ObjectNamed(CQDClientApp* a_pApp, const std::string& a_sWords)
     return nullptr;
 }
 
+// Every line of a text, unbounded: a search must not stop where a log line is cut.
+std::string WholeText(StringGob* a_pText)
+{
+    std::string l_sText;
+    const List<CStringItem*>* l_pLines = a_pText != nullptr ? &a_pText->GetLines() : nullptr;
+    for (int32_t i = 0; l_pLines != nullptr && i < l_pLines->Num(); ++i) {
+        if ((*l_pLines)[i] != nullptr) {
+            l_sText += (*l_pLines)[i]->GetText();
+        }
+    }
+    return l_sText;
+}
+
 struct ScreenPoint {
     bool m_bValid = false;
     int32_t m_nX = 0;
@@ -670,7 +683,9 @@ ScreenPoint ShownCaption(const std::string& a_sPanel, const std::string& a_sWord
         CollectCaptions(l_pPanel->m_pModel, 0, l_captions);
     }
     for (const auto& [l_pModel, l_pText] : l_captions) {
-        const std::string l_sText = CQDClientAutoplay::ShownText(l_pText);
+        // The words may stand in any line of a visible caption, a log's older lines too; what the
+        // seen list names is what the caption draws.
+        const std::string l_sText = WholeText(l_pText);
         Vector l_vMin{0.0f, 0.0f, 0.0f};
         Vector l_vMax{0.0f, 0.0f, 0.0f};
         const WindowBox l_box = l_pText->GetDrawnBox(l_vMin, l_vMax) ? ToWindowBox(l_vMin, l_vMax) : WindowBox();
@@ -678,7 +693,7 @@ ScreenPoint ShownCaption(const std::string& a_sPanel, const std::string& a_sWord
             continue;
         }
         if (!l_sText.empty() && l_box.m_bValid && r_sSeen.size() < 400) {
-            r_sSeen += (r_sSeen.empty() ? "" : " | ") + LoggedText(l_sText);
+            r_sSeen += (r_sSeen.empty() ? "" : " | ") + LoggedText(CQDClientAutoplay::ShownText(l_pText));
         }
         if (!HoldsWords(l_sText, a_sWords) || !l_box.m_bValid) {
             continue;
