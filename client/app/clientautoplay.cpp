@@ -40,6 +40,7 @@
 #include "lumarin/gob.h"
 #include "lumarin/lumfont.h"
 #include "lumarin/lumstring.h"
+#include "lumarin/behavior.h"
 #include "lumarin/camera.h"
 #include "lumarin/scene.h"
 #include "lumarin/hitinfo.h"
@@ -71,6 +72,10 @@ constexpr CommandShape kShapes[] = {
     {"click", CQDClientAutoplayCommand::kClick, 2, 0},
     {"key", CQDClientAutoplayCommand::kKey, 2, 0},
     {"char", CQDClientAutoplayCommand::kChar, 1, 0},
+    {"press-key", CQDClientAutoplayCommand::kPressKey, 0, 1},
+    {"wheel", CQDClientAutoplayCommand::kWheel, 3, 0},
+    {"drag", CQDClientAutoplayCommand::kDrag, 4, 0},
+    {"mdrag", CQDClientAutoplayCommand::kDrag, 4, 0},
     {"wait-panel", CQDClientAutoplayCommand::kWaitPanel, 0, 1},
     {"wait-closed", CQDClientAutoplayCommand::kWaitClosed, 0, 1},
     {"press", CQDClientAutoplayCommand::kPress, 0, 2},
@@ -95,6 +100,7 @@ constexpr CommandShape kShapes[] = {
     {"wait-quest", CQDClientAutoplayCommand::kWaitQuest, 0, 1},
     {"wait-gold", CQDClientAutoplayCommand::kWaitGold, 1, 0},
     {"wait-gold-below", CQDClientAutoplayCommand::kWaitGoldBelow, 1, 0},
+    {"wait-camera", CQDClientAutoplayCommand::kWaitCamera, 0, 0},
     {"state", CQDClientAutoplayCommand::kState, 0, 0},
     {"quit", CQDClientAutoplayCommand::kQuit, 0, 0},
 };
@@ -545,21 +551,6 @@ std::string LoggedName(const std::string& a_sName)
     return l_sName;
 }
 
-std::string TextOf(StringGob* a_pText)
-{
-    std::string l_sText;
-    if (a_pText == nullptr) {
-        return l_sText;
-    }
-    const List<CStringItem*>& r_lines = a_pText->GetLines();
-    for (int32_t i = 0; i < r_lines.Num() && l_sText.size() <= CQDClientAutoplay::kMaxReportedText; ++i) {
-        if (r_lines[i] != nullptr) {
-            l_sText += r_lines[i]->GetText();
-        }
-    }
-    return l_sText;
-}
-
 // The name a player reads on the object: a creature's full name, else the object's own.
 std::string ObjectName(CQDCObject* a_pObject)
 {
@@ -590,6 +581,19 @@ CQDCObject* ObjectNamed(CQDClientApp* a_pApp, const std::string& a_sWords)
         }
     }
     return nullptr;
+}
+
+// Every line of a text, unbounded: a search must not stop where a log line is cut.
+std::string WholeText(StringGob* a_pText)
+{
+    std::string l_sText;
+    const List<CStringItem*>* l_pLines = a_pText != nullptr ? &a_pText->GetLines() : nullptr;
+    for (int32_t i = 0; l_pLines != nullptr && i < l_pLines->Num(); ++i) {
+        if ((*l_pLines)[i] != nullptr) {
+            l_sText += (*l_pLines)[i]->GetText();
+        }
+    }
+    return l_sText;
 }
 
 struct ScreenPoint {
@@ -680,7 +684,9 @@ ScreenPoint ShownCaption(const std::string& a_sPanel, const std::string& a_sWord
         CollectCaptions(l_pPanel->m_pModel, 0, l_captions);
     }
     for (const auto& [l_pModel, l_pText] : l_captions) {
-        const std::string l_sText = TextOf(l_pText);
+        // The words may stand in any line of a visible caption, a log's older lines too; what the
+        // seen list names is what the caption draws.
+        const std::string l_sText = WholeText(l_pText);
         Vector l_vMin{0.0f, 0.0f, 0.0f};
         Vector l_vMax{0.0f, 0.0f, 0.0f};
         const WindowBox l_box = l_pText->GetDrawnBox(l_vMin, l_vMax) ? ToWindowBox(l_vMin, l_vMax) : WindowBox();
@@ -688,7 +694,7 @@ ScreenPoint ShownCaption(const std::string& a_sPanel, const std::string& a_sWord
             continue;
         }
         if (!l_sText.empty() && l_box.m_bValid && r_sSeen.size() < 400) {
-            r_sSeen += (r_sSeen.empty() ? "" : " | ") + LoggedText(l_sText);
+            r_sSeen += (r_sSeen.empty() ? "" : " | ") + LoggedText(CQDClientAutoplay::ShownText(l_pText));
         }
         if (!HoldsWords(l_sText, a_sWords) || !l_box.m_bValid) {
             continue;
@@ -697,11 +703,12 @@ ScreenPoint ShownCaption(const std::string& a_sPanel, const std::string& a_sWord
         // that holds the words.
         WindowBox l_line = l_box;
         const List<CStringItem*>& r_lines = l_pText->GetLines();
-        for (int32_t i = 0; i < r_lines.Num() && r_lines.Num() > 1; ++i) {
-            if (r_lines[i] != nullptr && HoldsWords(r_lines[i]->GetText(), a_sWords)) {
-                const float l_fHeight = (l_box.m_fBottom - l_box.m_fTop) / static_cast<float>(r_lines.Num());
-                l_line.m_fTop = l_box.m_fTop + l_fHeight * static_cast<float>(i);
-                l_line.m_fBottom = l_line.m_fTop + l_fHeight;
+        const LumStringViewState l_view = l_pText->GetViewState();
+        for (int32_t i = std::max(l_view.m_nFirstLine, 0);
+             r_lines.Num() > 1 && i < std::min(l_view.m_nFirstLine + l_view.m_nVisibleLines, r_lines.Num()); ++i) {
+            if (r_lines[i] != nullptr && HoldsWords(r_lines[i]->GetText(), a_sWords) &&
+                l_pText->GetDrawnLineBox(i, l_vMin, l_vMax)) {
+                l_line = ToWindowBox(l_vMin, l_vMax);
                 break;
             }
         }
@@ -897,6 +904,7 @@ bool CQDClientAutoplay::ParseLine(const std::string& a_sLine, CQDClientAutoplayC
         }
     }
     r_command.m_bRight = l_sWord == "rclick";
+    r_command.m_bMiddle = l_sWord == "mdrag";
     const bool l_bButtonNamed = l_sWord == "click" || r_command.m_eKind == CQDClientAutoplayCommand::kClickOn ||
                                 r_command.m_eKind == CQDClientAutoplayCommand::kClickItem;
     std::string l_sRest;
@@ -925,6 +933,18 @@ bool CQDClientAutoplay::ParseLine(const std::string& a_sLine, CQDClientAutoplayC
                             l_pValues[1] > 65535.0f || std::floor(l_pValues[0]) != l_pValues[0] ||
                             std::floor(l_pValues[1]) != l_pValues[1])) {
         r_sError = std::string(l_pShape->m_pWord) + " needs whole numbers from 0 to 65535";
+        return false;
+    }
+    // A drag's second point is a window pixel as its first; a wheel turns whole notches.
+    if (r_command.m_eKind == CQDClientAutoplayCommand::kDrag &&
+        (l_pValues[2] < 0.0f || l_pValues[3] < 0.0f || l_pValues[2] > 65535.0f || l_pValues[3] > 65535.0f ||
+         std::floor(l_pValues[2]) != l_pValues[2] || std::floor(l_pValues[3]) != l_pValues[3])) {
+        r_sError = std::string(l_pShape->m_pWord) + " needs whole numbers from 0 to 65535";
+        return false;
+    }
+    if (r_command.m_eKind == CQDClientAutoplayCommand::kWheel &&
+        (std::floor(l_pValues[2]) != l_pValues[2] || std::fabs(l_pValues[2]) > 100.0f)) {
+        r_sError = "wheel needs whole notches from -100 to 100";
         return false;
     }
     if (r_command.m_eKind == CQDClientAutoplayCommand::kKey && l_pValues[1] > 1.0f) {
@@ -1015,15 +1035,26 @@ CQDClientAutoplay::Result CQDClientAutoplay::Step(CQDClientApp* a_pApp, uint32_t
         m_bButtonHeld = false;
         return kRunning;
     }
+    if (m_nKeyUpScan >= 0) {
+        qdv::window::Event l_up;
+        l_up.m_eKind = qdv::window::EventKind::kKeyUp;
+        l_up.m_nTime = a_nNowMs;
+        l_up.m_nScanCode = m_nKeyUpScan;
+        l_up.m_nVirtualKey = m_nKeyUpVirtual;
+        m_nKeyUpScan = -1;
+        DispatchWindowEvent(l_up);
+        return kRunning;
+    }
     if (!m_aPending.empty()) {
         const PendingPointer l_next = m_aPending.front();
         m_aPending.erase(m_aPending.begin());
         MovePointer(l_next.m_nX, l_next.m_nY, a_nNowMs);
-        if (l_next.m_nAction != 0) {
-            DispatchWindowEvent(client_autoplay::PointerEvent(l_next.m_nAction == 1
-                                                                  ? qdv::window::EventKind::kLeftButtonDown
-                                                                  : qdv::window::EventKind::kLeftButtonUp,
-                                                              l_next.m_nX, l_next.m_nY, a_nNowMs));
+        static constexpr qdv::window::EventKind kButtons[] = {
+            qdv::window::EventKind::kNone, qdv::window::EventKind::kLeftButtonDown,
+            qdv::window::EventKind::kLeftButtonUp, qdv::window::EventKind::kMiddleButtonDown,
+            qdv::window::EventKind::kMiddleButtonUp};
+        if (l_next.m_nAction > 0 && l_next.m_nAction < 5) {
+            DispatchWindowEvent(client_autoplay::PointerEvent(kButtons[l_next.m_nAction], l_next.m_nX, l_next.m_nY, a_nNowMs));
         }
         return kRunning;
     }
@@ -1055,6 +1086,8 @@ CQDClientAutoplay::Result CQDClientAutoplay::Step(CQDClientApp* a_pApp, uint32_t
             r_command.m_eKind == CQDClientAutoplayCommand::kWalk || r_command.m_eKind == CQDClientAutoplayCommand::kMove ||
             r_command.m_eKind == CQDClientAutoplayCommand::kClick || r_command.m_eKind == CQDClientAutoplayCommand::kKey ||
             r_command.m_eKind == CQDClientAutoplayCommand::kChar || r_command.m_eKind == CQDClientAutoplayCommand::kPress ||
+            r_command.m_eKind == CQDClientAutoplayCommand::kPressKey ||
+            r_command.m_eKind == CQDClientAutoplayCommand::kWheel || r_command.m_eKind == CQDClientAutoplayCommand::kDrag ||
             r_command.m_eKind == CQDClientAutoplayCommand::kClickOn ||
             r_command.m_eKind == CQDClientAutoplayCommand::kClickEntry ||
             r_command.m_eKind == CQDClientAutoplayCommand::kClickText ||
@@ -1073,6 +1106,9 @@ bool CQDClientAutoplay::StartCommand(CQDClientApp* a_pApp, const CQDClientAutopl
     const float* l_pValues = a_command.m_afValues;
     CQDCModule* l_pModule = a_pApp != nullptr ? a_pApp->GetModule() : nullptr;
     switch (a_command.m_eKind) {
+    case CQDClientAutoplayCommand::kWaitCamera:
+        m_nCameraStillFrames = -1;
+        return true;
     case CQDClientAutoplayCommand::kCamera:
         if (l_pModule == nullptr || l_pModule->GetEngineCamera() == nullptr) {
             r_sError = "camera without a module camera";
@@ -1141,6 +1177,21 @@ bool CQDClientAutoplay::StartCommand(CQDClientApp* a_pApp, const CQDClientAutopl
         return PressActionKey(static_cast<int32_t>(l_pValues[0]), l_pValues[1] != 0.0f, a_nNowMs, r_sError);
     case CQDClientAutoplayCommand::kChar:
         TypeCharacter(static_cast<uint32_t>(l_pValues[0]), a_nNowMs);
+        return true;
+    case CQDClientAutoplayCommand::kPressKey:
+        return PressNamedKey(a_command.m_sName, a_nNowMs, r_sError);
+    case CQDClientAutoplayCommand::kWheel: {
+        MovePointer(static_cast<int32_t>(l_pValues[0]), static_cast<int32_t>(l_pValues[1]), a_nNowMs);
+        qdv::window::Event l_wheel = client_autoplay::PointerEvent(qdv::window::EventKind::kMouseWheel, m_nPointerX,
+                                                                   m_nPointerY, a_nNowMs);
+        l_wheel.m_nWheelStep = static_cast<int32_t>(l_pValues[2]) * 120;
+        DispatchWindowEvent(l_wheel);
+        LogAutoplayLine("wheel " + std::to_string(m_nPointerX) + " " + std::to_string(m_nPointerY) + " " +
+                        std::to_string(static_cast<int32_t>(l_pValues[2])));
+        return true;
+    }
+    case CQDClientAutoplayCommand::kDrag:
+        Drag(l_pValues, a_command.m_bMiddle, a_nNowMs);
         return true;
     case CQDClientAutoplayCommand::kLocate: {
         using namespace client_autoplay;
@@ -1249,7 +1300,7 @@ bool CQDClientAutoplay::ClickShown(CQDClientApp* a_pApp, const CQDClientAutoplay
         std::string l_sEntries;
         for (int32_t i = 0; i < CPanelRadialMenu::kEntries && !l_at.m_bValid; ++i) {
             CPanelTextBubble* l_pCaption = l_pMenu->GetCaption(i);
-            const std::string l_sCaption = l_pCaption != nullptr ? TextOf(l_pCaption->GetTextObject()) : std::string();
+            const std::string l_sCaption = l_pCaption != nullptr ? CQDClientAutoplay::ShownText(l_pCaption->GetTextObject()) : std::string();
             if (l_sCaption.empty()) {
                 continue;
             }
@@ -1435,6 +1486,30 @@ bool CQDClientAutoplay::PressControl(const CQDClientAutoplayCommand& a_command, 
     return true;
 }
 
+std::string CQDClientAutoplay::ShownText(StringGob* a_pText)
+{
+    std::string l_sText;
+    if (a_pText == nullptr) {
+        return l_sText;
+    }
+    // A log's older lines above its view are not on the screen: the words searched for and logged
+    // are those the player reads.
+    const List<CStringItem*>& r_lines = a_pText->GetLines();
+    const LumStringViewState l_view = a_pText->GetViewState();
+    int32_t l_nFirst = std::max(l_view.m_nFirstLine, 0);
+    int32_t l_nEnd = std::min(l_nFirst + l_view.m_nVisibleLines, r_lines.Num());
+    if (l_nEnd <= l_nFirst) {
+        l_nFirst = 0;
+        l_nEnd = r_lines.Num();
+    }
+    for (int32_t i = l_nFirst; i < l_nEnd && l_sText.size() <= kMaxReportedText; ++i) {
+        if (r_lines[i] != nullptr) {
+            l_sText += r_lines[i]->GetText();
+        }
+    }
+    return l_sText;
+}
+
 bool CQDClientAutoplay::ReportPanel(const CQDClientAutoplayCommand& a_command, std::string& r_sError)
 {
     using namespace client_autoplay;
@@ -1448,13 +1523,8 @@ bool CQDClientAutoplay::ReportPanel(const CQDClientAutoplayCommand& a_command, s
     std::vector<std::pair<Gob*, StringGob*>> l_captions;
     CollectCaptions(l_pPanel->m_pModel, 0, l_captions);
     for (const auto& [l_pModel, l_pText] : l_captions) {
-        std::string l_sText;
+        const std::string l_sText = ShownText(l_pText);
         const List<CStringItem*>& r_lines = l_pText->GetLines();
-        for (int32_t i = 0; i < r_lines.Num() && l_sText.size() <= kMaxReportedText; ++i) {
-            if (r_lines[i] != nullptr) {
-                l_sText += r_lines[i]->GetText();
-            }
-        }
         Vector l_vMin{0.0f, 0.0f, 0.0f};
         Vector l_vMax{0.0f, 0.0f, 0.0f};
         const WindowBox l_textBox = l_pText->GetDrawnBox(l_vMin, l_vMax) ? ToWindowBox(l_vMin, l_vMax) : WindowBox();
@@ -1567,6 +1637,99 @@ bool CQDClientAutoplay::PressActionKey(int32_t a_nAction, bool a_bDown, uint32_t
     }
     r_sError = "no key of the key map has the action " + std::to_string(a_nAction);
     return false;
+}
+
+namespace client_autoplay {
+
+struct NamedKey {
+    const char* m_pName;
+    // The keyboard's scan code, the window system's virtual key and the character it types (0 for
+    // none).
+    int32_t m_nScanCode;
+    int32_t m_nVirtualKey;
+    uint32_t m_nCharacter;
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"Grave", 41, 0xC0, '`'},   {"Escape", 1, 0x1B, 27},      {"Return", 28, 0x0D, 13},     {"Tab", 15, 0x09, 9},
+    {"Space", 57, 0x20, ' '},   {"Backspace", 14, 0x08, 8},   {"Up", 200, 0x26, 0},         {"Down", 208, 0x28, 0},
+    {"Left", 203, 0x25, 0},     {"Right", 205, 0x27, 0},      {"PageUp", 201, 0x21, 0},     {"PageDown", 209, 0x22, 0},
+    {"Home", 199, 0x24, 0},     {"End", 207, 0x23, 0},
+};
+
+// The scan codes of the letters A to Z and of the digits 0 to 9 (the keyboard's first set).
+constexpr int32_t kLetterScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+constexpr int32_t kDigitScanCodes[10] = {11, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+
+bool FindNamedKey(const std::string& a_sName, NamedKey& r_key)
+{
+    if (a_sName.size() == 1) {
+        const char l_c = a_sName[0];
+        if ((l_c >= 'A' && l_c <= 'Z') || (l_c >= 'a' && l_c <= 'z')) {
+            const int l_nLetter = (l_c | 0x20) - 'a';
+            r_key = {"", kLetterScanCodes[l_nLetter], 'A' + l_nLetter, static_cast<uint32_t>('a' + l_nLetter)};
+            return true;
+        }
+        if (l_c >= '0' && l_c <= '9') {
+            r_key = {"", kDigitScanCodes[l_c - '0'], l_c, static_cast<uint32_t>(l_c)};
+            return true;
+        }
+    }
+    for (const NamedKey& r_named : kNamedKeys) {
+        if (a_sName == r_named.m_pName) {
+            r_key = r_named;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace client_autoplay
+
+bool CQDClientAutoplay::PressNamedKey(const std::string& a_sName, uint32_t a_nNowMs, std::string& r_sError)
+{
+    client_autoplay::NamedKey l_key{};
+    if (!client_autoplay::FindNamedKey(a_sName, l_key)) {
+        r_sError = "press-key: no key is named " + a_sName;
+        return false;
+    }
+    TakeFocus(a_nNowMs);
+    qdv::window::Event l_down;
+    l_down.m_eKind = qdv::window::EventKind::kKeyDown;
+    l_down.m_nTime = a_nNowMs;
+    l_down.m_nScanCode = l_key.m_nScanCode;
+    l_down.m_nVirtualKey = l_key.m_nVirtualKey;
+    DispatchWindowEvent(l_down);
+    if (l_key.m_nCharacter != 0) {
+        qdv::window::Event l_char;
+        l_char.m_eKind = qdv::window::EventKind::kChar;
+        l_char.m_nTime = a_nNowMs;
+        l_char.m_nCharacter = l_key.m_nCharacter;
+        DispatchWindowEvent(l_char);
+    }
+    m_nKeyUpScan = l_key.m_nScanCode;
+    m_nKeyUpVirtual = l_key.m_nVirtualKey;
+    LogAutoplayLine("press-key " + a_sName);
+    return true;
+}
+
+void CQDClientAutoplay::Drag(const float* a_pValues, bool a_bMiddle, uint32_t a_nNowMs)
+{
+    const auto l_nX0 = static_cast<int32_t>(a_pValues[0]);
+    const auto l_nY0 = static_cast<int32_t>(a_pValues[1]);
+    const auto l_nX1 = static_cast<int32_t>(a_pValues[2]);
+    const auto l_nY1 = static_cast<int32_t>(a_pValues[3]);
+    LogAutoplayLine(std::string(a_bMiddle ? "mdrag" : "drag") + " from " + std::to_string(l_nX0) + " " +
+                    std::to_string(l_nY0) + " to " + std::to_string(l_nX1) + " " + std::to_string(l_nY1));
+    // Pressed, moved over a few frames as a hand moves, released at the end.
+    MovePointer(l_nX0, l_nY0, a_nNowMs);
+    m_aPending.push_back({l_nX0, l_nY0, a_bMiddle ? 3 : 1});
+    constexpr int32_t kSteps = 8;
+    for (int32_t i = 1; i <= kSteps; ++i) {
+        m_aPending.push_back({l_nX0 + (l_nX1 - l_nX0) * i / kSteps, l_nY0 + (l_nY1 - l_nY0) * i / kSteps, 0});
+    }
+    m_aPending.push_back({l_nX1, l_nY1, a_bMiddle ? 4 : 2});
 }
 
 void CQDClientAutoplay::TypeCharacter(uint32_t a_nCharacter, uint32_t a_nNowMs)
@@ -1767,6 +1930,43 @@ bool CQDClientAutoplay::IsCommandDone(CQDClientApp* a_pApp, const CQDClientAutop
         if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
             r_sError = "no " + client_autoplay::Spoken(a_command.m_sName) + " worn after " +
                        std::to_string(kPanelWaitMs / 1000) + " s (worn: " + (l_sWorn.empty() ? "nothing" : l_sWorn) + ")";
+        }
+        return false;
+    }
+    case CQDClientAutoplayCommand::kWaitCamera: {
+        // Still: neither the place nor the turn of the camera changed by more than this between
+        // frames, for this many frames in a row.
+        constexpr float kStill = 0.001f;
+        constexpr int32_t kStillFrames = 5;
+        CQDCModule* l_pModule = a_pApp != nullptr ? a_pApp->GetModule() : nullptr;
+        Camera* l_pCamera = l_pModule != nullptr ? l_pModule->GetEngineCamera() : nullptr;
+        if (l_pCamera == nullptr) {
+            if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
+                r_sError = "wait-camera without a module camera";
+            }
+            return false;
+        }
+        const Vector l_vAt = l_pCamera->GetPosition();
+        const Quaternion l_turn = l_pCamera->GetOrientation();
+        const float l_afNow[7] = {l_vAt.x, l_vAt.y, l_vAt.z, l_turn.w, l_turn.x, l_turn.y, l_turn.z};
+        bool l_bMoved = m_nCameraStillFrames < 0;
+        for (int i = 0; i < 7 && !l_bMoved; ++i) {
+            l_bMoved = std::fabs(l_afNow[i] - m_afLastCamera[i]) > kStill;
+        }
+        std::copy(l_afNow, l_afNow + 7, m_afLastCamera);
+        m_nCameraStillFrames = l_bMoved ? 0 : m_nCameraStillFrames + 1;
+        if (m_nCameraStillFrames >= kStillFrames) {
+            const CLumBehaviorCameraFollow* l_pFollow = l_pModule->GetFollowBehavior();
+            char l_aLine[128];
+            std::snprintf(l_aLine, sizeof(l_aLine), "camera still yaw %.2f pitch %.2f distance %.2f",
+                          static_cast<double>(l_pFollow != nullptr ? l_pFollow->m_fYaw : 0.0f),
+                          static_cast<double>(l_pFollow != nullptr ? l_pFollow->m_fPitch : 0.0f),
+                          static_cast<double>(l_pFollow != nullptr ? l_pFollow->m_fDist : 0.0f));
+            LogAutoplayLine(l_aLine);
+            return true;
+        }
+        if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
+            r_sError = "the camera never stood still within " + std::to_string(kPanelWaitMs / 1000) + " s";
         }
         return false;
     }

@@ -322,6 +322,9 @@ void CQDClientApp::UpdateCameraFromInput()
     constexpr float kFurtherStep = 7.5f;
     constexpr float kBoxExpansionPerUnit = 0.013333334f;
     constexpr int32_t kDragPixels = 40;
+    // Degrees a second a pixel of the drag turns (across) and tilts (up and down) the camera by.
+    constexpr float kDragYaw = -15.0f;
+    constexpr float kDragPitch = 11.25f;
     CQDClientAppInternal& r_in = *m_pInternal;
     ++r_in.m_nCameraUpdates;
     CQDClientProgram& r_program = GetClientProgram();
@@ -394,10 +397,25 @@ void CQDClientApp::UpdateCameraFromInput()
     if (l_pHeld[11]) {
         r_camera.MoveFurtherAxis(kFurtherStep * l_fSeconds);
     }
-    const float l_fDragX = static_cast<float>(r_in.m_nCameraDragX) * r_camera.ScreenToWorldX(kDragPixels);
-    const float l_fDragY = static_cast<float>(r_in.m_nCameraDragY) * r_camera.ScreenToWorldY(kDragPixels);
-    r_camera.MoveTarget(l_fDragX, l_fDragY);
-    r_in.m_pModule->MoveCamera(Vector{l_fDragX, l_fDragY, 0.0f});
+    // The middle button's drag of this frame. The camera that follows the player turns round
+    // him by the pixels across and tilts by the pixels up and down: it always looks at him, so
+    // the drag moves where it looks from. A camera that follows nothing moves with the drag.
+    const bool l_bFollows = r_in.m_pModule->GetFollowBehavior() != nullptr;
+    const float l_fDragYaw = l_bFollows ? static_cast<float>(r_in.m_nCameraDragX) * kDragYaw : 0.0f;
+    const float l_fDragPitch = l_bFollows ? static_cast<float>(r_in.m_nCameraDragY) * kDragPitch : 0.0f;
+    r_camera.AddTurnImpulse(l_fDragYaw);
+    r_camera.AddPitchImpulse(l_fDragPitch);
+    if (!l_bFollows) {
+        const float l_fDragX = static_cast<float>(r_in.m_nCameraDragX) * r_camera.ScreenToWorldX(kDragPixels);
+        const float l_fDragY = static_cast<float>(r_in.m_nCameraDragY) * r_camera.ScreenToWorldY(kDragPixels);
+        r_camera.MoveTarget(l_fDragX, l_fDragY);
+        r_in.m_pModule->MoveCamera(Vector{l_fDragX, l_fDragY, 0.0f});
+    }
+    if (r_in.m_nCameraDragX != 0 || r_in.m_nCameraDragY != 0) {
+        r_in.m_bCameraChanged = 1;
+    }
+    r_in.m_nCameraDragX = 0;
+    r_in.m_nCameraDragY = 0;
 
     r_camera.Advance(l_fSeconds);
     const float l_fLeft = r_camera.ApplyZoom(r_in.m_fCameraZoomImpulse);
@@ -406,8 +424,8 @@ void CQDClientApp::UpdateCameraFromInput()
     }
     // The module's camera controller takes the same rates; the zoom waits for the collision of
     // the camera's frame, which decides how much of it is applied.
-    r_in.m_pModule->AddCameraPitchRate(r_in.m_fCameraPitchImpulse);
-    r_in.m_pModule->AddCameraYawRate(r_in.m_fCameraTurnImpulse * l_fTurnSpeed);
+    r_in.m_pModule->AddCameraPitchRate(r_in.m_fCameraPitchImpulse + l_fDragPitch);
+    r_in.m_pModule->AddCameraYawRate(r_in.m_fCameraTurnImpulse * l_fTurnSpeed + l_fDragYaw);
     r_in.m_pModule->m_fPendingZoomRate = r_in.m_fCameraZoomImpulse;
 
     r_in.m_fCameraZoomImpulse = 0.0f;

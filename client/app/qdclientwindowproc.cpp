@@ -452,6 +452,9 @@ int HandleKeyDown(ClientWindow /*a_eWindow*/, const qdv::window::Event& a_event)
             return 0;
         case kVirtualKeyEnd:
         case kVirtualKeyHome:
+        // The page keys page through a list, as the arrows step through it.
+        case kVirtualKeyPageUp:
+        case kVirtualKeyPageDown:
             cwp::GuiKeyDown(l_nKey + cwp::kGuiKeyOffset);
             return 0;
         case kVirtualKeyInsert:

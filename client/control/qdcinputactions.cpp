@@ -43,8 +43,6 @@ constexpr int kStatePitchMinus = 9;
 
 constexpr uint32_t kRepeatDelay = 200000;
 constexpr uint32_t kRepeatDelayWaiting = 750000;
-constexpr float kDragYaw = -15.0f;
-constexpr float kDragPitch = 11.25f;
 constexpr float kWheelZoomStep = 7.5f;
 constexpr int32_t kWheelNotch = 120;
 constexpr int kStemLength = 20;
@@ -157,6 +155,7 @@ void CQDClientAppInternal::RequestScreenshot()
 
 int CQDClientAppInternal::MovePointerX(int32_t a_nValue)
 {
+    m_bPointerReported = 1;
     CQDClientProgram& r_program = GetClientProgram();
     CTavInput* l_pInput = r_program.m_pInput.get();
     const int32_t l_nMode = l_pInput != nullptr ? l_pInput->GetMouseMode() : 1;
@@ -172,8 +171,9 @@ int CQDClientAppInternal::MovePointerX(int32_t a_nValue)
     }
     const int32_t l_nWidth = r_program.m_pGuiMan != nullptr ? r_program.m_pGuiMan->m_nScreenWidth : 800;
     m_nMouseX = m_nMouseX < 0 ? 0 : m_nMouseX > l_nWidth - 1 ? l_nWidth - 1 : m_nMouseX;
+    // The middle button's drag: the frame's camera input turns the camera by the pixels.
     if (m_bMiddleButtonHeld != 0 && m_pModule != nullptr) {
-        m_pModule->GetCamera()->AddTurnImpulse(static_cast<float>(l_nMotion) * qdc_input_actions::kDragYaw);
+        m_nCameraDragX += l_nMotion;
         m_pModule->MarkCameraMoved();
     }
     return 1;
@@ -181,6 +181,7 @@ int CQDClientAppInternal::MovePointerX(int32_t a_nValue)
 
 int CQDClientAppInternal::MovePointerY(int32_t a_nValue)
 {
+    m_bPointerReported = 1;
     CQDClientProgram& r_program = GetClientProgram();
     CTavInput* l_pInput = r_program.m_pInput.get();
     const int32_t l_nMode = l_pInput != nullptr ? l_pInput->GetMouseMode() : 1;
@@ -198,7 +199,7 @@ int CQDClientAppInternal::MovePointerY(int32_t a_nValue)
     const int32_t l_nHeight = r_program.m_pGuiMan != nullptr ? r_program.m_pGuiMan->m_nScreenHeight : 600;
     m_nMouseY = m_nMouseY < 0 ? 0 : m_nMouseY > l_nHeight - 1 ? l_nHeight - 1 : m_nMouseY;
     if (m_bMiddleButtonHeld != 0 && m_pModule != nullptr) {
-        m_pModule->GetCamera()->AddPitchImpulse(static_cast<float>(l_nMotion) * qdc_input_actions::kDragPitch);
+        m_nCameraDragY += l_nMotion;
         m_pModule->MarkCameraMoved();
     }
     return 1;
@@ -214,6 +215,8 @@ void CQDClientAppInternal::ReleaseRightButton()
 void CQDClientAppInternal::ClearCameraDrag()
 {
     m_bMiddleButtonHeld = 0;
+    m_nCameraDragX = 0;
+    m_nCameraDragY = 0;
 }
 
 int32_t CQDClientAppInternal::HandleInputAction(int32_t a_nAction, int32_t a_nValue, int32_t a_bPointerMoved)
@@ -634,11 +637,14 @@ int32_t CQDClientAppInternal::HandleInputAction(int32_t a_nAction, int32_t a_nVa
         if (l_nNotches == 0) {
             break;
         }
+        // The wheel turns what lies under the pointer now: a move in the same frame as the turn
+        // reaches the GUI first, as it does before a button.
+        ReportPointer();
         if (l_pGui == nullptr || l_pGui->OnMouseWheel(l_nNotches) == 0) {
             const float l_fSpeed = m_pOptions != nullptr ? m_pOptions->m_fZoomSpeed : 1.0f;
             m_fCameraZoomImpulse += l_fSpeed * static_cast<float>(l_nNotches) * kWheelZoomStep;
         }
-        break;
+        return 0;
     }
     case 113:
         ReportPointer();

@@ -218,8 +218,11 @@ void CQDClientAppInternal::ProcessInput()
         }
     }
 
-    // 6. Screen-edge turning, in full screen only and not while the middle button drags the camera.
+    // 6. Screen-edge turning, in full screen only and not while the middle button drags the camera;
+    // a pointer the window never reported stands at no edge (the camera would turn by itself from
+    // the game's start until the mouse first moves).
     if (m_pOptions != nullptr && m_pOptions->m_bScreenEdgeCameraTurn != 0 && m_bMiddleButtonHeld == 0 &&
+        m_bPointerReported != 0 &&
         m_pApp != nullptr && m_pApp->IsFullScreen() && m_pModule != nullptr) {
         const int32_t l_nWidth = l_pGui != nullptr ? l_pGui->m_nScreenWidth : 0;
         if (m_nMouseX == 0) {

@@ -1167,6 +1167,11 @@ void CQDCMessage::ApplyCreatureUpdate(uint32_t a_oidCreature, CQDCCreature* a_pC
             }
         }
         a_pCreature->SetInvisible((a_update.m_nStatusFlags >> 1) & 1);
+        // The action-mode flags mirror the same bits, one flag a bit from the first: the radial
+        // menus' mode captions and the statistics' mode bonuses read them.
+        for (int32_t i = 0; i < CQDCCreature::kActionModes; ++i) {
+            a_pCreature->m_abActionModes[i] = (a_update.m_nStatusFlags >> i) & 1;
+        }
     }
     if ((l_nMask & 0x800) != 0) {
         l_pStats->m_nStatisticsByte = a_update.m_nStatisticsByte;

@@ -6,6 +6,10 @@
 #include <string>
 
 #include "clientapp/clientautoplay.h"
+#include "lumarin/lumerrorlog.h"
+#include "lumarin/lumfont.h"
+#include "lumarin/lumstring.h"
+#include "testsupport/fontwriter.h"
 #include "testsupport/tempinstall.h"
 
 namespace {
@@ -203,4 +207,47 @@ TEST(AutoplayFile, RightClicksAreReadAsTheRightButtons)
         EXPECT_EQ(l_command.m_eKind, r_case.kind) << r_case.line;
         EXPECT_EQ(l_command.m_bRight, r_case.right) << r_case.line;
     }
+}
+
+
+// What the driver reads of a caption is what the screen shows: a log that follows its end shows
+// its newest lines, however long the lines above its view are.
+TEST(AutoplayCaption, AScrolledLogShowsTheLinesInItsViewOnly)
+{
+    qdv::test::TempInstall l_install;
+    SetLumErrorLogPath(l_install.Path("LM_ERROR.LOG"));
+    qdv::test::GeneratedFont l_font;
+    l_font.m_nWidth = 128;
+    l_font.m_nHeight = 16;
+    l_font.m_fFontHeight = 0.16f;
+    l_font.m_fBaselineHeight = 0.12f;
+    l_font.m_fTextureWidth = 1.28f;
+    l_font.m_glyphs = {{'a', 0, 0, 10, 16}, {'n', 10, 0, 10, 16}, {'w', 20, 0, 10, 16}, {'\n', 0, 0, 0, 16}};
+    ASSERT_TRUE(qdv::test::WriteGeneratedFont(l_install, "font_log", l_font));
+    {
+        StringGob l_log(-1);
+        ASSERT_GE(l_log.SetFont("font_log"), 0);
+        // Old lines longer together than a report holds, then the newest.
+        for (int i = 0; i < 3; ++i) {
+            l_log.AddLine(std::string(CQDClientAutoplay::kMaxReportedText, 'a').c_str());
+        }
+        l_log.AddLine("new");
+        for (int32_t i = 0; i < l_log.GetLineCount(); ++i) {
+            l_log.SetLineHeight(i, 20.0f);
+        }
+        l_log.SetHeight(0.5f);
+        l_log.SetFirstLine(2);
+        l_log.Relayout();
+        ASSERT_EQ(l_log.GetViewState().m_nVisibleLines, 2);
+        EXPECT_EQ(CQDClientAutoplay::ShownText(&l_log), std::string(CQDClientAutoplay::kMaxReportedText, 'a') + "new");
+
+        // A text not laid out into a view yet reads whole.
+        StringGob l_loose(-1);
+        ASSERT_GE(l_loose.SetFont("font_log"), 0);
+        l_loose.SetText("an\nwan");
+        EXPECT_EQ(CQDClientAutoplay::ShownText(&l_loose), "an\nwan");
+        EXPECT_EQ(CQDClientAutoplay::ShownText(nullptr), "");
+    }
+    DeleteAllFonts();
+    SetLumErrorLogPath("LM_ERROR.LOG");
 }

@@ -1,5 +1,8 @@
 // The control table: fixed controls, and the actions with the player's keys or the defaults.
 #include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <map>
 #include <string>
 
@@ -9,6 +12,7 @@
 #include "gamerules/qdtwodimarrays.h"
 #include "tavbase/twoda.h"
 #include "tavinput/tavinput.h"
+#include "tavinput/tavinputinternal.h"
 
 namespace qdv::test {
 namespace {
@@ -115,6 +119,77 @@ TEST_F(KeymapTest, PlayerKeysWinAndAreRefusedWithoutFallingBack)
     // 38: the same key as 37 goes to the lower action; 39: Shift is refused in the ini and the
     // table's value is not used; 40: modifier index 1 is allowed; 41: 74 is not mappable.
     EXPECT_EQ(Actions(), (std::map<int32_t, int32_t>{{37, 50}, {40, 316}}));
+}
+
+// The shipped key map, as a newcomer meets it: the panels on the letters players of the genre
+// expect, every default on a key of its own that no fixed control (Escape, Return, the function
+// keys, the digits) already has.
+class DefaultKeys : public KeymapTest {
+protected:
+    void SetUp() override
+    {
+        KeymapTest::SetUp();
+        std::ifstream l_in(std::string(QDV_SOURCE_DIR) + "/data/rules/keymap.2da", std::ios::binary);
+        std::ostringstream l_text;
+        l_text << l_in.rdbuf();
+        // The text the table's reader takes begins after the file's version line.
+        m_sKeymap = l_text.str();
+        ASSERT_EQ(m_sKeymap.rfind("2DA V2.0\n", 0), 0u);
+        m_sKeymap = m_sKeymap.substr(9);
+        Start("", m_sKeymap.c_str());
+        Internal().RegisterInputControls();
+    }
+    // The keyboard scan code the control's key stands for.
+    uint32_t ScanCodeOf(const CTavInputControl& a_control)
+    {
+        return Program().m_pInput->m_pInternal->m_aKeyTable[a_control.m_nKeyCode & 0xFF];
+    }
+    std::string m_sKeymap;
+};
+
+TEST_F(DefaultKeys, ThePanelsOpenOnTheLettersANewcomerTries)
+{
+    // Inventory, journal, character sheet, map, spell book, rest by their actions; the keyboard's
+    // scan codes of I, J, C, M, B and R.
+    const std::map<int32_t, uint32_t> l_expected = {{63, 23}, {65, 36}, {66, 46}, {68, 50}, {67, 48}, {107, 19}};
+    std::map<int32_t, uint32_t> l_seen;
+    for (const CTavInputControl& l_control : Program().m_pInput->GetControls()) {
+        if (l_expected.count(l_control.m_nId) != 0 && l_control.m_nDevice == 0) {
+            l_seen[l_control.m_nId] = ScanCodeOf(l_control);
+        }
+    }
+    EXPECT_EQ(l_seen, l_expected);
+    // Escape is the fixed control that opens the options (and closes the top panel first).
+    bool l_bEscape = false;
+    for (const CTavInputControl& l_control : Program().m_pInput->GetControls()) {
+        l_bEscape = l_bEscape || (l_control.m_nId == 18 && l_control.m_nDevice == 0 && ScanCodeOf(l_control) == 1);
+    }
+    EXPECT_TRUE(l_bEscape);
+}
+
+TEST_F(DefaultKeys, EveryDefaultHasAKeyOfItsOwn)
+{
+    std::set<uint32_t> l_fixed;
+    std::map<uint32_t, int32_t> l_actions;
+    size_t l_nActions = 0;
+    for (const CTavInputControl& l_control : Program().m_pInput->GetControls()) {
+        if (l_control.m_nDevice != 0) {
+            continue;
+        }
+        const bool l_bAction = std::strncmp(l_control.m_sName.CStr(), "Action", 6) == 0;
+        if (!l_bAction) {
+            l_fixed.insert(static_cast<uint32_t>(l_control.m_nKeyCode));
+            continue;
+        }
+        ++l_nActions;
+        const auto [l_at, l_bNew] = l_actions.emplace(static_cast<uint32_t>(l_control.m_nKeyCode), l_control.m_nId);
+        EXPECT_TRUE(l_bNew) << "actions " << l_at->second << " and " << l_control.m_nId << " share a key";
+        EXPECT_EQ(l_fixed.count(static_cast<uint32_t>(l_control.m_nKeyCode)), 0u)
+            << "action " << l_control.m_nId << " is on a fixed key";
+    }
+    // Every action that does something has a key: 71 actions less the 13 that do nothing and the
+    // four Control-digit groups the fixed table binds.
+    EXPECT_EQ(l_nActions, 71u - 13u - 4u);
 }
 
 }  // namespace

@@ -318,13 +318,21 @@ TEST_F(ActionTest, TheMiddleButtonDragsTheCameraOnlyWhileHeld)
     Input().SetMouseMode(1);
     Act(113, 1);
     EXPECT_EQ(In().m_bMiddleButtonHeld, 1);
+    // The frame's drag in pixels, for the frame's camera input to turn and tilt by.
     Act(2, 2);
+    Act(2, 3);
     Act(3, 4);
-    EXPECT_FLOAT_EQ(In().m_pModule->GetCamera()->m_fTurnImpulse, -30.0f);
-    EXPECT_FLOAT_EQ(In().m_pModule->GetCamera()->m_fPitchImpulse, 45.0f);
+    EXPECT_EQ(In().m_nCameraDragX, 5);
+    EXPECT_EQ(In().m_nCameraDragY, 4);
     Act(113, 0);
     Act(2, 2);
-    EXPECT_FLOAT_EQ(In().m_pModule->GetCamera()->m_fTurnImpulse, -30.0f);
+    EXPECT_EQ(In().m_nCameraDragX, 5);
+    // The window's mouse going away ends the drag and what it had moved.
+    Act(113, 1);
+    In().ClearCameraDrag();
+    Act(2, 2);
+    EXPECT_EQ(In().m_nCameraDragX, 0);
+    EXPECT_EQ(In().m_nCameraDragY, 0);
 }
 
 // The quick-chat key opens the menu only for a player's creature standing in an area, and only on

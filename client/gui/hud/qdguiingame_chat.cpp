@@ -181,8 +181,10 @@ Vector CQDGuiInGame::GetChatAnchor(uint32_t a_nFlags) const
     if ((a_nFlags & 0x1) != 0 && m_pQuickBar != nullptr && m_pQuickBar->IsOpen()) {
         l_fY += 0.36f;
     }
+    // The prompt's line is 20 pixels, or as high as the prompt's own model stands: a window placed
+    // lower would hide its newest lines (a command's answer) under the open prompt.
     if ((a_nFlags & 0x2) != 0 && m_pChatPrompt != nullptr && m_pChatPrompt->IsOpen()) {
-        l_fY += 0.2f;
+        l_fY += std::max(0.2f, m_pChatPrompt->GetHeight());
     }
     if ((a_nFlags & 0x10) != 0 && m_pMainChat != nullptr) {
         l_fY += m_pMainChat->GetHeight();
@@ -301,8 +303,10 @@ void CQDGuiInGame::StartChatEntry()
 
 void CQDGuiInGame::OpenChatPrompt()
 {
-    if (m_pChatPrompt != nullptr) {
+    if (m_pChatPrompt != nullptr && m_pChatPrompt->IsOpen() == 0) {
         m_pChatPrompt->OpenIfClosed();
+        // The windows stand on the prompt while it is open: their newest lines stay in sight.
+        DoRefresh(0x18);
     }
 }
 

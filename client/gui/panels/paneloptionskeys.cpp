@@ -33,6 +33,8 @@ CTavString TalkText(uint32_t a_nStrRef)
     return g_pTlkTable != nullptr ? g_pTlkTable->FetchText(a_nStrRef) : CTavString("");
 }
 
+std::string Text(const CTavString& a_sText) { return a_sText.CStr() != nullptr ? a_sText.CStr() : ""; }
+
 }  // namespace paneloptionskeys_cpp
 
 // ---- CGuiKeyEntry ----
@@ -282,7 +284,7 @@ void CPanelOptionsKeys::AddEntry(int32_t a_nAction, int32_t a_nCode, int32_t a_n
     l_pEntry->SetKeyText(GetKeyName(a_nCode));
     l_pEntry->m_nValue = a_nAction;
     m_aPages[a_nPage].m_list.AddItem(l_pEntry, a_nAction);
-    m_aBindings[a_nAction] = Binding{a_nCode, a_nPage};
+    m_aBindings[a_nAction] = Binding{a_nCode, a_nPage, a_nNameStrRef};
 }
 
 void CPanelOptionsKeys::LoadBindings()
@@ -346,21 +348,30 @@ void CPanelOptionsKeys::ResetToDefaults()
     }
 }
 
-void CPanelOptionsKeys::AssignKey(int32_t a_nCode)
+int32_t CPanelOptionsKeys::FindActionOfKey(int32_t a_nCode, int32_t a_nBesides) const
 {
-    // A key is bound to one action at most.
-    for (int32_t l_nPage = 0; l_nPage < kPages; ++l_nPage) {
-        for (int32_t l_nRow = 0; l_nRow < m_aPages[l_nPage].m_list.GetItemCount(); ++l_nRow) {
-            CGuiKeyEntry* l_pEntry = GetEntry(l_nPage, l_nRow);
-            const int32_t l_nAction = l_pEntry->m_nValue;
-            if (l_nAction >= 0 && l_nAction <= kLastAction && m_aBindings[l_nAction].m_nCode == a_nCode) {
-                l_pEntry->SetKeyText(CTavString(""));
-                m_aBindings[l_nAction].m_nCode = 0;
-            }
+    for (int32_t l_nAction = kFirstAction; l_nAction <= kLastAction; ++l_nAction) {
+        if (l_nAction != a_nBesides && m_aBindings[l_nAction].m_nCode == a_nCode) {
+            return l_nAction;
         }
     }
+    return -1;
+}
+
+void CPanelOptionsKeys::AssignKey(int32_t a_nCode)
+{
     CGuiKeyEntry* l_pEntry = GetEntry(m_nCurrentPage, m_aPages[m_nCurrentPage].m_nCaptureRow);
     if (l_pEntry == nullptr) {
+        return;
+    }
+    // A key is bound to one action at most: a key another action has is refused with a word that
+    // names it, and the entry keeps its own key. (Taking it away unseen would leave the other
+    // action without a key the player never meant to lose.)
+    const int32_t l_nOther = FindActionOfKey(a_nCode, l_pEntry->m_nValue);
+    if (l_nOther >= 0) {
+        l_pEntry->SetKeyText(GetKeyName(GetKeyCode(l_pEntry->m_nValue)));
+        l_pEntry->SetCapturing(false);
+        TellKeyTaken(a_nCode, l_nOther);
         return;
     }
     l_pEntry->SetKeyText(GetKeyName(a_nCode));
@@ -368,6 +379,35 @@ void CPanelOptionsKeys::AssignKey(int32_t a_nCode)
     if (l_pEntry->m_nValue >= 0 && l_pEntry->m_nValue <= kLastAction) {
         m_aBindings[l_pEntry->m_nValue].m_nCode = a_nCode;
     }
+}
+
+CTavString CPanelOptionsKeys::ActionTitle(int32_t a_nAction) const
+{
+    const uint32_t l_nStrRef = a_nAction >= 0 && a_nAction <= kLastAction ? m_aBindings[a_nAction].m_nNameStrRef : 0;
+    return l_nStrRef != 0 ? paneloptionskeys_cpp::TalkText(l_nStrRef)
+                          : CTavString(paneloptionskeys_cpp::ActionName(a_nAction).c_str());
+}
+
+void CPanelOptionsKeys::TellKeyTaken(int32_t a_nCode, int32_t a_nAction)
+{
+    // The talk table's words name the key and the action where they say "<key>" and "<action>".
+    std::string l_sText = paneloptionskeys_cpp::Text(paneloptionskeys_cpp::TalkText(kKeyTakenText));
+    const auto l_replace = [&l_sText](const std::string& a_sToken, const std::string& a_sWith) {
+        for (size_t l_nAt = l_sText.find(a_sToken); l_nAt != std::string::npos;
+             l_nAt = l_sText.find(a_sToken, l_nAt + a_sWith.size())) {
+            l_sText.replace(l_nAt, a_sToken.size(), a_sWith);
+        }
+    };
+    l_replace("<key>", paneloptionskeys_cpp::Text(GetKeyName(a_nCode)));
+    l_replace("<action>", paneloptionskeys_cpp::Text(ActionTitle(a_nAction)));
+    m_sLastRefusal = l_sText;
+    if (m_message.get() != nullptr || GetGuiMan() == nullptr) {
+        return;
+    }
+    auto* l_pMessage = new CPanelOk(CTavString(l_sText.c_str()));
+    m_message.reset(l_pMessage);
+    l_pMessage->m_pOwner = this;
+    l_pMessage->OpenOnTop();
 }
 
 void CPanelOptionsKeys::SaveBindings()

@@ -272,17 +272,36 @@ int CGuiListBox::OnChar(int32_t /*a_nCharacter*/)
 
 int CGuiListBox::OnKeyDown(int32_t a_nCommand, int32_t a_bPressed)
 {
-    if (a_bPressed == 0 || m_bReadOnly != 0) {
+    // The window's keys come as presses only, with the modifiers in the second value.
+    const bool l_bWindowKey = a_nCommand >= kKeyPageUp;
+    if ((a_bPressed == 0 && !l_bWindowKey) || m_bReadOnly != 0) {
         return 0;
     }
+    const int32_t l_nPage = std::max(m_text.GetView().m_nVisibleLines, 1);
+    const int32_t l_nCount = m_text.GetString()->GetLineCount();
     switch (a_nCommand) {
     case kCommandDown:
     case kCommandNextRow:
+    case kKeyDown:
         MoveSelection(1);
         return 1;
     case kCommandUp:
     case kCommandPreviousRow:
+    case kKeyUp:
         MoveSelection(-1);
+        return 1;
+    // The GUI's page keys and Home and End go as far as the list reaches.
+    case kKeyPageDown:
+        MoveSelection(m_nSelectedRow < 0 ? 1 : std::min(l_nPage, l_nCount - 1 - m_nSelectedRow));
+        return 1;
+    case kKeyPageUp:
+        MoveSelection(m_nSelectedRow < 0 ? 1 : -std::min(l_nPage, m_nSelectedRow));
+        return 1;
+    case kKeyHome:
+        MoveSelection(m_nSelectedRow < 0 ? 1 : -m_nSelectedRow);
+        return 1;
+    case kKeyEnd:
+        MoveSelection(m_nSelectedRow < 0 ? l_nCount : l_nCount - 1 - m_nSelectedRow);
         return 1;
     default:
         return 0;
@@ -292,9 +311,10 @@ int CGuiListBox::OnKeyDown(int32_t a_nCommand, int32_t a_bPressed)
 void CGuiListBox::MoveSelection(int32_t a_nStep)
 {
     const int32_t l_nOld = m_nSelectedRow;
-    // From no selection the next row is the first; nothing lies before it.
-    const int32_t l_nNew = l_nOld < 0 ? (a_nStep > 0 ? 0 : -1) : l_nOld + a_nStep;
-    if (!IsRow(l_nNew)) {
+    // From no selection the next row is the first (End goes a whole list on, to the last);
+    // nothing lies before it.
+    const int32_t l_nNew = l_nOld < 0 ? (a_nStep > 1 ? a_nStep - 1 : a_nStep > 0 ? 0 : -1) : l_nOld + a_nStep;
+    if (a_nStep == 0 || !IsRow(l_nNew)) {
         return;
     }
     const LumStringViewState l_view = m_text.GetView();

@@ -570,6 +570,18 @@ int CGuiMan::OnKeyDown(int32_t a_nKey, int32_t a_nModifiers)
     if (l_nAnswer == 0 && m_pCapture != nullptr) {
         l_nAnswer = m_pCapture->OnKeyDown(a_nKey, a_nModifiers);
     }
+    // A key nothing took goes to what the pointer is over, as the wheel does: a list under the
+    // pointer answers its keys before anything was clicked.
+    if (l_nAnswer == 0 && m_pFocus == nullptr && m_pCapture == nullptr) {
+        CGuiObject* l_pPick = PickObject(m_nMouseX, m_nMouseY, 0);
+        CPanel* l_pTop = GetTopPanel();
+        if (l_pPick != nullptr && (l_pTop == nullptr || l_pPick->IsWithin(l_pTop))) {
+            for (CGuiObject* l_pObject = l_pPick; l_pObject != nullptr && l_nAnswer == 0;
+                 l_pObject = l_pObject->m_pParent) {
+                l_nAnswer = l_pObject->OnKeyDown(a_nKey, a_nModifiers);
+            }
+        }
+    }
     return l_nAnswer;
 }
 

@@ -257,8 +257,24 @@ void CGuiObject::SetAnimationFraction(const char* a_pState, float a_fValue)
     }
     m_pModel->PlayAnimation(a_pState, 1.0f, AnimRun::kStop, 0.0f);
     m_pModel->PlayAnimation(a_pState, a_fValue * 999.9999f, 0, 0.0f);
-    m_pModel->Update(0.001f);
+    PoseNow(m_pModel);
     m_pModel->PlayAnimation(a_pState, 0.0f, 0, 0.0f);
+}
+
+void CGuiObject::PoseNow(Gob* a_pModel)
+{
+    // A model in a scene updates once a frame, and one the last frame did not see (a panel that
+    // opens, a bar hung on it this frame) not at all: a pose must hold at once, measured by what
+    // follows, so this update is forced. The pose's run advances its time by exactly the pose.
+    const bool l_bUnseen = a_pModel->IsInView() == 0;
+    if (l_bUnseen) {
+        a_pModel->SetInView();
+    }
+    a_pModel->m_nLastUpdateFrame = -2;
+    a_pModel->Update(0.001f);
+    if (l_bUnseen) {
+        a_pModel->ClearInView();
+    }
 }
 
 int CGuiObject::ScrollByWheel(CGuiScrollBar* a_pScrollBar, int32_t a_nNotches)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "guitoolkit/guieditbox.h"
+#include "guitoolkit/guiman.h"
 #include "guitoolkit/panel.h"
 #include "lumarin/gob.h"
 
@@ -107,7 +109,7 @@ void CGuiScrollList::Refresh()
     ReadCarrierRoot();
 }
 
-int32_t CGuiScrollList::Update(float /*a_fSeconds*/)
+int32_t CGuiScrollList::MeasureItemHeight()
 {
     if (m_nItemHeight <= 0 && m_chain.GetCount() > 0) {
         Gob* l_pFirst = m_chain.GetAt(0)->GetModel();
@@ -115,6 +117,17 @@ int32_t CGuiScrollList::Update(float /*a_fSeconds*/)
             gsl::RoundPixels((gsl::NodeY(l_pFirst, "root") - gsl::NodeY(l_pFirst, "next")) * gsl::kPixelsPerUnit);
         m_nItemHeightCopy = m_nItemHeight;
     }
+    // The offset counts pixels: an arrow's step of one pixel, and a wheel's notch of three, would
+    // take a player a hundred presses through a list. An arrow moves by an item.
+    if (m_nItemHeight > 0) {
+        m_scrollBar.m_nStep = m_nItemHeight;
+    }
+    return m_nItemHeight;
+}
+
+int32_t CGuiScrollList::Update(float /*a_fSeconds*/)
+{
+    MeasureItemHeight();
     const int64_t l_nRange =
         static_cast<int64_t>(m_chain.GetCount()) * std::max<int32_t>(m_nItemHeight, 0) - m_nVisibleHeight;
     m_scrollBar.SetRange(static_cast<int32_t>(std::clamp<int64_t>(l_nRange, 1, INT32_MAX)));
@@ -177,6 +190,7 @@ int32_t CGuiScrollList::AddItem(CGuiCheckBox* a_pItem, int32_t a_nValue)
     }
     m_values.Add(a_nValue);
     m_tabs.Add(a_pItem);
+    ListenToClicks(a_pItem);
     const int32_t l_nIndex = m_chain.GetCount();
     m_chain.InsertAt(a_pItem, l_nIndex);
     HangItem(l_nIndex);
@@ -196,6 +210,7 @@ int32_t CGuiScrollList::InsertItem(CGuiCheckBox* a_pItem, int32_t a_nIndex, int3
         m_values.Insert(a_nValue, l_nIndex);
     }
     m_tabs.InsertAt(a_pItem, l_nIndex);
+    ListenToClicks(a_pItem);
     LiftWindow();
     m_chain.InsertAt(a_pItem, l_nIndex);
     HangItem(l_nIndex);
@@ -216,6 +231,10 @@ CGuiCheckBox* CGuiScrollList::TakeOut(int32_t a_nIndex)
     const bool l_bWindow = HasWindow() && m_chain.m_bMark != 0;
     LiftWindow();
     m_tabs.RemoveChainedAt(a_nIndex);
+    // An item handed back no longer gives this list the keys.
+    if (l_pItem != nullptr) {
+        l_pItem->m_toggled.SetCall(l_pItem, [l_pItem](int32_t a_bChecked) { CGuiTabGroup::OnTabClicked(l_pItem, a_bChecked); });
+    }
     m_values.RemoveAt(a_nIndex);
     // The chain hangs the follower where the item hung and takes the item's model out of view.
     m_chain.RemoveAt(a_nIndex);
@@ -245,7 +264,108 @@ void CGuiScrollList::RemoveAllItems()
 
 int CGuiScrollList::OnMouseWheel(int32_t a_nNotches)
 {
+    MeasureItemHeight();
+    TakeKeys();
     return ScrollByWheel(&m_scrollBar, a_nNotches);
+}
+
+void CGuiScrollList::TakeKeys()
+{
+    CGuiMan* l_pGui = GetGuiMan();
+    if (l_pGui == nullptr || l_pGui->GetFocus() == this) {
+        return;
+    }
+    // An edit box that is being typed into keeps its keys.
+    if (l_pGui->GetFocus() != nullptr && dynamic_cast<CGuiEditBox*>(l_pGui->GetFocus()) != nullptr) {
+        return;
+    }
+    l_pGui->SetFocus(this);
+}
+
+void CGuiScrollList::ListenToClicks(CGuiCheckBox* a_pItem)
+{
+    a_pItem->m_toggled.SetCall(a_pItem, [this, a_pItem](int32_t a_bChecked) {
+        TakeKeys();
+        CGuiTabGroup::OnTabClicked(a_pItem, a_bChecked);
+    });
+}
+
+void CGuiScrollList::ScrollItemIntoView(int32_t a_nIndex)
+{
+    const int32_t l_nHeight = MeasureItemHeight();
+    if (a_nIndex < 0 || a_nIndex >= m_chain.GetCount() || l_nHeight <= 0) {
+        return;
+    }
+    // The range follows the items at the next update; the position may be needed before it.
+    const int64_t l_nRange = static_cast<int64_t>(m_chain.GetCount()) * l_nHeight - m_nVisibleHeight;
+    m_scrollBar.SetRange(static_cast<int32_t>(std::clamp<int64_t>(l_nRange, 1, INT32_MAX)));
+    const int64_t l_nTop = static_cast<int64_t>(a_nIndex) * l_nHeight;
+    const int64_t l_nBottom = l_nTop + l_nHeight;
+    const int64_t l_nShown = m_scrollBar.m_nPosition;
+    int64_t l_nTo = l_nShown;
+    if (l_nTop < l_nShown || l_nHeight >= m_nVisibleHeight) {
+        l_nTo = l_nTop;
+    } else if (l_nBottom > l_nShown + m_nVisibleHeight) {
+        l_nTo = l_nBottom - m_nVisibleHeight;
+    }
+    if (l_nTo != l_nShown) {
+        m_scrollBar.SetPosition(static_cast<int32_t>(std::clamp<int64_t>(l_nTo, 0, INT32_MAX)), 1);
+    }
+}
+
+int CGuiScrollList::OnKeyDown(int32_t a_nKey, int32_t /*a_nModifiers*/)
+{
+    const int32_t l_nCount = m_chain.GetCount();
+    const int32_t l_nSelected = m_tabs.m_nSelected;
+    const int32_t l_nHeight = MeasureItemHeight();
+    const int32_t l_nPage = l_nHeight > 0 ? std::max(m_nVisibleHeight / l_nHeight, 1) : 1;
+    int64_t l_nTo = 0;
+    switch (a_nKey) {
+    case kKeyUp:
+        l_nTo = l_nSelected < 0 ? 0 : static_cast<int64_t>(l_nSelected) - 1;
+        break;
+    case kKeyDown:
+        l_nTo = l_nSelected < 0 ? 0 : static_cast<int64_t>(l_nSelected) + 1;
+        break;
+    case kKeyPageUp:
+        l_nTo = l_nSelected < 0 ? 0 : static_cast<int64_t>(l_nSelected) - l_nPage;
+        break;
+    case kKeyPageDown:
+        l_nTo = l_nSelected < 0 ? 0 : static_cast<int64_t>(l_nSelected) + l_nPage;
+        break;
+    case kKeyHome:
+        l_nTo = 0;
+        break;
+    case kKeyEnd:
+        l_nTo = static_cast<int64_t>(l_nCount) - 1;
+        break;
+    default:
+        return 0;
+    }
+    if (l_nCount == 0) {
+        return 1;
+    }
+    auto l_nIndex = static_cast<int32_t>(std::clamp<int64_t>(l_nTo, 0, l_nCount - 1));
+    // A disabled item is passed over in the key's direction (Home looks down, End up).
+    const int32_t l_nDirection = a_nKey == kKeyHome ? 1 : a_nKey == kKeyEnd ? -1 : l_nIndex < l_nSelected ? -1 : 1;
+    const auto l_disabled = [this](int32_t a_nAt) {
+        const CGuiCheckBox* l_pAt = m_tabs.GetAt(a_nAt);
+        return l_pAt == nullptr || (l_pAt->m_nFlags & kFlagDisabled) != 0;
+    };
+    int32_t l_nFound = l_nIndex;
+    while (l_nFound >= 0 && l_nFound < l_nCount && l_disabled(l_nFound) && l_nFound != l_nSelected) {
+        l_nFound += l_nDirection;
+    }
+    if (l_nFound >= 0 && l_nFound < l_nCount) {
+        l_nIndex = l_nFound;
+    }
+    ScrollItemIntoView(l_nIndex);
+    CGuiCheckBox* l_pItem = m_tabs.GetAt(l_nIndex);
+    if (l_nIndex != l_nSelected && l_pItem != nullptr && !l_disabled(l_nIndex)) {
+        // As a click selects it: the sound, the look and the owner's callback.
+        CGuiTabGroup::OnTabClicked(l_pItem, 1);
+    }
+    return 1;
 }
 
 void CGuiScrollList::SetHeights(float a_fBottom, float a_fScrollMax)

@@ -158,10 +158,24 @@ void CGuiSlider::ResizeThumb()
     const float l_fShare = l_nSpan > 0 ? static_cast<float>(m_nVisibleCount) / static_cast<float>(l_nSpan) : 1.0f;
     if (m_pModel != nullptr) {
         const float l_fLength = gsc::PoseLength(l_fShare * m_fTrackLength);
-        SetAnimationFraction("thumbsize", gsc::PoseFraction(l_fLength));
+        PoseThumb(gsc::PoseFraction(l_fLength));
         m_fThumbLength = l_fLength * 0.01f;
     }
     ReplaceThumb();
+}
+
+void CGuiSlider::PoseThumb(float a_fFraction)
+{
+    if (m_pModel == nullptr) {
+        return;
+    }
+    // The thumb's pose runs beside the track's: as a pose of its own it would end the track's
+    // run, and a model whose thumb stretches by moving nodes would lose its track's length.
+    constexpr int kBeside = AnimRun::kOverlay | AnimRun::kNoFadeIn;
+    m_pModel->PlayAnimation("thumbsize", 1.0f, AnimRun::kStop, 0.0f);
+    m_pModel->PlayAnimation("thumbsize", a_fFraction * 999.9999f, kBeside, 0.0f);
+    PoseNow(m_pModel);
+    m_pModel->PlayAnimation("thumbsize", 0.0f, kBeside, 0.0f);
 }
 
 void CGuiSlider::SetRange(int32_t a_nCount)
@@ -208,7 +222,7 @@ void CGuiSlider::SetThumbLength(float a_fPixels)
         return;
     }
     const float l_fLength = gsc::PoseLength(a_fPixels);
-    SetAnimationFraction("thumbsize", gsc::PoseFraction(l_fLength));
+    PoseThumb(gsc::PoseFraction(l_fLength));
     m_fThumbLength = l_fLength * 0.01f;
 }
 

@@ -458,6 +458,17 @@ void CGuiTreeListBox::OnLeftButtonDown()
     CGuiListBox::OnLeftButtonDown();
 }
 
+int CGuiTreeListBox::OnKeyDown(int32_t a_nKey, int32_t a_bPressed)
+{
+    SafePointer<CGuiObjectLife> l_alive(&m_life);
+    m_bKeyMoving = true;
+    const int l_nAnswer = CGuiListBox::OnKeyDown(a_nKey, a_bPressed);
+    if (l_alive.Get() != nullptr) {
+        m_bKeyMoving = false;
+    }
+    return l_nAnswer;
+}
+
 void CGuiTreeListBox::OnRowSelected(int32_t a_nRow)
 {
     CGuiTreeNode* l_pNode = NodeAt(a_nRow);
@@ -475,7 +486,7 @@ void CGuiTreeListBox::OnRowSelected(int32_t a_nRow)
     const int32_t l_nColumn = m_text.GetString()->GetCursorColumn();
     // Only a row that shows a marker has one to press: a short leaf's name is not taken for it.
     const bool l_bOnMarker = l_pNode->HasMarker() && std::abs(l_nColumn - l_pNode->GetIndent()) <= 1;
-    if (l_bDoubleClick || l_bOnMarker) {
+    if (!m_bKeyMoving && (l_bDoubleClick || l_bOnMarker)) {
         if (l_pNode->m_bExpanded != 0) {
             Collapse(l_pNode, a_nRow);
             m_nodeCollapsed(l_pNode);

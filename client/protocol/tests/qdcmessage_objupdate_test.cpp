@@ -882,6 +882,14 @@ TEST_F(ObjectUpdateTest, StatusFlagsShowTheirFeedbackAsTheyTurn)
     ASSERT_EQ(Handle(l_flags(0x0402)), 1);
     EXPECT_EQ(l_pCreature->m_bInvisible, 1);
     EXPECT_EQ(l_pCreature->HasVisualEffect(295), 1);
+    // The action-mode flags follow the bits, a flag a bit: the modes' captions switch with them.
+    ASSERT_EQ(Handle(l_flags(0x0208)), 1);
+    EXPECT_EQ(l_pCreature->m_abActionModes[3], 1);
+    EXPECT_EQ(l_pCreature->m_abActionModes[9], 1);
+    EXPECT_EQ(l_pCreature->m_abActionModes[1], 0);
+    EXPECT_EQ(l_pCreature->m_abActionModes[10], 0);
+    ASSERT_EQ(Handle(l_flags(0x0000)), 1);
+    EXPECT_EQ(l_pCreature->m_abActionModes[3], 0);
 }
 
 struct AlignmentCase {

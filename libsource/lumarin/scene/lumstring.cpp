@@ -440,6 +440,12 @@ void StringGob::RecomputeVisibleLines()
     for (int32_t i = m_view.m_nFirstLine; i < l_nCount && l_counts(i); ++i) {
         ++l_nVisible;
     }
+    // A one-line text is its line: a box a little lower than its font's line (an edit field whose
+    // frame leaves a few pixels less) shows the line rather than nothing.
+    if (l_nVisible == 0 && m_nMaxLines == 1 && m_view.m_nFirstLine < l_nCount) {
+        l_nVisible = 1;
+        l_fSum = m_lines[m_view.m_nFirstLine]->height;
+    }
     m_view.m_nVisibleLines = l_nVisible;
     m_fVisibleHeight = l_fSum;
     int32_t l_nFit = l_nVisible;

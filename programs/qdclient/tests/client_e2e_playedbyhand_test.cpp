@@ -143,6 +143,13 @@ struct Step {
     // screen of the character creation takes the place of one of its own size and look, so less of
     // it changes than where a panel opens over the game.
     double share = kFrameShare;
+    // A step that opens no panel may be pictured all the same, before and after, and checked in
+    // this box of the window (the console's line).
+    Box region = {};
+    // A caption of the step's panel ("<tag>") whose report must read these words and whose
+    // control's box must show the text's pixels: what was typed into a field.
+    std::string typedTag = {};
+    std::string typedText = {};
 };
 
 // Half the side of the box checked round a radial menu's entry.
@@ -166,7 +173,9 @@ class PlayedByHand : public ClientEndToEnd {
 protected:
     // A single-player game from the module's start, the same joined to a host, or a single-player
     // game that begins at the main menu (its steps start the game themselves).
-    enum class Mode { kSinglePlayer, kHost, kFromTheMainMenu };
+    // A single-player game whose camera the player's own input moves (the others fix the camera
+    // where the driver's "camera" places it).
+    enum class Mode { kSinglePlayer, kHost, kFromTheMainMenu, kSinglePlayerFreeCamera };
 
     void SetUp() override
     {
@@ -203,11 +212,13 @@ protected:
     void PlaySteps(Mode a_eMode, const std::vector<Step>& a_steps)
     {
         const std::string l_sSize = " " + std::to_string(kWidth) + " " + std::to_string(kHeight);
-        std::string l_sDriver =
-            a_eMode == Mode::kFromTheMainMenu ? std::string("state\n") : "wait-area\n" + CameraLine(kYardEye) + "\nstate\n";
+        std::string l_sDriver = a_eMode == Mode::kFromTheMainMenu ? std::string("state\n")
+                                : a_eMode == Mode::kSinglePlayerFreeCamera
+                                    ? std::string("wait-area\nstate\n")
+                                    : "wait-area\n" + CameraLine(kYardEye) + "\nstate\n";
         for (const Step& r_step : a_steps) {
             l_sDriver += "state\n";
-            if (!r_step.panel.empty()) {
+            if (!r_step.panel.empty() || r_step.region.valid) {
                 l_sDriver += "shot before_" + r_step.name + l_sSize + "\n";
             }
             for (const std::string& r_sLine : r_step.input) {
@@ -215,6 +226,8 @@ protected:
             }
             if (!r_step.panel.empty()) {
                 l_sDriver += "wait-panel " + r_step.panel + "\nreport " + r_step.panel + "\nshot " + r_step.name + l_sSize + "\n";
+            } else if (r_step.region.valid) {
+                l_sDriver += "shot " + r_step.name + l_sSize + "\n";
             }
         }
         l_sDriver += "state\nquit\n";
@@ -226,7 +239,7 @@ protected:
             ASSERT_NO_FATAL_FAILURE(StartServer());
             l_arguments.insert(l_arguments.end(), {"+connect", "127.0.0.1:" + std::to_string(m_nPort)});
             l_environment.push_back(std::string("QDCLIENT_PASSWORD=") + kPassword);
-        } else if (a_eMode == Mode::kSinglePlayer) {
+        } else if (a_eMode == Mode::kSinglePlayer || a_eMode == Mode::kSinglePlayerFreeCamera) {
             l_arguments.insert(l_arguments.end(), {"+LoadNewModule", "demo"});
         }
         l_arguments.insert(l_arguments.end(), {"--autoplay", m_install.Path("autoplay.txt")});
@@ -255,6 +268,18 @@ protected:
             for (const std::string& r_sSaid : r_step.serverSays) {
                 EXPECT_NE(l_sServer.find(r_sSaid), std::string::npos)
                     << "the step " << r_step.name << ": the server's log never says \"" << r_sSaid << "\"";
+            }
+            if (r_step.panel.empty() && r_step.region.valid) {
+                Picture l_before;
+                Picture l_shown;
+                ASSERT_TRUE(ReadPicture(m_install.Path("before_" + r_step.name + ".tga"), l_before)) << r_step.name;
+                ASSERT_TRUE(ReadPicture(m_install.Path(r_step.name + ".tga"), l_shown)) << r_step.name;
+                EXPECT_GE(ChangedShare(l_before, l_shown, r_step.region), r_step.share)
+                    << "the step " << r_step.name << " barely changed the window at " << r_step.region.left << " "
+                    << r_step.region.top << " " << r_step.region.right << " " << r_step.region.bottom;
+            }
+            if (!r_step.typedTag.empty()) {
+                CheckTyped(l_sOutput.substr(0, l_nFailed), r_step);
             }
             if (!r_step.panel.empty()) {
                 Box l_frame = ReportedFrame(l_sOutput.substr(0, l_nFailed), r_step.panel);
@@ -286,6 +311,40 @@ protected:
         if (HasFailure()) {
             std::cerr << "client output:\n" << l_sOutput << "\nserver log:\n" << l_sServer << "\n";
         }
+    }
+
+    // The field's last report reads the typed words, and its control's box in the step's picture
+    // holds the text's light pixels.
+    void CheckTyped(const std::string& a_sOutput, const Step& a_step)
+    {
+        const std::string l_sHead = "autoplay: report " + a_step.panel + " caption " + a_step.typedTag + " control ";
+        const size_t l_nAt = a_sOutput.rfind(l_sHead);
+        ASSERT_NE(l_nAt, std::string::npos) << "the step " << a_step.name << ": no report of " << a_step.typedTag;
+        std::istringstream l_words(a_sOutput.substr(l_nAt + l_sHead.size(), a_sOutput.find('\n', l_nAt) - l_nAt - l_sHead.size()));
+        Box l_control;
+        std::string l_sTextWord;
+        Box l_text;
+        l_control.valid = static_cast<bool>(l_words >> l_control.left >> l_control.top >> l_control.right >>
+                                            l_control.bottom >> l_sTextWord >> l_text.left >> l_text.top >>
+                                            l_text.right >> l_text.bottom);
+        ASSERT_TRUE(l_control.valid) << "the step " << a_step.name << ": the field " << a_step.typedTag
+                                     << " shows no text box";
+        std::string l_sRead;
+        std::getline(l_words >> std::ws, l_sRead);
+        EXPECT_EQ(l_sRead, a_step.typedText) << "the step " << a_step.name;
+        Picture l_shown;
+        ASSERT_TRUE(ReadPicture(m_install.Path(a_step.name + ".tga"), l_shown)) << a_step.name;
+        int32_t l_nLight = 0;
+        for (int32_t y = std::max(l_control.top, 0); y < std::min(l_control.bottom, kHeight); ++y) {
+            for (int32_t x = std::max(l_control.left, 0); x < std::min(l_control.right, kWidth); ++x) {
+                const auto l_seen = l_shown.At(x, y);
+                l_nLight += l_seen[0] > 150 && l_seen[1] > 150 && l_seen[2] > 150;
+            }
+        }
+        // The field's face is dark and the caret yellow: the light pixels are the letters', a dozen
+        // or more each in the creation's thin font, none where nothing is drawn.
+        EXPECT_GE(l_nLight, 8 * static_cast<int32_t>(a_step.typedText.size()))
+            << "the step " << a_step.name << ": the field " << a_step.typedTag << " shows no typed letters";
     }
 
     // The driver's last state line: "state area <a> at <x> <y> gold <n> items <list>".
@@ -386,6 +445,89 @@ std::vector<Step> ANewCharacterPlays()
                  l_press("cg_main", "PlayButton"), {"wait-area", "state"}}),
          {"press cg_main PlayButton at", "in area ", "state area demo_yard"}, {}, "", ""},
     };
+}
+
+// A wizard made by hand: the class list is turned by the wheel to its last rows and Wizard clicked;
+// the first name is typed into its field, which shows it; in the game the character sheet opens on
+// its letter and says Wizard.
+std::vector<Step> AWizardByHand()
+{
+    std::vector<Step> l_steps = ANewCharacterPlays();
+    const auto l_press = [](const std::string& a_sPanel, const std::string& a_sTag) {
+        return std::vector<std::string>{"wait 300", "press " + a_sPanel + " " + a_sTag};
+    };
+    for (Step& r_step : l_steps) {
+        if (r_step.name == "alignment") {
+            // The wheel over the class list: Wizard stands below the window until it turns.
+            r_step.input = Joined({{"wait 300", "wheel 244 300 -10", "wait-text cg_class Wizard", "click-text cg_class Wizard",
+                                    "wait-text cg_class arcane"},
+                                   l_press("cg_class", "OkButton"), {"wait-panel cg_main"}, l_press("cg_main", "AlignButton")});
+            r_step.shows = {"wheel 244 300 -10", "click-text cg_class Wizard", "text cg_class arcane shown",
+                            "panel cg_alignment open"};
+        }
+    }
+    std::vector<std::string> l_typing = {"wait 300", "press cg_char_info FirstNameEdit"};
+    for (int i = 0; i < 24; ++i) {
+        l_typing.push_back("press-key Backspace");
+    }
+    for (const char l_c : std::string("Mira")) {
+        l_typing.push_back("char " + std::to_string(static_cast<int>(l_c)));
+    }
+    Step l_name{"first_name", Joined({l_press("cg_char_info", "RandomButton"), l_typing}),
+                {"press cg_char_info FirstNameEdit at", "char 97"}, {}, "cg_char_info", "", 0.0};
+    l_name.typedTag = "FirstNameEdit";
+    l_name.typedText = "Mira";
+    const auto l_play = std::find_if(l_steps.begin(), l_steps.end(), [](const Step& r_step) { return r_step.name == "play"; });
+    l_play->input = Joined({l_press("cg_char_info", "OkButton"), {"wait-panel cg_main"}, l_press("cg_main", "PlayButton"),
+                            {"wait-area", "state"}});
+    l_steps.insert(l_play, l_name);
+    l_steps.push_back({"sheet", {"press-key C", "wait-panel pnl_chrsht", "wait-text pnl_chrsht Wizard"},
+                       {"press-key C", "panel pnl_chrsht open", "text pnl_chrsht Wizard shown"}, {}, "pnl_chrsht", ""});
+    return l_steps;
+}
+
+// The panels open on the letters a newcomer tries, and the same letter closes each.
+std::vector<Step> ThePanelsByTheirLetters()
+{
+    std::vector<Step> l_steps;
+    const std::pair<const char*, const char*> l_panels[] = {
+        {"inv_panel", "I"}, {"jnl_panel", "J"}, {"pnl_chrsht", "C"}, {"PNL_MAPGEN_4x3", "M"}};
+    for (const auto& [l_pPanel, l_pKey] : l_panels) {
+        const std::string l_sKey = std::string("press-key ") + l_pKey;
+        l_steps.push_back({std::string("open_") + l_pPanel, {l_sKey}, {l_sKey, std::string("panel ") + l_pPanel + " open"},
+                           {}, l_pPanel, ""});
+        l_steps.push_back({std::string("close_") + l_pPanel, {l_sKey, std::string("wait-closed ") + l_pPanel},
+                           {std::string("panel ") + l_pPanel + " closed"}, {}, "", ""});
+    }
+    return l_steps;
+}
+
+// The middle button dragged across the view turns the camera round the player: once the camera
+// has settled after the area's entry, the yard above the HUD shows from another side.
+std::vector<Step> TheCameraTurnsByTheDrag()
+{
+    Step l_settled{"settled", {"wait-camera"}, {"camera still"}, {}, "", ""};
+    Step l_turn{"turned", {"mdrag 400 250 640 250", "wait-camera"}, {"mdrag from 400 250 to 640 250", "camera still"},
+                {}, "", "", 0.2};
+    l_turn.region = Box{true, 0, 0, kWidth, 440};
+    return {l_settled, l_turn};
+}
+
+// The console key opens the console's line, which shows what is typed; a chat command's answer
+// stands in the chat window above the open prompt.
+std::vector<Step> TheConsoleAndAChatCommandAnswer()
+{
+    Step l_console{"console", {"press-key Grave", "char 104", "char 101", "char 108", "char 112"},
+                   {"press-key Grave", "char 112"}, {}, "", "", 0.02};
+    // The line stands at the window's top left corner.
+    l_console.region = Box{true, 0, 0, 120, 14};
+    Step l_closed{"console_closed", {"press-key Grave"}, {"press-key Grave"}, {}, "", ""};
+    Step l_chat{"chat_answer",
+                {"press-key Return", "wait-panel pnl_chat_prompt", "char 35", "char 35", "char 102", "char 112", "char 115",
+                 "press-key Return", "wait-text pnl_chat Console", "report pnl_chat_prompt"},
+                {"panel pnl_chat_prompt open", "text pnl_chat Console shown", "report pnl_chat_prompt frame"}, {},
+                "pnl_chat", "", 0.0};
+    return {l_console, l_closed, l_chat};
 }
 
 // A click on open ground walks there; a click on the elder walks to him and opens his conversation,
@@ -627,6 +769,49 @@ TEST_F(PlayedByHand, TheChestsUseAndTheDoorsOpenFromTheirRadialMenusInSinglePlay
 TEST_F(PlayedByHand, TheChestsUseAndTheDoorsOpenFromTheirRadialMenusOnItsHost)
 {
     PlaySteps(Mode::kHost, TheRadialMenusUseAndOpen());
+}
+
+TEST_F(PlayedByHand, AWizardChosenFromTheScrolledClassListAndNamedByTypingPlaysInSinglePlayer)
+{
+    PlaySteps(Mode::kFromTheMainMenu, AWizardByHand());
+}
+
+TEST_F(PlayedByHand, ThePanelsOpenAndCloseOnTheirLettersInSinglePlayer)
+{
+    PlaySteps(Mode::kSinglePlayer, ThePanelsByTheirLetters());
+}
+
+TEST_F(PlayedByHand, TheCameraTurnsByTheMiddleButtonsDragInSinglePlayer)
+{
+    PlaySteps(Mode::kSinglePlayerFreeCamera, TheCameraTurnsByTheDrag());
+    // The follow camera's yaw before and after the drag: a drag of 240 pixels turns it well round.
+    std::vector<double> l_yaws;
+    const std::string l_sHead = "autoplay: camera still yaw ";
+    for (size_t l_nAt = m_sOutput.find(l_sHead); l_nAt != std::string::npos; l_nAt = m_sOutput.find(l_sHead, l_nAt + 1)) {
+        l_yaws.push_back(std::atof(m_sOutput.c_str() + l_nAt + l_sHead.size()));
+    }
+    ASSERT_EQ(l_yaws.size(), 2u) << m_sOutput;
+    const double l_fTurned = std::fabs(std::remainder(l_yaws[1] - l_yaws[0], 360.0));
+    EXPECT_GE(l_fTurned, 20.0) << "yaw " << l_yaws[0] << " before the drag, " << l_yaws[1] << " after";
+}
+
+TEST_F(PlayedByHand, TheConsoleShowsItsLineAndAChatCommandsAnswerStandsAboveThePromptInSinglePlayer)
+{
+    PlaySteps(Mode::kSinglePlayer, TheConsoleAndAChatCommandAnswer());
+    // The chat's visible lines end above the open prompt: the answer is not under it.
+    const Box l_prompt = ReportedFrame(m_sOutput, "pnl_chat_prompt");
+    const std::string l_sHead = "autoplay: report pnl_chat caption ";
+    const size_t l_nAt = m_sOutput.rfind(l_sHead);
+    ASSERT_TRUE(l_prompt.valid);
+    ASSERT_NE(l_nAt, std::string::npos);
+    const std::string l_sLine = m_sOutput.substr(l_nAt, m_sOutput.find('\n', l_nAt) - l_nAt);
+    const size_t l_nText = l_sLine.find(" text ");
+    ASSERT_NE(l_nText, std::string::npos) << l_sLine;
+    Box l_lines;
+    std::istringstream l_words(l_sLine.substr(l_nText + 6));
+    ASSERT_TRUE(l_words >> l_lines.left >> l_lines.top >> l_lines.right >> l_lines.bottom) << l_sLine;
+    EXPECT_LE(l_lines.bottom, l_prompt.top) << l_sLine;
+    EXPECT_NE(l_sLine.find("Console"), std::string::npos) << l_sLine;
 }
 
 // The save, the options key after it, the way out to the main menu and the load play as a player

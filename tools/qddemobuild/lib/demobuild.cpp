@@ -361,7 +361,7 @@ private:
 
     // The walk mesh and render model of a tile model from its grid in the tileset folder; a fault
     // is reported at the line that names the model.
-    void AddTileModel(const std::string& a_sModel, const fs::path& a_named, int a_nLine)
+    void AddTileModel(const std::string& a_sModel, const fs::path& a_named, int a_nLine, bool a_bBorder = false)
     {
         const fs::path l_folder = m_options.demo / "tileset";
         if (m_models.count(a_sModel) != 0) {
@@ -378,7 +378,7 @@ private:
             Error(a_named, a_nLine, "the tile model \"" + a_sModel + "\" has no grid " + a_sModel + ".tile");
         } else if (!TileGridWalkMesh(l_sGrid, l_grid.string(), l_sWok, l_sError)) {
             Error(l_sError);
-        } else if (!TileGridModel(l_sGrid, l_grid.string(), a_sModel, l_sRender, l_sError)) {
+        } else if (!TileGridModel(l_sGrid, l_grid.string(), a_sModel, l_sRender, l_sError, a_bBorder)) {
             Error(l_sError);
         } else if (!LoadsAsModel(l_sRender, a_sModel, l_sError)) {
             Error(a_named, a_nLine, "the render model " + a_sModel + ".mdl does not load: " + l_sError);
@@ -427,7 +427,7 @@ private:
                     Error(l_file, r_row.line, "a border row names its model");
                     continue;
                 }
-                AddTileModel(l_sModel, l_file, r_row.line);
+                AddTileModel(l_sModel, l_file, r_row.line, true);
             }
             m_base.push_back({l_sName, kType2da, l_sText});
         }
@@ -2238,11 +2238,14 @@ std::pair<float, float> GridTexel(const GridVertex& a_v, int32_t a_nGroup)
 }
 
 std::string MeshNodeText(const std::string& a_sName, const std::string& a_sParent, const GridMesh& a_mesh,
-                         const GridVertex& a_colour, const std::string& a_sTexture)
+                         const GridVertex& a_colour, const std::string& a_sTexture, int32_t a_nTileFade = 0)
 {
     const std::string l_sColour =
         ModelNumber(a_colour.x) + " " + ModelNumber(a_colour.y) + " " + ModelNumber(a_colour.z) + "\n";
     std::string l_sText = "node trimesh " + a_sName + "\n  parent " + a_sParent + "\n";
+    if (a_nTileFade != 0) {
+        l_sText += "  tilefade " + std::to_string(a_nTileFade) + "\n";
+    }
     l_sText += "  diffuse " + l_sColour + "  ambient " + l_sColour;
     l_sText += "  bitmap " + a_sTexture + "\n";
     l_sText += "  verts " + std::to_string(a_mesh.vertices.size()) + "\n";
@@ -2284,7 +2287,7 @@ bool TileGridWalkMesh(const std::string& a_sText, const std::string& a_sFile, st
 }
 
 bool TileGridModel(const std::string& a_sText, const std::string& a_sFile, const std::string& a_sModel,
-                   std::string& r_sModel, std::string& r_sError)
+                   std::string& r_sModel, std::string& r_sError, bool a_bBorder)
 {
     using namespace demobuild_detail;
     std::vector<std::string> l_rows;
@@ -2301,8 +2304,9 @@ bool TileGridModel(const std::string& a_sText, const std::string& a_sFile, const
             const float x1 = x0 + 1.0f;
             const float y1 = static_cast<float>(kGridCells - r) - kHalfTile;
             const float y0 = y1 - 1.0f;
-            if (!IsWall(l_rows, r, c)) {
-                const char l_cGround = l_rows[static_cast<size_t>(r)][static_cast<size_t>(c)];
+            // A border's ground runs on under its blocks, for the time they fade.
+            if (!IsWall(l_rows, r, c) || a_bBorder) {
+                const char l_cGround = IsWall(l_rows, r, c) ? '.' : l_rows[static_cast<size_t>(r)][static_cast<size_t>(c)];
                 auto l_ground = std::find_if(l_grounds.begin(), l_grounds.end(),
                                              [&](const auto& a_pair) { return a_pair.first == l_cGround; });
                 if (l_ground == l_grounds.end()) {
@@ -2310,7 +2314,9 @@ bool TileGridModel(const std::string& a_sText, const std::string& a_sFile, const
                     l_ground = l_grounds.end() - 1;
                 }
                 l_ground->second.AddQuad({x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, kFaceUp, kFloorMaterial);
-                continue;
+                if (!IsWall(l_rows, r, c)) {
+                    continue;
+                }
             }
             // Sides that another block covers are never seen.
             if (!IsWall(l_rows, r + 1, c)) {
@@ -2341,8 +2347,10 @@ bool TileGridModel(const std::string& a_sText, const std::string& a_sFile, const
     }
     if (!l_blocks.faces.empty()) {
         const std::array<float, 3> c = TileCellColour('#');
-        l_sText += MeshNodeText(m + "_blocks", m, l_blocks, GridVertex{c[0], c[1], c[2]}, TileCellTexture('#'));
+        l_sText += MeshNodeText(m + "_blocks", m, l_blocks, GridVertex{c[0], c[1], c[2]}, TileCellTexture('#'),
+                                a_bBorder ? 1 : 0);
     }
+
     // The walk mesh goes with the model, as the partition keeps it beside the tile's meshes.
     std::string l_sWalk = qdv::test::WriteTileWalkMesh(GridWalkMesh(l_rows, m + "_wok"));
     std::string l_sWalkNode;

@@ -262,9 +262,27 @@ bool ParseGuiModelLine(const std::string& a_sLine, GuiModelLine& r_model, std::s
             }
             l_bAlphaGiven = true;
             r_model.alpha = l_fAlpha;
+        } else if (r_sWord.rfind("slider:", 0) == 0) {
+            std::istringstream l_parts(r_sWord.substr(7));
+            std::string l_asParts[4];
+            int32_t l_anSlider[4] = {};
+            bool l_bRead = r_model.sliderLength == 0;
+            for (int j = 0; j < 4 && l_bRead; ++j) {
+                l_bRead = static_cast<bool>(std::getline(l_parts, l_asParts[j], ','));
+                l_bRead = l_bRead && gcc::WholeNumber(l_asParts[j], j == 0 ? 4 : 0, j == 0 ? gcc::kMaxPixels : 255,
+                                                      l_anSlider[j]);
+            }
+            std::string l_sRest;
+            if (!l_bRead || std::getline(l_parts, l_sRest, ',')) {
+                r_sError = "\"" + r_sWord + "\": a slider is given once, \"slider:<length>,<red>,<green>,<blue>\"";
+                return false;
+            }
+            r_model.sliderLength = l_anSlider[0];
+            r_model.thumbColour = {static_cast<uint8_t>(l_anSlider[1]), static_cast<uint8_t>(l_anSlider[2]),
+                                   static_cast<uint8_t>(l_anSlider[3])};
         } else {
             r_sError = "\"" + r_sWord +
-                       "\" is no \"at:\", \"node:\", \"state:\", \"picture:\", \"texels:\", \"face:\" or \"alpha:\"";
+                       "\" is no \"at:\", \"node:\", \"state:\", \"picture:\", \"texels:\", \"face:\", \"alpha:\" or \"slider:\"";
             return false;
         }
     }
@@ -275,6 +293,18 @@ bool ParseGuiModelLine(const std::string& a_sLine, GuiModelLine& r_model, std::s
         }
         if (r_model.pictureWidth < r_model.width || r_model.pictureHeight < r_model.height) {
             r_sError = "the quad shows the middle of its picture: the picture is at least as large as the quad";
+            return false;
+        }
+    }
+    if (r_model.sliderLength > 0) {
+        for (const char* l_pNeeded : {"min", "max", "thumb"}) {
+            if (l_nodes.count(l_pNeeded) == 0) {
+                r_sError = std::string("a slider names the node ") + l_pNeeded;
+                return false;
+            }
+        }
+        if (r_model.width <= 0 || r_model.height <= 0 || !r_model.picture.empty() || !r_model.faceNode.empty()) {
+            r_sError = "a slider's quad is a track of a width and a colour (no picture, no face node)";
             return false;
         }
     }
@@ -483,6 +513,121 @@ std::string QuadTextureCorners(const GuiModelLine& a_model)
 
 }  // namespace guicontent_cpp
 
+namespace guicontent_cpp {
+
+// Pixels of each quad of a slider's stacks.
+constexpr float kSliderPiece = 8.0f;
+
+const GuiModelNode* FindNode(const GuiModelLine& a_model, const std::string& a_sName)
+{
+    for (const GuiModelNode& r_node : a_model.nodes) {
+        if (Lower(r_node.name) == a_sName) {
+            return &r_node;
+        }
+    }
+    return nullptr;
+}
+
+// The number of quads a stack needs to cover the slider's longest length without a gap.
+int32_t SliderPieces(const GuiModelLine& a_model)
+{
+    return static_cast<int32_t>(std::ceil(static_cast<float>(a_model.sliderLength) / kSliderPiece));
+}
+
+// One quad of a stack: the line's width across, a piece's length down from its node.
+std::string SliderQuad(const GuiModelLine& a_model, const std::string& a_sName, const std::string& a_sParent,
+                       const std::array<uint8_t, 3>& a_colour, float a_fDepth)
+{
+    const float l_fX0 = a_model.left / 100.0f;
+    const float l_fX1 = (a_model.left + static_cast<float>(a_model.width)) / 100.0f;
+    const float l_fY0 = -kSliderPiece / 100.0f;
+    const std::string l_sZ = " " + Number(a_fDepth / 100.0f);
+    return "node trimesh " + a_sName + "\n  parent " + a_sParent + "\n  bitmap " + GuiColourTexture(a_colour) +
+           "\n  ambient 1 1 1\n  diffuse 1 1 1\n  selfillumcolor 1 1 1\n  verts 4\n    " + Number(l_fX0) + " " +
+           Number(l_fY0) + l_sZ + "\n    " + Number(l_fX1) + " " + Number(l_fY0) + l_sZ + "\n    " + Number(l_fX1) +
+           " 0" + l_sZ + "\n    " + Number(l_fX0) + " 0" + l_sZ +
+           "\n  tverts 4\n    0 0 0\n    1 0 0\n    1 1 0\n    0 1 0\n  faces 2\n    0 1 2 1 0 1 2 0\n    0 2 3 1 0 2 3 0\n"
+           "endnode\n";
+}
+
+// A node's keys for a pose of length L pixels at time (L - 3) / 30: it stands at a_fFrom while
+// the length is a_fStill or less, and moves down by a_fShare of every pixel beyond.
+std::string SliderKeys(const std::string& a_sNode, const std::string& a_sParent, float a_fX, float a_fFrom,
+                       float a_fZ, float a_fStill, float a_fShare, float a_fLongest)
+{
+    const auto l_key = [&](float a_fLength) {
+        const float l_fY = a_fFrom - a_fShare * std::max(a_fLength - a_fStill, 0.0f);
+        return "      " + Number((a_fLength - 3.0f) / 30.0f) + " " + Number(a_fX / 100.0f) + " " + Number(l_fY / 100.0f) +
+               " " + Number(a_fZ / 100.0f) + "\n";
+    };
+    std::string l_sKeys = l_key(3.0f);
+    int32_t l_nKeys = 1;
+    if (a_fStill > 3.0f && a_fStill < a_fLongest) {
+        l_sKeys += l_key(a_fStill);
+        ++l_nKeys;
+    }
+    l_sKeys += l_key(a_fLongest);
+    ++l_nKeys;
+    return "  node dummy " + a_sNode + "\n    parent " + a_sParent + "\n    positionkey " + std::to_string(l_nKeys) +
+           "\n" + l_sKeys + "  endnode\n";
+}
+
+// The stacks and the poses of a slider line (see ParseGuiModelLine).
+std::string SliderGeometry(const GuiModelLine& a_model)
+{
+    const GuiModelNode* l_pMin = FindNode(a_model, "min");
+    const int32_t l_nPieces = SliderPieces(a_model);
+    std::string l_s;
+    // The thumb's pieces are named so that a press on them is a press on the thumb.
+    for (int32_t k = 0; k <= l_nPieces; ++k) {
+        const std::string l_sK = std::to_string(k);
+        l_s += "node dummy thumbpiece" + l_sK + "\n  parent thumb\n  position 0 0 0\nendnode\n";
+        // A pixel in front of the track: the slider places "thumb" on the track itself.
+        l_s += SliderQuad(a_model, "thumbbar" + l_sK, "thumbpiece" + l_sK, a_model.thumbColour, a_model.depth + 1.0f);
+    }
+    for (int32_t k = 0; k <= l_nPieces; ++k) {
+        const std::string l_sK = std::to_string(k);
+        l_s += "node dummy trackpiece" + l_sK + "\n  parent " + a_model.name + "\n  position " + Number(l_pMin->x / 100.0f) +
+               " " + Number(l_pMin->y / 100.0f) + " 0\nendnode\n";
+        l_s += SliderQuad(a_model, "track" + l_sK, "trackpiece" + l_sK, a_model.colour, a_model.depth);
+    }
+    return l_s;
+}
+
+std::string SliderPose(const GuiModelLine& a_model, const std::string& a_sState)
+{
+    const std::string l_sState = Lower(a_sState);
+    const auto l_fLongest = static_cast<float>(a_model.sliderLength);
+    const int32_t l_nPieces = SliderPieces(a_model);
+    const float l_fSpread = 1.0f / static_cast<float>(l_nPieces);
+    std::string l_s;
+    if (l_sState == "size") {
+        const GuiModelNode* l_pMin = FindNode(a_model, "min");
+        const GuiModelNode* l_pMax = FindNode(a_model, "max");
+        // "max" stands 3 pixels below "min" at time 0; "down" keeps its distance from "max".
+        l_s += SliderKeys(l_pMax->name, a_model.name, l_pMax->x, l_pMin->y, l_pMax->z, 0.0f, 1.0f, l_fLongest);
+        if (const GuiModelNode* l_pDown = FindNode(a_model, "down")) {
+            l_s += SliderKeys(l_pDown->name, a_model.name, l_pDown->x, l_pDown->y - l_pMax->y + l_pMin->y, l_pDown->z,
+                              0.0f, 1.0f, l_fLongest);
+        }
+        for (int32_t k = 0; k <= l_nPieces; ++k) {
+            l_s += SliderKeys("trackpiece" + std::to_string(k), a_model.name, l_pMin->x, l_pMin->y, 0.0f, kSliderPiece,
+                              l_fSpread * static_cast<float>(k), l_fLongest);
+        }
+    } else if (l_sState == "thumbsize") {
+        // The pieces hang below "thumb", which the pose names (without keys: the slider places it).
+        const GuiModelNode* l_pThumb = FindNode(a_model, "thumb");
+        l_s += "  node dummy " + l_pThumb->name + "\n    parent " + a_model.name + "\n  endnode\n";
+        for (int32_t k = 0; k <= l_nPieces; ++k) {
+            l_s += SliderKeys("thumbpiece" + std::to_string(k), l_pThumb->name, 0.0f, 0.0f, 0.0f, kSliderPiece,
+                              l_fSpread * static_cast<float>(k), l_fLongest);
+        }
+    }
+    return l_s;
+}
+
+}  // namespace guicontent_cpp
+
 std::string GuiModelText(const GuiModelLine& a_model)
 {
     using gcc::Number;
@@ -492,12 +637,26 @@ std::string GuiModelText(const GuiModelLine& a_model)
     const std::vector<gcc::SkinEdge> l_edges = gcc::SkinEdges(a_model);
     std::string l_s = "newmodel " + r_sName + "\nbeginmodelgeom " + r_sName + "\nnode dummy " + r_sName +
                       "\n  parent NULL\nendnode\n";
-    // The nodes come first: a face may hang below one of them.
+    // The nodes come first: a face may hang below one of them. A scroll list's items hang on its
+    // "listitem", and the list scrolls them by moving its "scrollpane": where a model has both,
+    // "listitem" hangs below "scrollpane" (written after it, its place kept).
+    const GuiModelNode* l_pPane = gcc::FindNode(a_model, "scrollpane");
+    const GuiModelNode* l_pItems = l_pPane != nullptr ? gcc::FindNode(a_model, "listitem") : nullptr;
     for (const GuiModelNode& r_node : a_model.nodes) {
+        if (&r_node == l_pItems) {
+            continue;
+        }
         l_s += "node dummy " + r_node.name + "\n  parent " + r_sName + "\n  position " + Number(r_node.x / 100.0f) + " " +
                Number(r_node.y / 100.0f) + " " + Number(r_node.z / 100.0f) + "\nendnode\n";
     }
-    if (a_model.width > 0 && a_model.height > 0) {
+    if (l_pItems != nullptr) {
+        l_s += "node dummy " + l_pItems->name + "\n  parent " + l_pPane->name + "\n  position " +
+               Number((l_pItems->x - l_pPane->x) / 100.0f) + " " + Number((l_pItems->y - l_pPane->y) / 100.0f) + " " +
+               Number((l_pItems->z - l_pPane->z) / 100.0f) + "\nendnode\n";
+    }
+    if (a_model.sliderLength > 0) {
+        l_s += gcc::SliderGeometry(a_model);
+    } else if (a_model.width > 0 && a_model.height > 0) {
         const float l_fX0 = a_model.left / 100.0f;
         const float l_fY0 = a_model.bottom / 100.0f;
         const float l_fX1 = (a_model.left + static_cast<float>(a_model.width)) / 100.0f;
@@ -535,9 +694,15 @@ std::string GuiModelText(const GuiModelLine& a_model)
     }
     l_s += "endmodelgeom " + r_sName + "\n";
     for (const std::string& r_sState : a_model.states) {
-        l_s += "newanim " + r_sState + " " + r_sName + "\n  length 1\n  transtime 0\n  node dummy " + r_sName +
+        // A slider's poses last as long as its longest length takes.
+        const bool l_bPose = a_model.sliderLength > 0 && (gcc::Lower(r_sState) == "size" || gcc::Lower(r_sState) == "thumbsize");
+        const std::string l_sLength =
+            l_bPose ? Number((static_cast<float>(a_model.sliderLength) - 3.0f) / 30.0f) : std::string("1");
+        l_s += "newanim " + r_sState + " " + r_sName + "\n  length " + l_sLength + "\n  transtime 0\n  node dummy " + r_sName +
                "\n    parent NULL\n  endnode\n";
-        if (a_model.width > 0 && a_model.height > 0) {
+        if (a_model.sliderLength > 0) {
+            l_s += gcc::SliderPose(a_model, r_sState);
+        } else if (a_model.width > 0 && a_model.height > 0) {
             l_s += gcc::FaceStateKeys(r_sState, r_sName, r_sFaceParent, a_model.alpha, l_edges, !a_model.picture.empty());
         }
         l_s += "doneanim " + r_sState + " " + r_sName + "\n";
@@ -1015,6 +1180,9 @@ void GuiContent::ReadModelTable(const std::filesystem::path& a_file, const std::
             std::vector<std::array<uint8_t, 3>> l_colours;
             if (l_model.width > 0 && l_model.height > 0 && l_model.picture.empty()) {
                 l_colours.push_back(l_model.colour);
+                if (l_model.sliderLength > 0) {
+                    l_colours.push_back(l_model.thumbColour);
+                }
             }
             for (const gcc::SkinEdge& r_edge : gcc::SkinEdges(l_model)) {
                 l_colours.push_back(r_edge.colour);

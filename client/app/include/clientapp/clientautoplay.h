@@ -16,6 +16,15 @@
 //                                     down (value 1) or up (0)
 //   char <code>                       the window receives the typed character of that code (27 is
 //                                     Escape, 13 Enter), as a focused chat line or menu reads it
+//   press-key <name>                  the keyboard's key of that name goes down (with the
+//                                     character it types) and up in the next frame: a letter or
+//                                     digit, Grave, Escape, Return, Tab, Space, Backspace, Up,
+//                                     Down, Left, Right, PageUp, PageDown, Home or End
+//   wheel <x> <y> <notches>           the pointer moves there and the wheel turns that many notches
+//                                     (away from the player above 0, towards below)
+//   drag <x0> <y0> <x1> <y1>          the left button goes down at the first pixel, the pointer
+//                                     moves to the second over a few frames, the button comes up
+//   mdrag <x0> <y0> <x1> <y1>         the same with the middle button
 //   wait-panel <name>                 until a panel of that name (its layout's, else its model's) is
 //                                     open and shown; the open panels are named when it times out
 //   wait-closed <name>                until no panel of that name is shown (at once when none is)
@@ -49,6 +58,9 @@
 //                                     resource name, drawn, with no load screen in front
 //   wait-near <name> <distance>       until the player's creature stands within the distance of
 //                                     the object of that name
+//   wait-camera                       until the module's camera has stood still for a few frames
+//                                     (a drag's turn and the follow's easing done), logged as
+//                                     "camera still yaw <y> pitch <p> distance <d>" (degrees)
 //   wait-at <x> <y> <distance>        until the player's creature stands within the distance of
 //                                     the point
 //   wait-item <name>                  until the inventory holds an item of that name
@@ -77,6 +89,7 @@
 #include <vector>
 
 class CQDClientApp;
+class StringGob;
 
 struct CQDClientAutoplayCommand {
     enum Kind : uint8_t {
@@ -91,6 +104,9 @@ struct CQDClientAutoplayCommand {
         kKey,
         // A typed character, by its code: what a chat line or a menu's hotkey reads.
         kChar,
+        kPressKey,
+        kWheel,
+        kDrag,
         kWaitPanel,
         kWaitClosed,
         kPress,
@@ -114,6 +130,7 @@ struct CQDClientAutoplayCommand {
         kWaitQuest,
         kWaitGold,
         kWaitGoldBelow,
+        kWaitCamera,
         kState,
         kQuit
     };
@@ -126,6 +143,8 @@ struct CQDClientAutoplayCommand {
     int32_t m_nLine = 0;
     // A click of the right button.
     bool m_bRight = false;
+    // A drag of the middle button.
+    bool m_bMiddle = false;
 };
 
 class CQDClientAutoplay {
@@ -141,6 +160,9 @@ public:
     static constexpr uint32_t kFightWaitMs = 45000;
     // A caption's text is logged up to this many bytes.
     static constexpr size_t kMaxReportedText = 160;
+    // What a caption shows: the lines its view draws (a log scrolled to its end, the end), bounded
+    // by the reported length; a text not laid out yet, whole.
+    static std::string ShownText(StringGob* a_pText);
 
     // Reads the whole file; false (with the reason) when it cannot be read or a line is wrong.
     bool Load(const std::string& a_sPath, std::string& r_sError);
@@ -169,6 +191,10 @@ private:
     // The key of the input action's control goes down or up; false when no key has that action.
     bool PressActionKey(int32_t a_nAction, bool a_bDown, uint32_t a_nNowMs, std::string& r_sError);
     void TypeCharacter(uint32_t a_nCharacter, uint32_t a_nNowMs);
+    // The named key goes down with its character; it comes up in the next frame.
+    bool PressNamedKey(const std::string& a_sName, uint32_t a_nNowMs, std::string& r_sError);
+    // A press at the first point, moves over a few frames, the release at the second.
+    void Drag(const float* a_pValues, bool a_bMiddle, uint32_t a_nNowMs);
     std::string Pick(CQDClientApp* a_pApp, int32_t a_nX, int32_t a_nY);
     // The pointer moves there and the button goes down; it comes up in the next frame.
     void Click(int32_t a_nX, int32_t a_nY, bool a_bRight, uint32_t a_nNowMs);
@@ -185,16 +211,24 @@ private:
     struct PendingPointer {
         int32_t m_nX = 0;
         int32_t m_nY = 0;
-        // 0 a move, 1 the left button down, 2 the left button up.
+        // 0 a move, 1 the left button down, 2 the left button up, 3 the middle button down, 4 the
+        // middle button up.
         int32_t m_nAction = 0;
     };
     std::vector<PendingPointer> m_aPending;
+    // The key that comes up in the next frame (its scan code and virtual key), -1 for none.
+    int32_t m_nKeyUpScan = -1;
+    int32_t m_nKeyUpVirtual = 0;
 
     std::vector<CQDClientAutoplayCommand> m_aCommands;
     size_t m_nCurrent = 0;
     bool m_bStarted = false;
     uint32_t m_nStartMs = 0;
     bool m_bFixedCamera = false;
+    // Where the camera stood in the last frame a wait for it looked, and for how many frames in a
+    // row it has not moved.
+    float m_afLastCamera[7] = {};
+    int32_t m_nCameraStillFrames = -1;
     float m_afCamera[6] = {};
     std::string m_sLastPick;
     // Where the driver's pointer stands (window pixels, y from the top); -1 before its first move.

@@ -321,6 +321,9 @@ public:
     // The stored mouse position, y counted from the bottom.
     int32_t m_nMouseX = 0;
     int32_t m_nMouseY = 0;
+    // Set once the window has reported the pointer: before that the stored position is no place
+    // the player put the pointer (a pointer left still since the start is at no screen edge).
+    int32_t m_bPointerReported = 0;
     int32_t m_nCursorId = 0;
     int32_t m_nDisplayMode = -1;
     uint8_t m_nTexturePack = 255;

@@ -21,6 +21,8 @@ enum class WindowAnswer : uint8_t { kDefault, kZero };
 constexpr int32_t kVirtualKeyBack = 0x08;
 constexpr int32_t kVirtualKeyReturn = 0x0D;
 constexpr int32_t kVirtualKeyMenu = 0x12;
+constexpr int32_t kVirtualKeyPageUp = 0x21;
+constexpr int32_t kVirtualKeyPageDown = 0x22;
 constexpr int32_t kVirtualKeyEnd = 0x23;
 constexpr int32_t kVirtualKeyHome = 0x24;
 constexpr int32_t kVirtualKeyLeft = 0x25;

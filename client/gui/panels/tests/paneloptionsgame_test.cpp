@@ -56,8 +56,9 @@ protected:
         m_pMessage = std::make_unique<qdv::test::RecordingClientMessage>(GetQDClientApp());
         ASSERT_TRUE(m_install.WriteFile(
             "dialog.tlk", qdv::test::BuildNumberedTalkTable(
-                              52920, {{2367, "sec"}, {10623, "K52"}, {10630, "K53"}, {20001, "Walk"},
-                                      {20002, "Run"}, {20003, "Talk"}, {52919, "Ctrl"}})));
+                              64800, {{2367, "sec"}, {10623, "K52"}, {10630, "K53"}, {20001, "Walk"},
+                                      {20002, "Run"}, {20003, "Talk"}, {52919, "Ctrl"},
+                                      {CPanelOptionsKeys::kKeyTakenText, "<key> is the key of <action>"}})));
         ASSERT_EQ(m_talk.OpenMainTable("HD0:dialog"), 1);
         g_pTlkTable = &m_talk;
         Put("keymap.2da", kKeymap);
@@ -362,18 +363,30 @@ TEST_F(KeyOptionsTest, AKeyIsBoundToOneActionAndCaptureEndsOnEveryWayOut)
     EXPECT_EQ(Capturing(), 0);
     EXPECT_EQ(KeyText(*l_pPanel, 0, 1), "Ctrl + K53");
     l_pPanel->OnPageSelected(0);
+    // A key another action has is refused with a message that names it; both keep their keys.
     l_pPanel->OnEntrySelected(0);
     l_pPanel->AssignKey(53);
-    EXPECT_EQ(l_pPanel->GetKeyCode(37), 53);
-    EXPECT_EQ(l_pPanel->GetKeyCode(39), 0) << "the action that had the key loses it";
-    EXPECT_EQ(KeyText(*l_pPanel, 1, 0), "");
-    EXPECT_EQ(KeyText(*l_pPanel, 0, 0), "K53");
+    EXPECT_EQ(l_pPanel->GetKeyCode(37), 52);
+    EXPECT_EQ(l_pPanel->GetKeyCode(39), 53);
+    EXPECT_EQ(KeyText(*l_pPanel, 0, 0), "K52");
+    EXPECT_EQ(KeyText(*l_pPanel, 1, 0), "K53");
+    EXPECT_EQ(l_pPanel->GetLastRefusal(), "K53 is the key of Talk");
+    ASSERT_NE(l_pPanel->GetMessage(), nullptr);
+    EXPECT_STREQ(l_pPanel->GetMessage()->m_sText.CStr(), "K53 is the key of Talk");
+    l_pPanel->GetMessage()->CloseOnTopWithOk();
+    // Its own key again changes nothing; a free key is taken.
+    l_pPanel->OnEntrySelected(0);
+    l_pPanel->AssignKey(52);
+    EXPECT_EQ(l_pPanel->GetKeyCode(37), 52);
+    l_pPanel->OnEntrySelected(0);
+    l_pPanel->AssignKey(0x50);
+    EXPECT_EQ(l_pPanel->GetKeyCode(37), 0x50);
     l_pPanel->OnEntrySelected(1);
     ASSERT_EQ(Capturing(), 1);
     l_pPanel->OnClose();
     EXPECT_EQ(Capturing(), 0);
-    EXPECT_TRUE(Has("Action37=53"));
-    EXPECT_TRUE(Has("Action39=0"));
+    EXPECT_TRUE(Has("Action37=80"));
+    EXPECT_TRUE(Has("Action39=53"));
     EXPECT_TRUE(Has("Action40=0"));
     EXPECT_TRUE(Has("Action107=0"));
 

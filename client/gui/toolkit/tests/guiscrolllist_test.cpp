@@ -376,14 +376,16 @@ TEST_F(ScrollListTest, TheListsLayerIsListedWhileItsPanelIsOpen)
     EXPECT_EQ(Shown(), Range(0, 2)) << "an item added while the panel is open comes back too";
 }
 
-TEST_F(ScrollListTest, TheWheelScrollsThreeStepsANotchAndIsHandled)
+// A step of the scroll bar is an item once the items are measured: a notch turns three items.
+TEST_F(ScrollListTest, TheWheelScrollsThreeItemsANotchAndIsHandled)
 {
     OpenList();
-    List().m_scrollBar.SetPosition(30, 1);
-    EXPECT_EQ(List().OnMouseWheel(2), 1);
-    EXPECT_EQ(List().m_scrollBar.m_nPosition, 24);
+    EXPECT_EQ(List().m_scrollBar.m_nStep, kItemHeight);
+    List().m_scrollBar.SetPosition(150, 1);
+    EXPECT_EQ(List().OnMouseWheel(1), 1);
+    EXPECT_EQ(List().m_scrollBar.m_nPosition, 150 - 3 * kItemHeight);
     EXPECT_EQ(List().OnMouseWheel(-1), 1);
-    EXPECT_EQ(List().m_scrollBar.m_nPosition, 27);
+    EXPECT_EQ(List().m_scrollBar.m_nPosition, 150);
 }
 
 TEST_F(ScrollListTest, SetHeightsMovesTheBottomAndMeasuresTheVisibleHeightAgain)

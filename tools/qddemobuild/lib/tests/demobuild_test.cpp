@@ -487,6 +487,8 @@ TEST_F(DemoBuildTest, TheBaseDataCarriesTheSoundsTheSoundSetsAndTheBorderTable)
     EXPECT_NE(l_sBif.find("WAVEfmt "), std::string::npos);
     EXPECT_NE(l_sBif.find(std::string("vs_male_pain") + std::string(4, '\0')), std::string::npos)
         << "the male voice's pain entry";
+    // The border's blocks fade while they stand between the camera and the player.
+    EXPECT_NE(l_sBif.find("node trimesh demo_edge_blocks\n  parent demo_edge\n  tilefade 1\n"), std::string::npos);
 }
 
 // The render model of each demo tile, loaded through the engine, against its grid and the walk mesh
@@ -590,6 +592,8 @@ TEST_P(DemoTileModel, BlocksStandExactlyWhereTheWalkMeshLeavesWallCells)
     const std::map<std::string, int> l_walls = {{"demo_pillar", 4}, {"demo_wall", 8}, {"demo_cell_sw", 17}};
     EXPECT_EQ(l_nWalls, l_walls.count(l_sModel) != 0 ? l_walls.at(l_sModel) : 0);
     EXPECT_EQ(l_pBlocks != nullptr, l_nWalls > 0);
+    // The area's own walls never fade: their walk mesh stops the camera in front of them.
+    EXPECT_TRUE(l_pBlocks == nullptr || (l_pBlocks->AsTriMesh() != nullptr && l_pBlocks->AsTriMesh()->m_nTileFade == 0));
     // Across every row at half the wall's height, from the west edge and from the east edge: the
     // first block in the way is met on its outer side.
     for (int r = 0; r < 10 && l_pBlocks != nullptr; ++r) {

@@ -236,7 +236,14 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedModelLine{"TexelsWithoutPicture", "PNL_X 8 8 1 2 3 texels:16,16", "which \"picture:\" names"},
                       RefusedModelLine{"TexelsBelowTheQuad", "PNL_X 80 24 1 2 3 picture:a texels:64,32", "at least as large"},
                       RefusedModelLine{"TexelsTwice", "PNL_X 8 8 1 2 3 picture:a texels:8,8 texels:8,8", "given once"},
-                      RefusedModelLine{"TexelsWithoutHeight", "PNL_X 8 8 1 2 3 picture:a texels:8", "given once"}),
+                      RefusedModelLine{"TexelsWithoutHeight", "PNL_X 8 8 1 2 3 picture:a texels:8", "given once"},
+                      RefusedModelLine{"SliderWithoutItsNodes", "SB_X 8 8 1 2 3 node:min@0,0 slider:90,1,2,3", "names the node max"},
+                      RefusedModelLine{"SliderWithoutThumbColour", "SB_X 8 8 1 2 3 slider:90,1,2", "a slider is given once"},
+                      RefusedModelLine{"SliderTooShort", "SB_X 8 8 1 2 3 slider:3,1,2,3", "a slider is given once"},
+                      RefusedModelLine{"SliderTwice", "SB_X 8 8 1 2 3 slider:90,1,2,3 slider:90,1,2,3", "given once"},
+                      RefusedModelLine{"SliderOfNoWidth",
+                                       "SB_X 0 8 1 2 3 node:min@0,0 node:max@0,-3 node:thumb@0,0 slider:90,1,2,3",
+                                       "a track of a width"}),
     [](const ::testing::TestParamInfo<RefusedModelLine>& a_info) { return a_info.param.name; });
 
 const char* const kTwoGlyphFont =

@@ -12,6 +12,10 @@
 // deletes itself when it closes.
 #pragma once
 
+#include <string>
+
+#include "guitoolkit/panelmessage.h"
+
 #include <cstdint>
 
 #include "clientfrontend/guiselectbutton.h"
@@ -85,7 +89,16 @@ public:
     int OnHotKey();
     void LoadBindings();
     void ResetToDefaults();
+    // The captured key for the capture row's action, unless another action has it: then the row
+    // keeps its key and a message names the other action.
     void AssignKey(int32_t a_nCode);
+    // The action other than a_nBesides that has the key code, -1 for none.
+    int32_t FindActionOfKey(int32_t a_nCode, int32_t a_nBesides) const;
+    // The last refusal's words (empty before any), and its message while it is open.
+    const std::string& GetLastRefusal() const { return m_sLastRefusal; }
+    CPanelOk* GetMessage() const { return m_message.get(); }
+    // The talk-table text of a refusal: "<key>" and "<action>" stand for the key and the action.
+    static constexpr uint32_t kKeyTakenText = 64790;
     void SaveBindings();
     CTavString GetKeyName(int32_t a_nCode) const;
 
@@ -115,8 +128,14 @@ private:
     struct Binding {
         int32_t m_nCode = -1;
         int32_t m_nPage = -1;
+        // The action's name in the talk table, for a refusal that names it.
+        uint32_t m_nNameStrRef = 0;
     };
     Binding m_aBindings[kLastAction + 1];
+    std::string m_sLastRefusal;
+    CPanelHandle<CPanelOk> m_message;
+    CTavString ActionTitle(int32_t a_nAction) const;
+    void TellKeyTaken(int32_t a_nCode, int32_t a_nAction);
     uint8_t m_aKeyCodes[kKeyNames] = {};
     int32_t m_nCurrentPage = 0;
     int32_t m_bCapturing = 0;

@@ -38,6 +38,13 @@ public:
     static constexpr int32_t kCommandDown = 44;
     static constexpr int32_t kCommandPreviousRow = 45;
     static constexpr int32_t kCommandNextRow = 46;
+    // The keys the window routes to the GUI: Page Up, Page Down, End, Home, Up, Down.
+    static constexpr int32_t kKeyPageUp = 289;
+    static constexpr int32_t kKeyPageDown = 290;
+    static constexpr int32_t kKeyEnd = 291;
+    static constexpr int32_t kKeyHome = 292;
+    static constexpr int32_t kKeyUp = 294;
+    static constexpr int32_t kKeyDown = 296;
 
     // White rows with yellow highlights, no word wrap; the text's scroll operations also scroll
     // the linked box.

@@ -149,6 +149,9 @@ public:
     void SetScrollOffset(float a_fPixels);
     // Shows the model frozen at value x 999.9999 into the state's animation (values may pass 1).
     void SetAnimationFraction(const char* a_pState, float a_fValue);
+    // One update of the model now, whether its scene updated it this frame or saw it last frame:
+    // the pose just played shows and its nodes can be measured.
+    static void PoseNow(Gob* a_pModel);
     // Wheel help for panels: moves the scroll bar (guislider.h) by notches x 3 arrow steps, telling
     // its owner; answers 1.
     int ScrollByWheel(CGuiScrollBar* a_pScrollBar, int32_t a_nNotches);

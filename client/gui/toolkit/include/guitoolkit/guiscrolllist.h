@@ -50,8 +50,25 @@ public:
     // Clips the viewport to the visible area, measures the visible height when it is not known,
     // builds and fits the scroll bar and hangs the carrier in the viewport's scene.
     void Refresh() override;
-    // Moves the scroll bar by 3 steps a notch; handled.
+    // Moves the scroll bar by 3 steps a notch (a step is one item once the items are measured);
+    // handled. The list then takes the keys.
     int OnMouseWheel(int32_t a_nNotches) override;
+    // The list keys: Up and Down select the item before or after the selected one, Page Up and
+    // Page Down the item a page away, Home and End the first and the last, each as a click on the
+    // item would select it, and the selected item is scrolled into view. 1 when it was a list key.
+    int OnKeyDown(int32_t a_nKey, int32_t a_nModifiers) override;
+    // Scrolls as little as shows the whole item (the top of an item taller than the window).
+    void ScrollItemIntoView(int32_t a_nIndex);
+    // The GUI's keys come to the list (a click on an item or the wheel over it gives them too).
+    void TakeKeys();
+
+    // The GUI's key codes the list answers (the edit boxes' codes, and the two page keys).
+    static constexpr int32_t kKeyPageUp = 289;
+    static constexpr int32_t kKeyPageDown = 290;
+    static constexpr int32_t kKeyEnd = 291;
+    static constexpr int32_t kKeyHome = 292;
+    static constexpr int32_t kKeyUp = 294;
+    static constexpr int32_t kKeyDown = 296;
 
     // The item joins the list's tab group silently and hangs below the last one; the new count.
     int32_t AddItem(CGuiCheckBox* a_pItem, int32_t a_nValue);
@@ -116,4 +133,8 @@ private:
     void ReadCarrierRoot();
     // The item out of the tab group, the values and the chain; null for an index outside.
     CGuiCheckBox* TakeOut(int32_t a_nIndex);
+    // A click on the item selects it as a tab, and the list takes the keys.
+    void ListenToClicks(CGuiCheckBox* a_pItem);
+    // The item height, measured from the first item when it is not known yet.
+    int32_t MeasureItemHeight();
 };

@@ -112,6 +112,8 @@ protected:
     void PlaceThumb(const Vector& a_vAt);
     // The thumb's size from the visible count's share of the range, then placed again.
     void ResizeThumb();
+    // Freezes the "thumbsize" pose at the fraction, beside the "size" pose.
+    void PoseThumb(float a_fFraction);
     // Places the thumb for the current position without telling anyone.
     void ReplaceThumb();
     // Measures the track's length in pixels.

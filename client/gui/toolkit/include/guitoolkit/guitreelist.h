@@ -82,6 +82,8 @@ public:
     // Shift makes the list multi-select; a plain press ends a multi-selection (every selected row
     // loses its look). Then the list box's own press.
     void OnLeftButtonDown() override;
+    // The list's keys move the selection from row to row; a row reached by a key opens nothing.
+    int OnKeyDown(int32_t a_nKey, int32_t a_bPressed) override;
     // The row under the pointer is lit; a new hovered node is announced (the old one left first).
     // No row under the pointer: as OnMouseExit. Answers 0.
     int OnMouseEnter() override;
@@ -151,6 +153,8 @@ public:
     int32_t m_nSearchHint = 0;
     CGuiTreeNode* m_pCurrent = nullptr;
     CGuiTreeNode* m_pHovered = nullptr;
+    // While a key moves the selection: the caret the last press left is not a press on a marker.
+    bool m_bKeyMoving = false;
 
 private:
     // The node behind a row; null outside the rows.

@@ -55,8 +55,10 @@ bool TileGridWalkMesh(const std::string& a_sText, const std::string& a_sFile, st
 // tile's centre like the walk mesh: a mesh "<model>_floor" of the '.' cells at height 0 in one flat
 // colour, a mesh "<model>_blocks" of the '#' cells' blocks (tops and the sides no other block
 // covers) in another (left out when the grid has no wall), and the walk mesh itself as the aabb
-// node "<model>_wok". False with r_sError on a malformed grid.
+// node "<model>_wok". A border model's blocks fade out while they stand between the camera and the
+// player (tilefade 1), and its ground runs on under them to show meanwhile: the scene keeps no walk mesh of the border, so the camera cannot pull in in front of them as it does
+// at the area's own walls. False with r_sError on a malformed grid.
 bool TileGridModel(const std::string& a_sText, const std::string& a_sFile, const std::string& a_sModel,
-                   std::string& r_sModel, std::string& r_sError);
+                   std::string& r_sModel, std::string& r_sError, bool a_bBorder = false);
 
 }  // namespace qdv::demobuild

@@ -64,15 +64,25 @@ struct GuiModelLine {
     // picture is stretched over the whole quad.
     int32_t pictureWidth = 0;
     int32_t pictureHeight = 0;
+    // A vertical slider (a scroll bar's track and thumb) that reaches this many pixels at its
+    // longest; 0 for a plain quad. The quad's width and colour are the track's, the thumb wears
+    // its own colour.
+    int32_t sliderLength = 0;
+    std::array<uint8_t, 3> thumbColour{0, 0, 0};
 };
 
 // One line of a model table:
 //   <name> <width> <height> <red> <green> <blue> [at:<x>,<y>[,<z>]] [node:<name>@<x>,<y>[,<z>]]... [state:<name>]...
-//   [picture:<name> [texels:<width>,<height>]] [face:<node>] [alpha:<0 to 1>]
+//   [picture:<name> [texels:<width>,<height>]] [face:<node>] [alpha:<0 to 1>] [slider:<length>,<r>,<g>,<b>]
 // Width and height are whole pixels from 0 to 4096 (0 makes no quad: a frame of nodes only), colours
 // 0 to 255, positions pixels in the "C" form ("-12.5"). A node or state name is given once (case
 // does not count) and no node is named as the model or its quad; "face:" names a node of the line;
 // "texels:" gives the size of the worn picture, at least the quad's, whose middle the quad shows.
+// "slider:" makes the line a vertical slider of the toolkit's contract: the line names the nodes
+// "min", "max" and "thumb"; the pose "size" stretches the track from "min" down to its length
+// (3 pixels at time 0, 30 pixels more a second, up to the given length) and moves "max", and
+// "down" with it, the pose "thumbsize" stretches the thumb below "thumb" alike. Both are drawn as
+// stacks of short quads whose places the poses spread, so that they cover any length.
 // False with the reason.
 bool ParseGuiModelLine(const std::string& a_sLine, GuiModelLine& r_model, std::string& r_sError);
 
