@@ -111,6 +111,8 @@ struct CQDClientAutoplayCommand {
         kWaitQuest,
         kWaitGold,
         kWaitGoldBelow,
+        kWaitTag,
+        kWaitUntagged,
         kState,
         kQuit
     };
