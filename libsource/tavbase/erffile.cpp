@@ -230,6 +230,10 @@ void TERFString::SetText(std::string_view a_sText)
 
 std::string TERFString::GetText() const
 {
+    // A description read with no bytes at all has no buffer to search.
+    if (m_text.empty()) {
+        return std::string();
+    }
     const void* l_pZero = std::memchr(m_text.data(), 0, m_text.size());
     const size_t l_nLength =
         l_pZero != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(l_pZero) - m_text.data()) : m_text.size();
