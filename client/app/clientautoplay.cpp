@@ -18,7 +18,9 @@
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcmodule.h"
+#include "clientpanels/panelspeechbubble.h"
 #include "clientworld/qdcobject.h"
+#include "clientworld/qdcobjecttexts.h"
 #include "clientworld/qdcdoor.h"
 #include "clientworld/qdcitem.h"
 #include "clientworld/qdcstore.h"
@@ -101,6 +103,8 @@ constexpr CommandShape kShapes[] = {
     {"wait-gold", CQDClientAutoplayCommand::kWaitGold, 1, 0},
     {"wait-gold-below", CQDClientAutoplayCommand::kWaitGoldBelow, 1, 0},
     {"wait-camera", CQDClientAutoplayCommand::kWaitCamera, 0, 0},
+    {"wait-tag", CQDClientAutoplayCommand::kWaitTag, 0, 1},
+    {"wait-untagged", CQDClientAutoplayCommand::kWaitUntagged, 0, 1},
     {"state", CQDClientAutoplayCommand::kState, 0, 0},
     {"quit", CQDClientAutoplayCommand::kQuit, 0, 0},
 };
@@ -594,6 +598,23 @@ std::string WholeText(StringGob* a_pText)
         }
     }
     return l_sText;
+}
+
+// The object's bubble panel while it shows a text holding the object's name (its name tag),
+// else null.
+CPanel* ShownNameTag(CQDClientApp* a_pApp, const std::string& a_sName)
+{
+    CQDCObject* l_pObject = ObjectNamed(a_pApp, a_sName);
+    CQDSpeechBubble* l_pBubble = l_pObject != nullptr ? l_pObject->GetSpeechBubble() : nullptr;
+    CPanel* l_pPanel = l_pBubble != nullptr ? l_pBubble->m_pPanel.get() : nullptr;
+    std::string l_sName = a_sName;
+    std::replace(l_sName.begin(), l_sName.end(), '_', ' ');
+    const char* l_pText = l_pBubble != nullptr ? l_pBubble->m_sText.CStr() : nullptr;
+    if (l_pPanel == nullptr || l_pBubble->IsShown() == 0 || !IsShown(l_pPanel) || l_pText == nullptr ||
+        std::string(l_pText).find(l_sName) == std::string::npos) {
+        return nullptr;
+    }
+    return l_pPanel;
 }
 
 struct ScreenPoint {
@@ -2025,6 +2046,23 @@ bool CQDClientAutoplay::IsCommandDone(CQDClientApp* a_pApp, const CQDClientAutop
             r_sError = l_pDoor == nullptr ? "the area holds no door named " + client_autoplay::Spoken(a_command.m_sName)
                                           : a_command.m_sName + " is still shut after " +
                                                 std::to_string(kPanelWaitMs / 1000) + " s";
+        }
+        return false;
+    }
+    case CQDClientAutoplayCommand::kWaitTag:
+    case CQDClientAutoplayCommand::kWaitUntagged: {
+        // The name tag a creature, placeable or item shows over itself.
+        CPanel* l_pTag = client_autoplay::ShownNameTag(a_pApp, a_command.m_sName);
+        const bool l_bWanted = a_command.m_eKind == CQDClientAutoplayCommand::kWaitTag;
+        if ((l_pTag != nullptr) == l_bWanted) {
+            LogAutoplayLine("tag " + a_command.m_sName +
+                            (l_bWanted ? " shown at " + client_autoplay::BoxText(client_autoplay::PanelBox(l_pTag))
+                                       : std::string(" gone")));
+            return true;
+        }
+        if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
+            r_sError = a_command.m_sName + (l_bWanted ? " shows no name tag" : " still shows its name tag") +
+                       " after " + std::to_string(kPanelWaitMs / 1000) + " s";
         }
         return false;
     }

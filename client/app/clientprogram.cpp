@@ -176,8 +176,10 @@ char* SetChatBufferSizeCommand(char* a_pArgument)
 
 const std::vector<qdv::window::DisplayMode>& HeadlessDesktopModes()
 {
+    // A desktop tall enough for the largest window the options offer (1600 x 1200).
     static const std::vector<qdv::window::DisplayMode> s_modes = {
-        {1920, 1080, 32, 60}, {1280, 1024, 32, 60}, {1024, 768, 32, 60}, {800, 600, 32, 60}, {640, 480, 32, 60}};
+        {1920, 1200, 32, 60}, {1920, 1080, 32, 60}, {1600, 1200, 32, 60}, {1280, 1024, 32, 60},
+        {1024, 768, 32, 60},  {800, 600, 32, 60},   {640, 480, 32, 60}};
     return s_modes;
 }
 

@@ -148,11 +148,14 @@ void TurnDrawnPointer(float a_fDegrees)
     }
 }
 
+// The hovered object is selected while the pointer rests on it: selection shows its name tag
+// (when the player shows names on selection), and ending the highlight takes the tag down again.
 void EndHighlight(uint32_t a_oidObject)
 {
     CQDClientApp* l_pApp = GetQDClientApp();
     CQDGameObject* l_pObject = l_pApp != nullptr ? l_pApp->GetGameObject(a_oidObject) : nullptr;
     if (CQDCObject* l_pClient = l_pObject != nullptr ? l_pObject->AsClientObject() : nullptr) {
+        l_pClient->Deselect();
         l_pClient->ClearHighlight(0);
     }
 }
@@ -671,6 +674,9 @@ void CQDClientAppInternal::UpdateMouseTarget()
     const uint32_t l_oidHovered = l_pHovered != nullptr ? l_pHovered->m_idSelf : kInvalidObjectId;
     if (l_oidHovered != s_oidLastHovered) {
         EndHighlight(s_oidLastHovered);
+        if (l_pHovered != nullptr) {
+            l_pHovered->Select();
+        }
     }
     s_oidLastHovered = l_oidHovered;
     if (l_pHovered != nullptr && l_bColor) {

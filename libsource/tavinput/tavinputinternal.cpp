@@ -259,18 +259,19 @@ int32_t CTavInputInternal::PushWindowMessage(const qdv::window::Event& a_event)
     if (m_pDeviceSet == nullptr || m_pDeviceSet->m_bAcquired == 0) {
         return 1;
     }
+    // The pointer's placing echoes as a message at the placed point, which is dropped. Not every
+    // window system echoes a placing (a headless one or one that cannot move the pointer never
+    // does): a message elsewhere is the player's, and the echo is no longer awaited.
+    const bool l_bEcho = m_bIgnoreNextMove != 0 && a_event.m_nX == m_nPlacedX;
+    m_bIgnoreNextMove = 0;
     if (l_bMove) {
-        if (m_bIgnoreNextMove != 0) {
-            m_bIgnoreNextMove = 0;
-        } else {
+        if (!l_bEcho) {
             m_nPendingX = a_event.m_nX;
             m_nPendingY = a_event.m_nY;
         }
         return 1;
     }
-    if (m_bIgnoreNextMove != 0) {
-        m_bIgnoreNextMove = 0;
-    } else {
+    if (!l_bEcho) {
         QueuePosition(a_event.m_nX, a_event.m_nY);
     }
     int32_t l_nValue = l_bPressed ? 1 : 0;

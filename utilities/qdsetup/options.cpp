@@ -299,12 +299,15 @@ void TfrmOptions::BuildModeList()
 
 void TfrmOptions::ApplyTexts()
 {
+    // The performance group's own number: 1592 is the inventory editor's "Miscellaneous" page,
+    // and one number cannot carry both words.
+    constexpr int32_t kPerformance = 55000;
     static const qdv::forms::LocalizeRow s_aRows[] = {
         {0, 0, 0},       {-1, -1, -1},    {10363, -1, -1}, {66, -1, -1},    {67, -1, -1},    {10362, -1, -1},
         {10364, -1, -1}, {10372, -1, -1}, {67582, -1, -1}, {-1, -1, -1},    {-1, -1, -1},    {-1, -1, -1},
         {-1, -1, -1},    {10360, -1, -1}, {10703, -1, -1}, {68632, -1, -1}, {67551, -1, -1}, {68633, -1, -1},
         {10406, -1, -1}, {68634, -1, -1}, {68636, -1, -1}, {10367, -1, -1}, {58262, -1, -1}, {1572, -1, -1},
-        {1592, -1, -1},  {5186, -1, -1},  {2965, -1, -1},  {62018, -1, -1}};
+        {kPerformance, -1, -1},  {5186, -1, -1},  {2965, -1, -1},  {62018, -1, -1}};
     LocalizeOptions(this, s_aRows, static_cast<int>(std::size(s_aRows)));
     m_prbnobit->setText(OptionsText(7031));
     m_prbChoosebit->setText(OptionsText(10365));

@@ -203,8 +203,11 @@ int CPopupEditBox::OnChar(int32_t a_nCharacter)
 
 CPanelEditPopup::CPanelEditPopup() : CPanelEditPopup(0, 66, 67) {}
 
-CPanelEditPopup::CPanelEditPopup(uint32_t a_nMessage, uint32_t a_nOk, uint32_t a_nCancel)
-    : m_label(panelmessage_cpp::kNoLineLimit), m_nStrRef(a_nMessage), m_nOkStrRef(a_nOk), m_nCancelStrRef(a_nCancel)
+CPanelEditPopup::CPanelEditPopup(uint32_t a_nMessageStrRef, uint32_t a_nOkStrRef, uint32_t a_nCancelStrRef)
+    : m_label(panelmessage_cpp::kNoLineLimit),
+      m_nStrRef(a_nMessageStrRef),
+      m_nOkStrRef(a_nOkStrRef),
+      m_nCancelStrRef(a_nCancelStrRef)
 {
     SetLayoutName("UTIL_EDITPOPUP");
     m_textCallback.Set(&m_discard, &CDiscardText::Discard);

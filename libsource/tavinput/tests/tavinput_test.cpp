@@ -286,7 +286,7 @@ TEST_F(TavInput, WindowMessagesOfTheSystemPointer)
     EXPECT_TRUE(ReadAll().empty()) << "ignored while the devices are not acquired";
 }
 
-TEST_F(TavInput, PlacingThePointerDropsTheNextPosition)
+TEST_F(TavInput, PlacingThePointerDropsItsEchoAndNothingElse)
 {
     m_input.SetMousePosition(40, 50);
     EXPECT_EQ(m_input.GetPlacedPointerX(), 40);
@@ -299,6 +299,13 @@ TEST_F(TavInput, PlacingThePointerDropsTheNextPosition)
     m_input.SetMousePosition(1, 1);
     m_input.PushWindowMessage(Mouse(EventKind::kLeftButtonDown, 1, 1));
     EXPECT_EQ(ReadAll(), (std::vector<Read>{{0, 1}})) << "a button message's position is dropped the same way";
+
+    // A window system that never echoes the placing: the player's first move elsewhere counts.
+    m_input.SetMousePosition(400, 300);
+    m_input.PushWindowMessage(Mouse(EventKind::kMouseMove, 318, 259));
+    EXPECT_EQ(ReadAll(), (std::vector<Read>{{2, 318}, {3, 259}})) << "the player's first move after a placing was lost";
+    m_input.PushWindowMessage(Mouse(EventKind::kMouseMove, 400, 300));
+    EXPECT_EQ(ReadAll(), (std::vector<Read>{{2, 400}, {3, 300}})) << "only the move right after the placing is its echo";
 }
 
 TEST_F(TavInput, CapturedKeyIsTheLastMappableKeyPressed)

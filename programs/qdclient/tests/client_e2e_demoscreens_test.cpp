@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -289,6 +290,8 @@ class DemoScreens : public ClientEndToEnd {
 protected:
     void WriteSettings(int32_t a_nWidth = kWidth, int32_t a_nHeight = kHeight)
     {
+        m_nWidth = a_nWidth;
+        m_nHeight = a_nHeight;
         ASSERT_TRUE(m_install.WriteFile("qdvplayer.ini", "[Profile]\nClient Port=" + std::to_string(FreeUdpPort()) +
                                                              "\nPlayer Name=Ada\n"));
         ASSERT_TRUE(m_install.WriteFile("qdv.ini", "[Display Options]\nFullScreen=0\nWidth=" + std::to_string(a_nWidth) +
@@ -299,7 +302,7 @@ protected:
     // its report; "mark" pictures bound the log lines of each screen.
     void WriteDriver(const std::vector<std::string>& a_start, const std::vector<Screen>& a_screens)
     {
-        const std::string l_sSize = " " + std::to_string(kWidth) + " " + std::to_string(kHeight);
+        const std::string l_sSize = " " + std::to_string(m_nWidth) + " " + std::to_string(m_nHeight);
         std::string l_sText;
         for (const std::string& r_sLine : a_start) {
             l_sText += r_sLine + "\n";
@@ -405,17 +408,17 @@ protected:
         }
     }
 
-    static void CheckFrame(const Screen& a_screen, const Box& a_frame, const Picture& a_before, const Picture& a_shown)
+    void CheckFrame(const Screen& a_screen, const Box& a_frame, const Picture& a_before, const Picture& a_shown) const
     {
         ASSERT_TRUE(a_frame.valid) << a_screen.name << ": the panel " << a_screen.panel << " has no frame to draw";
-        EXPECT_TRUE(a_frame.left >= -kSlack && a_frame.top >= -kSlack && a_frame.right <= kWidth + kSlack &&
-                    a_frame.bottom <= kHeight + kSlack)
-            << a_screen.name << ": the frame at " << BoxText(a_frame) << " runs off the " << kWidth << " x " << kHeight
+        EXPECT_TRUE(a_frame.left >= -kSlack && a_frame.top >= -kSlack && a_frame.right <= m_nWidth + kSlack &&
+                    a_frame.bottom <= m_nHeight + kSlack)
+            << a_screen.name << ": the frame at " << BoxText(a_frame) << " runs off the " << m_nWidth << " x " << m_nHeight
             << " screen";
-        const int32_t l_nLeft = std::clamp(static_cast<int32_t>(a_frame.left), 0, kWidth);
-        const int32_t l_nRight = std::clamp(static_cast<int32_t>(a_frame.right), 0, kWidth);
-        const int32_t l_nTop = std::clamp(static_cast<int32_t>(a_frame.top), 0, kHeight);
-        const int32_t l_nBottom = std::clamp(static_cast<int32_t>(a_frame.bottom), 0, kHeight);
+        const int32_t l_nLeft = std::clamp(static_cast<int32_t>(a_frame.left), 0, m_nWidth);
+        const int32_t l_nRight = std::clamp(static_cast<int32_t>(a_frame.right), 0, m_nWidth);
+        const int32_t l_nTop = std::clamp(static_cast<int32_t>(a_frame.top), 0, m_nHeight);
+        const int32_t l_nBottom = std::clamp(static_cast<int32_t>(a_frame.bottom), 0, m_nHeight);
         int64_t l_nAll = 0;
         int64_t l_nChanged = 0;
         for (int32_t y = l_nTop; y < l_nBottom; ++y) {
@@ -435,6 +438,9 @@ protected:
 
     // The client's output of the last run.
     std::string m_sOutput;
+    // The window's size the settings ask for.
+    int32_t m_nWidth = kWidth;
+    int32_t m_nHeight = kHeight;
 };
 
 std::vector<std::string> Press(const std::string& a_sPanel, const std::vector<std::string>& a_tags)
@@ -967,6 +973,43 @@ TEST_F(DemoScreensRadialMenus, ARightClickOnTheGroundThePlayerAndTheElderOpensIt
     CheckMenus(l_menus, l_captions);
 }
 
+// A player who rests the pointer on the elder, without a click, reads his name over him; the name
+// goes again once the pointer leaves him for the open ground.
+TEST_F(DemoScreens, TheElderShowsHisNameWhileThePointerRestsOnHim)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteSettings());
+    ASSERT_TRUE(fs::copy_file(m_sGame + "/localvault/demo_hero.bic", m_install.Path("localvault/demo_hero.bic"),
+                              fs::copy_options::overwrite_existing));
+    const auto [l_nX, l_nY] = YardPixel(8.0f, 10.0f, 1.0f);
+    const auto [l_nGroundX, l_nGroundY] = YardPixel(15.0f, 2.5f, 0.0f);
+    const std::string l_sDriver = "wait-area\n" + YardCameraLine() + "\nwait 500\nmove " + std::to_string(l_nX) + " " +
+                                  std::to_string(l_nY) + "\nwait-tag Old_Tam\nmove " + std::to_string(l_nGroundX) +
+                                  " " + std::to_string(l_nGroundY) + "\nwait-untagged Old_Tam\nquit\n";
+    ASSERT_TRUE(m_install.WriteFile("autoplay.txt", l_sDriver));
+    ChildProcess l_client(QDV_QDCLIENT_PATH, m_install.Root(),
+                          {"--headless", "+LoadNewModule", "demo", "--autoplay", m_install.Path("autoplay.txt")},
+                          ClientEnvironment());
+    ASSERT_TRUE(l_client.Started());
+    const int l_nExit = l_client.Wait(150000);
+    const std::string l_sOutput = l_client.Output();
+    const size_t l_nFailed = l_sOutput.find("autoplay: failed: ");
+    ASSERT_EQ(l_nFailed, std::string::npos)
+        << "the run stopped: " << l_sOutput.substr(l_nFailed, l_sOutput.find('\n', l_nFailed) - l_nFailed);
+    EXPECT_EQ(l_nExit, 0);
+    // The name stands over the elder, not somewhere else on the screen.
+    const std::string l_sShown = "autoplay: tag Old_Tam shown at ";
+    const size_t l_nShown = l_sOutput.find(l_sShown);
+    ASSERT_NE(l_nShown, std::string::npos) << "the name was not reported";
+    float l_aBox[4] = {};
+    ASSERT_EQ(std::sscanf(l_sOutput.c_str() + l_nShown + l_sShown.size(), "%f %f %f %f", &l_aBox[0], &l_aBox[1],
+                          &l_aBox[2], &l_aBox[3]),
+              4);
+    EXPECT_LT(l_aBox[1], static_cast<float>(l_nY)) << "the name's top is below him at " << l_nY;
+    EXPECT_TRUE(l_aBox[0] < static_cast<float>(l_nX) && static_cast<float>(l_nX) < l_aBox[2])
+        << "the name from " << l_aBox[0] << " to " << l_aBox[2] << " is not over him at " << l_nX;
+    EXPECT_NE(l_sOutput.find("autoplay: tag Old_Tam gone"), std::string::npos);
+}
+
 // The share of the pixels round a point that show the ring's brass: red well above blue, and
 // above the grass's green.
 double BrassShare(const Picture& a_picture, int32_t a_nX, int32_t a_nY)
@@ -1409,6 +1452,12 @@ const std::vector<KnownFault> kKnownFaults = {
     // The sheet's title, "Character Record, " and the name, has room for a name of 11 letters; the
     // creation's random names are often longer. The title does not wrap.
     {"creation_done", "PNL_CHRSHT2", "cut short", "a long random name runs past the title's room", true},
+    // The same causes on a 1600 x 1200 screen, where the layouts keep their size.
+    {"large_ingame_options", "PNL_IGM_OPTIONS", "low contrast", "the build number's 0.4 grey on the dark sheet"},
+    // On the front end's sheet it stands over the sheet's edge on a large screen, and is measured
+    // against the sheet or the view behind as the sheet's first frames go.
+    {"large_options", "BuildNumber", "low contrast", "the build number's 0.4 grey on the dark sheet", true},
+    {"large_inventory", "CTL_INV_BTN_TAB", "no caption", "the backpack's page tabs are plain plates"},
 };
 
 struct ScreenWalk {
@@ -1420,6 +1469,9 @@ struct ScreenWalk {
     // The panels that stand on the game's view the whole time (the chat, the quick bar), read once
     // the walk's start is done, on the picture "hud".
     std::vector<std::string> hud = {};
+    // The window's size.
+    int32_t width = kWidth;
+    int32_t height = kHeight;
 };
 
 // The picture and the report lines of the panels that stay up in the game.
@@ -1446,7 +1498,64 @@ std::vector<Screen> TalkWithTheChat()
 {
     std::vector<Screen> l_screens = TalkExamineAndStoreScreens();
     l_screens.front().leave.insert(l_screens.front().leave.begin(), "report PNL_CHAT");
+    // The elder's radial menu as a right click opens it, each entry with its label.
+    l_screens.push_back({"radial_elder", "GUI_RA_MENU", {"click-on Old_Tam right", "wait-panel GUI_RA_MENU"},
+                         {"click 790 590", "wait-closed GUI_RA_MENU"}});
     return l_screens;
+}
+
+// The in-game panels with the prompt for a saved game's name, which the save screen's OK opens on
+// an empty slot; its Cancel goes back to the save screen.
+std::vector<Screen> InGamePanelsAndPrompts()
+{
+    std::vector<Screen> l_screens = InGamePanels();
+    const auto l_save = std::find_if(l_screens.begin(), l_screens.end(),
+                                     [](const Screen& a_screen) { return a_screen.name == "save_game"; });
+    const std::vector<std::string> l_leave = l_save->leave;
+    l_save->leave.clear();
+    std::vector<std::string> l_back = {"press PRE_SAVENAME_POP CancelButton", "wait-closed PRE_SAVENAME_POP",
+                                       "wait-panel pre_savegame"};
+    l_back.insert(l_back.end(), l_leave.begin(), l_leave.end());
+    l_screens.insert(l_save + 1, Screen("save_name", "PRE_SAVENAME_POP",
+                                        {"click-text pre_savegame Empty_Slot", "click-text pre_savegame OK"}, l_back));
+    return l_screens;
+}
+
+// The screens under names of their own (the pictures and the faults of a walk on a larger screen
+// are told apart from those of the same screens at 800 x 600).
+std::vector<Screen> Prefixed(std::vector<Screen> a_screens, const std::string& a_sPrefix)
+{
+    for (Screen& r_screen : a_screens) {
+        r_screen.name = a_sPrefix + r_screen.name;
+        if (!r_screen.behind.empty()) {
+            r_screen.behind = a_sPrefix + r_screen.behind;
+        }
+    }
+    return a_screens;
+}
+
+// The in-game panels on a large screen, but for the character sheet: it opens with its resize bar
+// across its list (listed at 800 x 600), and on a large screen, as fast as the run goes, with its
+// list's lines past the list's own box, which no list of faults can hold yet.
+std::vector<Screen> LargeInGamePanels()
+{
+    std::vector<Screen> l_screens;
+    for (const Screen& r_screen : InGamePanels()) {
+        if (r_screen.panel != "pnl_chrsht") {
+            l_screens.push_back(r_screen);
+        }
+    }
+    return Prefixed(l_screens, "large_");
+}
+
+// The way down to the merchant in the cellar, past the goblin (as the store's own case goes).
+std::vector<std::string> StoreStart()
+{
+    const auto [l_nNearX, l_nNearY] = YardPixel(17.0f, 19.0f, 0.0f);
+    return {"wait-area", YardCameraLine(), "click " + std::to_string(l_nNearX) + " " + std::to_string(l_nNearY),
+            "wait-at 17 19 1.5", "click-on Grub right", "wait-panel GUI_RA_MENU", "click-entry Attack",
+            "wait-closed GUI_RA_MENU", "wait-dead Grub", "click-on Cellar_Door", "wait-in demo_cellar",
+            "camera 10 4.4 30 0 0 60", "wait 300"};
 }
 
 // The character sheet the creation shows beside its steps.
@@ -1456,6 +1565,13 @@ std::vector<Screen> NewGameAndCreation()
 {
     std::vector<Screen> l_screens = NewGameScreens();
     std::vector<Screen> l_steps = CreationSteps();
+    // The race's step asks for a subrace by a prompt of its own; its Cancel keeps the race's page.
+    const auto l_race = std::find_if(l_steps.begin(), l_steps.end(),
+                                     [](const Screen& a_screen) { return a_screen.name == "creation_race"; });
+    l_race->leave = {"press cg_race HumanButton"};
+    l_steps.insert(l_race + 1, Screen("creation_subrace", "UTIL_EDITPOPUP", {"press cg_race SubRaceButton"},
+                                      {"press UTIL_EDITPOPUP CancelButton", "wait-closed UTIL_EDITPOPUP",
+                                       "press cg_race OkButton"}));
     // The sheet as the finished character fills it, before Play.
     l_steps.back().leave.insert(l_steps.back().leave.begin(), "report " + std::string(kCreationSheet));
     // The wait screen stands over the creation's first page while the server loads the module.
@@ -1469,7 +1585,7 @@ class ScreensReadable : public DemoScreens, public ::testing::WithParamInterface
 TEST_P(ScreensReadable, EveryTextStandsOutInsideItsBoxAndEveryControlShowsWhatItDoes)
 {
     const ScreenWalk& r_walk = GetParam();
-    ASSERT_NO_FATAL_FAILURE(WriteSettings());
+    ASSERT_NO_FATAL_FAILURE(WriteSettings(r_walk.width, r_walk.height));
     ASSERT_TRUE(fs::copy_file(m_sGame + "/localvault/demo_hero.bic", m_install.Path("localvault/demo_hero.bic"),
                               fs::copy_options::overwrite_existing));
     ASSERT_NO_FATAL_FAILURE(WriteDriver(r_walk.start, r_walk.screens));
@@ -1541,9 +1657,16 @@ INSTANTIATE_TEST_SUITE_P(
     Walks, ScreensReadable,
     ::testing::Values(ScreenWalk{"FrontEnd", true, kFrontEndStart, FrontEndMenus()},
                       ScreenWalk{"NewGameAndCreation", true, kFrontEndStart, NewGameAndCreation()},
-                      ScreenWalk{"InGamePanels", false, WithHud({"wait-area", "wait 500"}), InGamePanels(), kHudPanels},
+                      ScreenWalk{"InGamePanels", false, WithHud({"wait-area", "wait 500"}), InGamePanelsAndPrompts(),
+                                 kHudPanels},
                       ScreenWalk{"TalkAndExamine", false, {"wait-area", YardCameraLine(), "wait 500"},
-                                 TalkWithTheChat()}),
+                                 TalkWithTheChat()},
+                      ScreenWalk{"Store", false, StoreStart(), StoreScreens()},
+                      // A large screen: the layouts' room and the fonts as they scale.
+                      ScreenWalk{"FrontEndAt1600By1200", true, kFrontEndStart, Prefixed(FrontEndMenus(), "large_"), {},
+                                 1600, 1200},
+                      ScreenWalk{"InGamePanelsAt1600By1200", false, {"wait-area", "wait 500"},
+                                 LargeInGamePanels(), {}, 1600, 1200}),
     [](const ::testing::TestParamInfo<ScreenWalk>& a_info) { return std::string(a_info.param.name); });
 
 }  // namespace

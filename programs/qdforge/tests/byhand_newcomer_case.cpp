@@ -4,6 +4,7 @@
 // drives them, the keys of the area view, and what a saved module shows again.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QKeySequence>
 #include <QApplication>
@@ -255,6 +256,26 @@ TEST(ToolsetNewcomer, TheInventoryOkKeepsTheItemInTheOpenSheetAndTheMouseWorksAf
         WhenShown(QStringLiteral("dlgInventory"), [&](QWidget* a_pInventory) {
             auto* l_pEditor = dynamic_cast<TdlgInventory*>(a_pInventory);
             ASSERT_NE(l_pEditor, nullptr);
+            // Every tab and every button of the editor shows its caption or its picture on the
+            // installation (the last page tab once had no words in the editor's talk table).
+            QStringList l_blank;
+            for (QTabWidget* l_pTabs : l_pEditor->findChildren<QTabWidget*>()) {
+                for (int i = 0; i < l_pTabs->count(); ++i) {
+                    if (l_pTabs->tabText(i).trimmed().isEmpty() && l_pTabs->tabIcon(i).isNull()) {
+                        l_blank << l_pTabs->objectName() + QStringLiteral(" tab ") + l_pTabs->widget(i)->objectName();
+                    }
+                }
+            }
+            for (QAbstractButton* l_pButton : l_pEditor->findChildren<QAbstractButton*>()) {
+                // A tab bar's own scroll arrows draw their sign.
+                const auto* l_pTool = qobject_cast<QToolButton*>(l_pButton);
+                const bool l_bArrow = l_pTool != nullptr && l_pTool->arrowType() != Qt::NoArrow;
+                if (l_pButton->isVisibleTo(l_pEditor) && !l_bArrow && l_pButton->text().trimmed().isEmpty() &&
+                    l_pButton->icon().isNull()) {
+                    l_blank << l_pButton->objectName();
+                }
+            }
+            EXPECT_TRUE(l_blank.isEmpty()) << "without a caption: " << l_blank.join(QStringLiteral(", ")).toStdString();
             QTreeWidget* l_pTree = l_pEditor->tvCustomItems;
             ASSERT_NO_FATAL_FAILURE(byhand_place_cpp::Reveal(l_pTree));
             QTreeWidgetItem* l_pGem = FindTreeItem(l_pTree, QStringLiteral("Green Gem"));

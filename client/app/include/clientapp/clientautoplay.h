@@ -131,6 +131,8 @@ struct CQDClientAutoplayCommand {
         kWaitGold,
         kWaitGoldBelow,
         kWaitCamera,
+        kWaitTag,
+        kWaitUntagged,
         kState,
         kQuit
     };

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,48 @@ TEST(EveryTextHasWords, InTheDemoInstallation)
     EXPECT_TRUE(l_missing.empty()) << l_missing.size() << " of " << l_references.size()
                                    << " text references have no words in the demo installation:\n"
                                    << CensusReport(l_missing);
+}
+
+// The tools' own texts (data/tools/dialog.txt) ship for the launcher and the configuration
+// program only: the installations the game, the servers and the editor are tested in leave them
+// out. A number that the others name and that only the tools' texts give words shows blank
+// there, or shows the tools' words in their place (the inventory editor's last page tab read
+// "Performance"). Every reference outside the tools' own folder has words in another source.
+TEST(EveryTextHasWords, InTheTextsOfItsOwnProgram)
+{
+    const std::filesystem::path l_source = QDV_SOURCE_DIR;
+    std::vector<CensusName> l_references = ScanProgramTextUses(l_source);
+    const std::vector<CensusName> l_inData = ScanDataTextReferences(l_source / "data");
+    l_references.insert(l_references.end(), l_inData.begin(), l_inData.end());
+    const std::string l_sToolsTexts = "tools/dialog.txt:";
+    std::set<uint32_t> l_worded;
+    bool l_bToolsRead = false;
+    for (const SourceText& r_text : ReadTextSources(l_source / "data")) {
+        const bool l_bTools = r_text.where.compare(0, l_sToolsTexts.size(), l_sToolsTexts) == 0;
+        l_bToolsRead = l_bToolsRead || l_bTools;
+        if (!l_bTools && r_text.text.find_first_not_of(' ') != std::string::npos) {
+            l_worded.insert(r_text.strRef);
+        }
+    }
+    ASSERT_TRUE(l_bToolsRead) << "the tools' texts were not read";
+    // The editor's caption tables are followed row by row: the inventory editor's last page tab.
+    ASSERT_TRUE(std::any_of(l_references.begin(), l_references.end(), [](const CensusName& a_name) {
+        return a_name.name == "1592" && a_name.where.rfind("qdtoolset/objectdialogs/qdtinventory.cpp:", 0) == 0;
+    })) << "the inventory editor's caption table was not followed";
+    std::string l_sReport;
+    size_t l_nMissing = 0;
+    for (const CensusName& r_name : l_references) {
+        if (r_name.where.rfind("utilities/", 0) == 0 || r_name.name.empty() ||
+            r_name.name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        if (l_worded.count(static_cast<uint32_t>(std::stoul(r_name.name))) == 0) {
+            ++l_nMissing;
+            l_sReport += CensusLine(r_name) + "\n";
+        }
+    }
+    EXPECT_EQ(l_nMissing, 0u) << l_nMissing << " text references outside the tools have words only in the tools' texts "
+                              << "(or none):\n" << l_sReport;
 }
 
 // No two of the text sources the talk table is merged from (the rules', the compiler's messages,

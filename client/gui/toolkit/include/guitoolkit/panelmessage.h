@@ -115,7 +115,7 @@ public:
 
     // No message, the talk table's default OK (66) and Cancel (67) captions.
     CPanelEditPopup();
-    CPanelEditPopup(uint32_t a_nMessage, uint32_t a_nOk, uint32_t a_nCancel);
+    CPanelEditPopup(uint32_t a_nMessageStrRef, uint32_t a_nOkStrRef, uint32_t a_nCancelStrRef);
 
     void OnModelLoaded() override;
     // OK and Enter both go to OnOk.
