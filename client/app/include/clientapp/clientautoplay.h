@@ -58,6 +58,10 @@
 //   wait-open <name>                  until the door of that name stands open
 //   wait-gold <amount>                until the player holds at least that much gold
 //   wait-gold-below <amount>          until the player holds less gold than that (a price was paid)
+//   wait-hp-below <points>            until the player's portrait shows fewer hit points than that;
+//                                     logs "hp <n> of <max>" and " poisoned" or " diseased" as marked
+//   wait-hurt                         until the portrait shows fewer hit points than when the command
+//                                     began (a blow or a trap landed); logged as wait-hp-below
 //   wait-quest <words>                until the player's journal holds a quest whose name or
 //                                     entry text holds the words, logged as "quest <name>: <text>
 //                                     in the journal"
@@ -111,6 +115,8 @@ struct CQDClientAutoplayCommand {
         kWaitQuest,
         kWaitGold,
         kWaitGoldBelow,
+        kWaitHpBelow,
+        kWaitHurt,
         kState,
         kQuit
     };
@@ -191,6 +197,8 @@ private:
     size_t m_nCurrent = 0;
     bool m_bStarted = false;
     uint32_t m_nStartMs = 0;
+    // The hit points the player's portrait showed when a "wait-hurt" began; -1 before.
+    int32_t m_nHpAtStart = -1;
     bool m_bFixedCamera = false;
     float m_afCamera[6] = {};
     std::string m_sLastPick;
