@@ -84,6 +84,8 @@ protected:
     {
         qdv::test::EnsureToolsetApplication();
         m_demo.Open(QDV_DEMO_INSTALL, "placeablesheethost");
+        g_pTavResMan->AddKeyTableFile(CTavString("HD0:CHITIN"));
+        g_pTavResMan->AddResourceDirectory(CTavString("OVERRIDE:"));
         ASSERT_EQ(m_talk.OpenMainTable("HD0:dialog"), 1);
         g_pTlkTable = &m_talk;
     }
