@@ -1,19 +1,36 @@
 // Feeds arbitrary bytes to the parse steps of the TGA, BMP, wave and sound-set resources, then
 // touches every byte each of them says is there: no crash and no read outside the data (the data
-// block gets exactly the room the resource manager would give it).
+// block gets exactly the room the resource manager would give it). Every entry of a sound set is
+// also read as a creature's voice reads it, its text fetched from a talk table of 100 entries: an
+// entry answered names a sound of at most 16 characters, and its text is the table's or none.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "tavbase/resbmp.h"
 #include "tavbase/resssf.h"
 #include "tavbase/restga.h"
 #include "tavbase/reswave.h"
+#include "tavbase/tlktable.h"
+#include "testsupport/tlkwriter.h"
 #include "fuzzsupport.h"
 
 namespace {
 
+using qdv::fuzz::Check;
 using qdv::fuzz::TouchBytes;
+
+// The talk table a creature's voice fetches its texts from: entry n reads "#n".
+struct Voices {
+    qdv::fuzz::ScratchInstall install;
+    CTlkTable table;
+    Voices()
+    {
+        Check(install.install.WriteFile("dialog.tlk", qdv::test::BuildNumberedTalkTable(100)));
+        Check(table.OpenMainTable("HD0:dialog") != 0);
+    }
+};
 
 // Gives the resource a data block as the manager would (with its tail room) and parses it.
 template <class T>
@@ -68,7 +85,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
             for (uint32_t i = 0; i <= l_nCount; ++i) {
                 CResRef l_cSound;
                 uint32_t l_nStrRef = 0;
-                l_set.GetEntry(i, l_cSound, l_nStrRef);
+                const int l_nFound = l_set.GetEntry(i, l_cSound, l_nStrRef);
+                CTlkFetchResult l_result;
+                l_result.m_sText = "unset";
+                const int l_nRead = l_set.ReadEntry(i, &qdv::fuzz::Kept<Voices>().table, l_result);
+                Check(l_nRead == l_nFound);
+                if (l_nRead != 0) {
+                    const CTavString l_sSound = l_result.m_cSound.GetResRefStr();
+                    Check(l_sSound.CStr() == nullptr || std::strlen(l_sSound.CStr()) <= 16);
+                    const std::string l_sText = l_result.m_sText.CStr() != nullptr ? l_result.m_sText.CStr() : "";
+                    Check(l_nStrRef >= 100 || l_sText == "#" + std::to_string(l_nStrRef) || l_sText == "unset" ||
+                          l_sText.empty());
+                }
             }
         }
     }

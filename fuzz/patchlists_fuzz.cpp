@@ -1,15 +1,22 @@
 // Feeds arbitrary texts to the updater's readers of the patch server's texts: the signature check,
 // the key readers, the optional-content reader and the expected-digest reader. A text passes the
 // check only when signed by the key, values come trimmed and within one line, and the
-// optional-content arrays stay parallel.
+// optional-content arrays stay parallel; the list's version and the installed one compare as an
+// order.
+//
+// Seeds: fuzz/corpus/patchlists, the server's texts signed by the fixture key (the game's list,
+// the updater's list, optional content, a digest) and one unsigned:
+//   QDV_WRITE_SEEDS=fuzz/corpus/patchlists build/fuzz/qdv_fuzz_seeds patchlists_fuzz
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "fuzzsupport.h"
 #include "platform/secret.h"
 #include "qdpatcher/filedigest.h"
+#include "qdpatcher/patching.h"
 #include "qdpatcher/patchlists.h"
 #include "testsupport/loopbackservers.h"
 
@@ -24,10 +31,29 @@ bool Trimmed(const std::string& a_sValue)
            (kBlanks.find(a_sValue.front()) == std::string::npos && kBlanks.find(a_sValue.back()) == std::string::npos);
 }
 
+void WriteSeeds(const std::string& a_sFolder)
+{
+    const qdv::test::TestSigner l_signer;
+    // The first byte is also read as the length of a key name.
+    const std::pair<const char*, std::string> l_seeds[] = {
+        {"game_list", l_signer.Sign("\x11LatestGameVersion\nLatestGameVersion=1.24\nsite=http://patch.example/\n")},
+        {"updater_list", l_signer.Sign("\x08qdv.key \nLatestAutopatcherVersion 1.5\nqdv.key 00ff00ff\n")},
+        {"optional", l_signer.Sign("\x04item\n[Content]\nitem0=Music pack\nfile0=music.zip\nsize0=1200\n")},
+        {"digest", l_signer.Sign("\x00" "0123456789abcdef0123456789abcdef\n")},
+        {"unsigned", std::string("\x04siteLatestGameVersion=9.99\nsignature=00\n")},
+    };
+    for (const auto& [l_pName, l_sBytes] : l_seeds) {
+        std::FILE* l_pFile = std::fopen((a_sFolder + "/" + l_pName).c_str(), "wb");
+        Check(l_pFile != nullptr && std::fwrite(l_sBytes.data(), 1, l_sBytes.size(), l_pFile) == l_sBytes.size());
+        std::fclose(l_pFile);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
+    qdv::fuzz::WriteSeedsIfAsked("QDV_WRITE_SEEDS", WriteSeeds);
     static const qdv::test::TestSigner* s_pSigner = new qdv::test::TestSigner();
     qdv::fuzz::ByteReader l_reader(a_pData, a_nSize);
     const std::string l_sKey = l_reader.Counted();
@@ -85,6 +111,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     if (qdv::patcher::IsVersionText(l_sKey)) {
         const std::string l_sName = qdv::patcher::PatchArchiveName("pc", "english", l_sKey, l_sKey);
         Check(l_sName.find('/') == std::string::npos && l_sName.find("..") == std::string::npos);
+    }
+
+    // The installed version against the list's: an order (each text equal to itself, the two
+    // answers of a pair opposite), whatever the server writes.
+    std::string l_sNewest;
+    qdv::patcher::GetKeyValue(l_sText, "latestgameversion", l_sNewest);
+    for (const std::string& l_sOther : {l_sKey, l_sValue, std::string("1.24"), std::string("1.24.0")}) {
+        const int l_nOrder = qdv::patcher::CompareVersions(l_sNewest, l_sOther);
+        Check(l_nOrder >= -1 && l_nOrder <= 1 && qdv::patcher::CompareVersions(l_sOther, l_sNewest) == -l_nOrder);
+        Check(qdv::patcher::CompareVersions(l_sOther, l_sOther) == 0);
     }
     return 0;
 }

@@ -2,6 +2,9 @@
 // for it, a feminine companion made of the input's second half), fetches entries in both genders,
 // with and without the custom bit, and runs the token scan over the texts and the input itself:
 // no crash, no read outside what was read from the file.
+//
+// Seeds: fuzz/corpus/tlk, written by the fixture writer with
+//   QDV_WRITE_SEEDS=fuzz/corpus/tlk build/fuzz/qdv_fuzz_seeds tlk_fuzz
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +15,7 @@
 #include "tavbase/tavalias.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tlktable.h"
+#include "testsupport/tlkwriter.h"
 #include "fuzzsupport.h"
 
 namespace {
@@ -81,8 +85,40 @@ void FetchAll(CTlkTable& a_table, uint32_t a_nStrRef)
 
 }  // namespace
 
+// Seeds made by the fixture writer: texts with tokens, a sound entry, both entry sizes, and a
+// main table with its feminine companion (the mode byte last).
+void WriteSeeds(const std::string& a_sFolder)
+{
+    qdv::test::TlkWriter l_main;
+    l_main.AddText("Welcome, <FirstName>, to <CUSTOM7>.");
+    l_main.Add({0x7, "The elder speaks.", "vo_elder_01", 2.5f});
+    l_main.AddText(std::string());
+    l_main.AddText("<StartAction>[Attack]</Start> the <race> of <CUSTOM0>");
+    qdv::test::TlkWriter l_feminine;
+    l_feminine.AddText("Welcome, <FirstName>, lady of <CUSTOM7>.");
+    qdv::test::TlkWriter l_old(0, "V2.0");
+    l_old.AddText("An older table");
+    const std::string l_sMain = l_main.Build();
+    const std::string l_sFeminine = l_feminine.Build();
+    // The input's halves are the two tables: both padded to one size, one byte more than the
+    // larger, so that the mode byte at the end falls on padding.
+    const size_t l_nHalf = std::max(l_sMain.size(), l_sFeminine.size()) + 1;
+    const std::string l_sPair = l_sMain + std::string(l_nHalf - l_sMain.size(), '\0');
+    const std::string l_sSecond = l_sFeminine + std::string(l_nHalf - l_sFeminine.size(), '\0');
+    const std::pair<const char*, std::string> l_seeds[] = {
+        {"main.tlk", l_sMain + '\0'},
+        {"old.tlk", l_old.Build() + '\0'},
+        {"numbered.tlk", qdv::test::BuildNumberedTalkTable(40, {{3, "<GoodEvil> <CUSTOM12345>"}}) + '\2'},
+        {"with_feminine.tlk", l_sPair + l_sSecond.substr(0, l_sSecond.size() - 1) + '\1'},
+    };
+    for (const auto& [l_pName, l_sBytes] : l_seeds) {
+        Check(WriteFile(a_sFolder + "/" + l_pName, reinterpret_cast<const uint8_t*>(l_sBytes.data()), l_sBytes.size()));
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
 {
+    qdv::fuzz::WriteSeedsIfAsked("QDV_WRITE_SEEDS", WriteSeeds);
     if (a_nSize > 1 << 16) {
         return 0;
     }

@@ -6,6 +6,7 @@
 
 #include "gamerules/qdplayoptions.h"
 #include "hostshell/hostserver.h"
+#include "platform/process.h"
 #include "platform/instance.h"
 #include "servermodule/gamesaves.h"
 
@@ -241,12 +242,12 @@ bool CheckServerCommandLine(int a_nCount, const char* const* a_pArguments, std::
     for (int i = 1; i < a_nCount; i += 2) {
         const char* l_pArgument = a_pArguments[i];
         if (!IsOption(l_pArgument)) {
-            r_sProblem = l_pArgument[0] == '-' ? std::string("unknown option '") + l_pArgument + "'"
-                                               : std::string("'") + l_pArgument + "' is not an option";
+            const std::string l_sShown = qdv::process::ShownArgument(l_pArgument);
+            r_sProblem = l_pArgument[0] == '-' ? "unknown option '" + l_sShown + "'" : "'" + l_sShown + "' is not an option";
             return false;
         }
         if (i + 1 >= a_nCount) {
-            r_sProblem = std::string("the option '") + l_pArgument + "' needs a value";
+            r_sProblem = std::string("the option '") + qdv::process::ShownArgument(l_pArgument) + "' needs a value";
             return false;
         }
     }

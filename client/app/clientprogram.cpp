@@ -34,6 +34,7 @@
 #include "lumarin/texturebudget.h"
 #include "lumarin/vertexmemory.h"
 #include "net/networklayer.h"
+#include "platform/process.h"
 #include "platform/gldispatch.h"
 #include "platform/instance.h"
 #include "platform/os.h"
@@ -413,7 +414,7 @@ bool CheckCommandLine(int a_nCount, char** a_pArguments, std::string& r_sProblem
             for (const char* l_pOption : s_aPlus) {
                 if (IsPlusOption(l_pArgument, l_pOption)) {
                     if (i + 1 >= a_nCount) {
-                        r_sProblem = std::string("the option '") + l_pArgument + "' needs a value";
+                        r_sProblem = std::string("the option '") + qdv::process::ShownArgument(l_pArgument) + "' needs a value";
                         return false;
                     }
                     l_bKnown = true;
@@ -421,11 +422,11 @@ bool CheckCommandLine(int a_nCount, char** a_pArguments, std::string& r_sProblem
                 }
             }
         } else {
-            r_sProblem = std::string("'") + l_pArgument + "' is not an option";
+            r_sProblem = std::string("'") + qdv::process::ShownArgument(l_pArgument) + "' is not an option";
             return false;
         }
         if (!l_bKnown) {
-            r_sProblem = std::string("unknown option '") + l_pArgument + "'";
+            r_sProblem = std::string("unknown option '") + qdv::process::ShownArgument(l_pArgument) + "'";
             return false;
         }
     }

@@ -184,6 +184,9 @@ TEST(ServerCommandLineTest, TheCheckBeforeStartNamesWhatIsWrong)
         {{"-module", "demo", "stray"}, "'stray' is not an option"},
         {{"-port", "5122", "-module"}, "the option '-module' needs a value"},
         {{"-Port", "5122"}, "unknown option '-Port'"},
+        // The problem stays one line of plain text, whatever the argument holds.
+        {{"-port\n5122", "x"}, "unknown option '-port\\n5122'"},
+        {{"-port", "5122", "\x1b[2J"}, "'\\x1b[2J' is not an option"},
     };
     for (const Case& l_case : l_cases) {
         std::vector<std::string> l_arguments = l_case.arguments;

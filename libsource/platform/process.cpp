@@ -14,6 +14,30 @@ extern char** environ;
 
 namespace qdv::process {
 
+std::string ShownArgument(std::string_view a_sArgument)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string l_sShown;
+    l_sShown.reserve(a_sArgument.size());
+    for (const char l_c : a_sArgument) {
+        const unsigned char l_nByte = static_cast<unsigned char>(l_c);
+        if (l_c == '\n') {
+            l_sShown += "\\n";
+        } else if (l_c == '\t') {
+            l_sShown += "\\t";
+        } else if (l_c == '\r') {
+            l_sShown += "\\r";
+        } else if (l_nByte < 0x20 || l_nByte == 0x7F) {
+            l_sShown += "\\x";
+            l_sShown += kHex[l_nByte >> 4];
+            l_sShown += kHex[l_nByte & 15];
+        } else {
+            l_sShown += l_c;
+        }
+    }
+    return l_sShown;
+}
+
 namespace {
 
 bool IsBlank(char a_c)

@@ -369,7 +369,13 @@ int32_t CQDSCreature::GetSpellSaveDC(int32_t a_nSpell)
         if (m_nLastSpellFeat == 0xffff) {
             return l_nInnate + 13;
         }
-        const uint8_t l_nEntry = m_pStats->GetClassForFeat(m_nLastSpellFeat);
+        // The level records name the class by its id: its class entry gives the level and the
+        // casting ability.
+        const uint8_t l_nClassId = m_pStats->GetClassForFeat(m_nLastSpellFeat);
+        uint8_t l_nEntry = 0;
+        while (l_nEntry < m_pStats->GetNumClasses() && m_pStats->GetClass(l_nEntry) != l_nClassId) {
+            ++l_nEntry;
+        }
         if (l_nEntry >= m_pStats->GetNumClasses()) {
             return l_nInnate + 13;
         }

@@ -104,6 +104,7 @@ TEST(ClientCommandLineCheck, RefusesUnknownOptionsStrayArgumentsAndMissingValues
         {{"+LoadModule", "demo"}, "unknown option '+LoadModule'"},
         {{"demo"}, "'demo' is not an option"},
         {{"+TestNewModule", "demo", "stray"}, "'stray' is not an option"},
+        {{"de\nmo"}, "'de\\nmo' is not an option"},
     };
     for (const Case& l_case : l_cases) {
         std::vector<std::string> l_texts = {"qdclient"};

@@ -220,6 +220,40 @@ TEST_F(ItemUseTest, LevelsDrainedFromTheCastingClassLowerTheSaveDC)
     EXPECT_EQ(m_pUser->GetSpellSaveDC(0), l_nPlain - 2);
 }
 
+// A special ability's save DC: the level and casting ability of the class whose level record
+// gave the ability's feat, found by the class id the record holds.
+using ItemSpellSaveDc = ItemUseTest;
+
+TEST_F(ItemSpellSaveDc, ASpecialAbilityUsesTheLevelOfTheClassThatGrantedItsFeat)
+{
+    CQDSCreatureStats& r_stats = *m_pUser->m_pStats;
+    // Two entries, the granting class second: its id (2) is no entry number of a level.
+    r_stats.m_nNumClasses = 2;
+    r_stats.m_aClasses[0].m_nClass = 4;
+    r_stats.m_aClasses[0].m_nLevel = 1;
+    r_stats.m_aClasses[1].m_nClass = 2;
+    r_stats.m_aClasses[1].m_nLevel = 3;
+    r_stats.m_aAbilityScores[CQDSCreatureStats::kAbilityWIS] = 16;
+    r_stats.m_aAbilityScores[CQDSCreatureStats::kAbilityINT] = 8;
+    r_stats.ComputeDerivedValues();
+    for (int i = 0; i < 4; ++i) {
+        auto* l_pRecord = new CQDSLevelStats;
+        l_pRecord->m_nClass = i == 0 ? 4 : 2;
+        if (i == 2) {
+            l_pRecord->AddFeat(300);
+        }
+        r_stats.m_lstLevelStats.Add(l_pRecord);
+    }
+    m_pUser->m_nSpellClass = 255;
+    m_pUser->m_nLastSpellFeat = 300;
+    EXPECT_EQ(m_pUser->GetSpellSaveDC(0), 10 + 3 + r_stats.GetCastingAbilityModifier(1));
+    // A feat no level record holds, and no ability at all: the innate level + 13.
+    m_pUser->m_nLastSpellFeat = 301;
+    EXPECT_EQ(m_pUser->GetSpellSaveDC(0), 1 + 13);
+    m_pUser->m_nLastSpellFeat = 0xffff;
+    EXPECT_EQ(m_pUser->GetSpellSaveDC(0), 1 + 13);
+}
+
 TEST_F(ItemUseTest, ClaimingCarriedItemsNamesTheCreatureAsHolderOfAll)
 {
     CQDSItem* l_pCarried = Item(2);

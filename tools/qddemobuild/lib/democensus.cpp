@@ -1830,10 +1830,10 @@ std::vector<std::string> TextNumberClashes(const std::vector<SourceText>& a_text
     }
     std::vector<std::string> l_clashes;
     for (const auto& [r_nStrRef, r_entries] : l_byNumber) {
-        // The first text by name: clang does not let a lambda capture a structured binding.
-        const std::string& r_sFirst = r_entries[0]->text;
+        // The first text by name: clang does not capture a structured binding.
+        const std::string& l_sFirst = r_entries[0]->text;
         const bool l_bDiffer = std::any_of(r_entries.begin(), r_entries.end(),
-                                           [&](const SourceText* a_pText) { return a_pText->text != r_sFirst; });
+                                           [&](const SourceText* a_pText) { return a_pText->text != l_sFirst; });
         if (!l_bDiffer) {
             continue;
         }

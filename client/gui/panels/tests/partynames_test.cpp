@@ -163,8 +163,20 @@ TEST_F(PartyNamesTest, AnOpenBarThatGoesLeavesNothingInItsLayer)
 {
     Bar().Open();
     Bar().SetLeader(kAnn, 1, 0);
+    const GuiLayer* l_pLayer = Bar().GetLayer();
+    ASSERT_NE(l_pLayer, nullptr);
+    const auto l_listed = [&] {
+        for (int32_t i = 0; i < m_pGui->m_layers.num; ++i) {
+            if (m_pGui->m_layers[i] == l_pLayer) {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(l_listed());
     m_pHud->m_pPartyBar.reset();
     // The GUI still draws its layers: none of them may name the bar's.
+    EXPECT_FALSE(l_listed());
     m_pGui->Update(0.0f);
 }
 

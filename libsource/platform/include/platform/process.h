@@ -19,6 +19,11 @@ namespace qdv::process {
 // Blanks before the program name are skipped.
 std::vector<std::string> SplitCommandLine(std::string_view a_sCommandLine);
 
+// An argument as a message line names it: control characters (a line break, an escape sequence
+// for the terminal) written as "\n", "\t", "\r" or "\xNN", so that whatever was passed, the
+// message stays one line of plain text.
+std::string ShownArgument(std::string_view a_sArgument);
+
 // Starts a program (a Linux path) with the arguments (the program name first). The new process
 // gets the caller's environment and working folder and, of the caller's open files, only standard
 // input, output and error. Nobody needs to wait for it: it is reaped when it ends. False when it
