@@ -1038,8 +1038,7 @@ const std::vector<TScriptFields>& ScriptFieldTable()
          {"OnClosed", "OnDamaged", "OnDeath", "OnDisarm", "OnHeartbeat", "OnLock", "OnMeleeAttacked", "OnOpen",
           "OnSpellCastAt", "OnTrapTriggered", "OnUnlock", "OnUserDefined", "OnInvDisturbed", "OnUsed"}},
         {kUtm, "UTM ", {"OnOpenStore", "OnStoreClosed"}},
-        {kUtt, "UTT ",
-         {"OnClick", "OnDisarm", "OnTrapTriggered", "ScriptHeartbeat", "ScriptOnEnter", "ScriptOnExit", "ScriptUserDefine"}},
+        {kUtt, "UTT ", {"OnClick", "ScriptHeartbeat", "ScriptOnEnter", "ScriptOnExit", "ScriptUserDefine"}},
     };
     return s_table;
 }
