@@ -27,7 +27,9 @@
 #include "clientgui/qdcjournal.h"
 #include "clientgui/guiequipmentbox.h"
 #include "clientgui/guiitemgrid.h"
+#include "clientgui/guiportraitbutton.h"
 #include "clientgui/panelinventory.h"
+#include "clientgui/panelpartybar.h"
 #include "clientgui/panelstore.h"
 #include "client/qdccreaturestats.h"
 #include "guitoolkit/guibutton.h"
@@ -105,6 +107,8 @@ constexpr CommandShape kShapes[] = {
     {"wait-camera", CQDClientAutoplayCommand::kWaitCamera, 0, 0},
     {"wait-tag", CQDClientAutoplayCommand::kWaitTag, 0, 1},
     {"wait-untagged", CQDClientAutoplayCommand::kWaitUntagged, 0, 1},
+    {"wait-hp-below", CQDClientAutoplayCommand::kWaitHpBelow, 1, 0},
+    {"wait-hurt", CQDClientAutoplayCommand::kWaitHurt, 0, 0},
     {"state", CQDClientAutoplayCommand::kState, 0, 0},
     {"quit", CQDClientAutoplayCommand::kQuit, 0, 0},
 };
@@ -2005,6 +2009,32 @@ bool CQDClientAutoplay::IsCommandDone(CQDClientApp* a_pApp, const CQDClientAutop
             r_sError = "the player has " + std::to_string(l_nGold) + " gold after " + std::to_string(kPanelWaitMs / 1000) +
                        " s, not " + std::string(l_bBelow ? "below " : "") +
                        std::to_string(static_cast<int64_t>(a_command.m_afValues[0]));
+        }
+        return false;
+    }
+    case CQDClientAutoplayCommand::kWaitHpBelow:
+    case CQDClientAutoplayCommand::kWaitHurt: {
+        // The hit points the player's portrait on the party bar shows, as the player reads them.
+        const CPanelPartyBar* l_pBar = a_pApp != nullptr ? a_pApp->GetPartyBar() : nullptr;
+        const CGuiPortraitButton* l_pPortrait = l_pBar != nullptr ? &l_pBar->GetPlayerPortrait() : nullptr;
+        const int32_t l_nHp = l_pPortrait != nullptr ? l_pPortrait->m_nCurrentHitPoints : 0;
+        const bool l_bHurt = a_command.m_eKind == CQDClientAutoplayCommand::kWaitHurt;
+        if (l_bHurt && m_nHpAtStart < 0 && l_pPortrait != nullptr && l_pPortrait->m_nMaxHitPoints > 0) {
+            m_nHpAtStart = l_nHp;
+        }
+        const float l_fBelow = l_bHurt ? static_cast<float>(m_nHpAtStart) : a_command.m_afValues[0];
+        if (l_pPortrait != nullptr && l_pPortrait->m_nMaxHitPoints > 0 && static_cast<float>(l_nHp) < l_fBelow) {
+            m_nHpAtStart = -1;
+            LogAutoplayLine("hp " + std::to_string(l_nHp) + " of " + std::to_string(l_pPortrait->m_nMaxHitPoints) +
+                            (l_pPortrait->m_bPoisoned != 0 ? " poisoned" : "") +
+                            (l_pPortrait->m_bDiseased != 0 ? " diseased" : ""));
+            return true;
+        }
+        if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
+            r_sError = "the player's portrait shows " + std::to_string(l_nHp) + " hit points after " +
+                       std::to_string(kPanelWaitMs / 1000) + " s, not below " +
+                       std::to_string(static_cast<int64_t>(l_fBelow));
+            m_nHpAtStart = -1;
         }
         return false;
     }

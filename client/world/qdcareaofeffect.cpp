@@ -1,6 +1,7 @@
 #include "clientworld/qdcareaofeffect.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -69,12 +70,12 @@ uint8_t Percent(float a_fShare)
     return static_cast<uint8_t>(std::min(l_fPercent, 100.0f));
 }
 
-CTavString Numbered(const char* a_pColumn, int32_t a_nGroup)
-{
-    CTavString l_sColumn;
-    l_sColumn.Format("%s%02d", a_pColumn, a_nGroup + 1);
-    return l_sColumn;
-}
+// The columns of the three model groups, by group.
+constexpr const char* kModelColumns[] = {"MODEL01", "MODEL02", "MODEL03"};
+constexpr const char* kModelMinColumns[] = {"MODELMIN01", "MODELMIN02", "MODELMIN03"};
+constexpr const char* kNumActColumns[] = {"NUMACT01", "NUMACT02", "NUMACT03"};
+constexpr const char* kDurationColumns[] = {"DURATION01", "DURATION02", "DURATION03"};
+constexpr const char* kEdgeWeightColumns[] = {"EDGEWGHT01", "EDGEWGHT02", "EDGEWGHT03"};
 
 void LogLine(const CTavString& a_sLine)
 {
@@ -213,20 +214,26 @@ int CQDCAreaOfEffectObject::Load(int32_t a_nRow)
     const bool l_bHigh = qaoe::HighVisualEffects();
     CResRef l_acModels[kGroups];
     int32_t l_nCount = 0;
+    using qaoe::kDurationColumns;
+    using qaoe::kEdgeWeightColumns;
+    using qaoe::kModelColumns;
+    using qaoe::kModelMinColumns;
+    using qaoe::kNumActColumns;
+    static_assert(std::size(qaoe::kModelColumns) == kGroups, "a column for every group");
     for (int32_t g = 0; g < kGroups; ++g) {
-        CTavString l_sModel = qaoe::Text(r_table, a_nRow, qaoe::Numbered("MODEL", g));
+        CTavString l_sModel = qaoe::Text(r_table, a_nRow, kModelColumns[g]);
         if (!l_bHigh) {
-            const CTavString l_sLesser = qaoe::Text(r_table, a_nRow, qaoe::Numbered("MODELMIN", g));
+            const CTavString l_sLesser = qaoe::Text(r_table, a_nRow, kModelMinColumns[g]);
             if (!l_sLesser.IsEmpty()) {
                 l_sModel = l_sLesser;
             }
         }
         l_acModels[g] = CResRef(l_sModel);
-        const int32_t l_nActive = qaoe::Int(r_table, a_nRow, qaoe::Numbered("NUMACT", g));
+        const int32_t l_nActive = qaoe::Int(r_table, a_nRow, kNumActColumns[g]);
         m_anGroupCounts[g] = std::clamp(l_nActive, 0, qaoe::kMaxModels - l_nCount);
         l_nCount += m_anGroupCounts[g];
-        m_anGroupDurations[g] = std::max(qaoe::Int(r_table, a_nRow, qaoe::Numbered("DURATION", g)), 0);
-        m_anEdgeWeights[g] = qaoe::Percent(qaoe::Float(r_table, a_nRow, qaoe::Numbered("EDGEWGHT", g), 0.0f));
+        m_anGroupDurations[g] = std::max(qaoe::Int(r_table, a_nRow, kDurationColumns[g]), 0);
+        m_anEdgeWeights[g] = qaoe::Percent(qaoe::Float(r_table, a_nRow, kEdgeWeightColumns[g], 0.0f));
     }
     m_cOneShotSound = CResRef(qaoe::Text(r_table, a_nRow, CTavString("SoundOneShot")));
     m_nOneShotPercentage = qaoe::Percent(qaoe::Float(r_table, a_nRow, CTavString("SoundOneShotPercentage"), 0.0f));

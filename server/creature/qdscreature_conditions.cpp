@@ -203,6 +203,16 @@ int CQDSCreature::DoDiseaseCheck(CGameEffect* a_pEffect, uint32_t a_nDay, uint32
     return l_nResult;
 }
 
+void CQDSCreature::PoisonStage(CGameEffect* a_pEffect, uint32_t /*a_nDay*/, uint32_t /*a_nTime*/)
+{
+    DoPoisonCheck(a_pEffect);
+}
+
+void CQDSCreature::DiseaseStage(CGameEffect* a_pEffect, uint32_t a_nDay, uint32_t a_nTime)
+{
+    DoDiseaseCheck(a_pEffect, a_nDay, a_nTime);
+}
+
 int CQDSCreature::DoPoisonCheck(CGameEffect* a_pEffect)
 {
     using namespace qdscreature_conditions;

@@ -538,12 +538,12 @@ int CQDSCreature::HandleHealKitAction(CQDSActionNode* a_pNode)
     if (l_pTreated != nullptr) {
         CQDTwoDimArrays* l_pArrays = g_pRules != nullptr ? g_pRules->GetTwoDimArrays() : nullptr;
         const bool l_bPoison = l_pTreated->m_nType == kEffectPoison;
-        C2DA* l_pTable = l_pArrays == nullptr ? nullptr
-                         : l_bPoison          ? l_pArrays->m_pPoison.get()
-                                              : l_pArrays->m_pDisease.get();
         const int32_t l_nRow = l_pTreated->GetInteger(0);
-        if (l_pTable != nullptr) {
-            l_pTable->GetINTEntry(l_nRow, CTavString(l_bPoison ? "Save_DC" : "Subs_Save"), l_nDC);
+        // A poison is treated against its save, a disease against its later saves.
+        if (l_pArrays != nullptr && l_bPoison && l_pArrays->m_pPoison != nullptr) {
+            l_pArrays->m_pPoison->GetINTEntry(l_nRow, CTavString("Save_DC"), l_nDC);
+        } else if (l_pArrays != nullptr && !l_bPoison && l_pArrays->m_pDisease != nullptr) {
+            l_pArrays->m_pDisease->GetINTEntry(l_nRow, CTavString("Subs_Save"), l_nDC);
         }
         l_nDC = std::max(l_nDC, 1);
         if (l_nRoll + l_nTotal >= l_nDC) {

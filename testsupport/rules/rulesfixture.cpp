@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "tavbase/twoda.h"
 #include "testsupport/keybifwriter.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/tlkwriter.h"
@@ -62,6 +63,20 @@ std::string RulesDataText(std::string_view a_sFile)
     std::ostringstream l_text;
     l_text << l_in.rdbuf();
     return l_text.str();
+}
+
+std::unique_ptr<C2DA> RulesDataTable(std::string_view a_sFile)
+{
+    const std::string l_sText = RulesDataText(a_sFile);
+    if (l_sText.size() <= CRes2DA::kHeaderSize) {
+        return nullptr;
+    }
+    auto l_pTable = std::make_unique<C2DA>();
+    if (l_pTable->Load2DArrayFromText(l_sText.data() + CRes2DA::kHeaderSize,
+                                      static_cast<uint32_t>(l_sText.size() - CRes2DA::kHeaderSize)) == 0) {
+        return nullptr;
+    }
+    return l_pTable;
 }
 
 std::string RulesTalkTableBytes()

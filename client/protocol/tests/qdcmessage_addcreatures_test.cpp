@@ -683,7 +683,8 @@ INSTANTIATE_TEST_SUITE_P(
         NothingMadeCase{"RefusedCreature", [] { return RefusedThenStray(CreatureAdd(kTrigger, {1, 1, 1}, 0)); }},
         NothingMadeCase{"RefusedTrigger", [] { return RefusedThenStray(TriggerAdd(kTrigger, 1, 1, kSquare)); }},
         NothingMadeCase{"RefusedAreaOfEffect", [] { return RefusedThenStray(EffectAdd(kTrigger, 1)); }},
-        NothingMadeCase{"AreaOfEffectWithoutImpactNode", [] { return RefusedThenStray(EffectAdd(kEffect, 2)); }},
+        // Row 0 of the shipped persistent areas names no model at all.
+        NothingMadeCase{"AreaOfEffectWithoutImpactNode", [] { return RefusedThenStray(EffectAdd(kEffect, 0)); }},
         NothingMadeCase{"AreaOfEffectRowOutsideTheTable",
                         [] { return RefusedThenStray(EffectAdd(kEffect, 4000)); }}),
     [](const ::testing::TestParamInfo<NothingMadeCase>& a_info) { return std::string(a_info.param.name); });

@@ -1026,5 +1026,51 @@ TEST_F(ItemPropertiesInPlay, TheWornRingRaisesTheSheetsArmourClassByItsTableValu
     EXPECT_EQ(l_nAfter, l_nBefore + kRingBonus);
 }
 
+// The cellar's trap in play, by hand: the player goes down the cellar stairs and walks onto the
+// loose board south of the rats' nest (a minor spike trap, row 0 of the rules' traps, whose
+// script is the table's qd_trap_spike); the spikes' damage, which the trap's script reports in
+// the server's log, is what the player's portrait loses.
+class TrapsInPlay : public PlayedByHand {
+protected:
+    static std::vector<Step> OntoTheTrap()
+    {
+        return {
+            {"door", {"click-on Cellar_Door", "wait-in demo_cellar", CameraLine(kCellarEye), "wait-hp-below 1000"},
+             {"click-on Cellar_Door at", "in area demo_cellar", "hp "}, {}, "", ""},
+            {"trap", {"click " + GroundPixel(kCellarEye, 9.0f, 4.0f), "wait-hurt", "state"}, {"click ", "hp ", "state area demo_cellar"},
+             {"qd_trap_spike: the spikes deal "}, "", ""},
+        };
+    }
+    // The hit points of the n-th "hp <n> of <max>" line of the driver's log; -1 when there is none.
+    int HitPoints(int a_nLine) const
+    {
+        size_t l_nAt = 0;
+        for (int i = 0; i <= a_nLine; ++i) {
+            l_nAt = m_sOutput.find("autoplay: hp ", i == 0 ? 0 : l_nAt + 1);
+            if (l_nAt == std::string::npos) {
+                return -1;
+            }
+        }
+        return std::atoi(m_sOutput.c_str() + l_nAt + 13);
+    }
+};
+
+TEST_F(TrapsInPlay, TheCellarTrapSetOffDealsItsDamageInSinglePlayer)
+{
+    PlaySteps(Mode::kSinglePlayer, OntoTheTrap());
+    const std::string l_sServer = RunServerLog(Mode::kSinglePlayer);
+    const std::string l_sHead = "qd_trap_spike: the spikes deal ";
+    const size_t l_nAt = l_sServer.find(l_sHead);
+    ASSERT_NE(l_nAt, std::string::npos);
+    const int l_nDamage = std::atoi(l_sServer.c_str() + l_nAt + l_sHead.size());
+    // A minor spike trap: 1d6, half on a reflex save, never nothing.
+    EXPECT_GE(l_nDamage, 1);
+    EXPECT_LE(l_nDamage, 6);
+    const int l_nBefore = HitPoints(0);
+    const int l_nAfter = HitPoints(1);
+    ASSERT_GT(l_nBefore, 0);
+    EXPECT_EQ(l_nBefore - l_nAfter, l_nDamage) << "the portrait showed " << l_nBefore << " and then " << l_nAfter;
+}
+
 }  // namespace
 }  // namespace qdv::test::client_e2e

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <limits>
 #include <string>
 
 #include "areafixture.h"
+#include "gamerules/qdtwodimarrays.h"
+#include "tavbase/twoda.h"
+#include "testsupport/rulesfixture.h"
 
 namespace qdv::test::area {
 namespace {
@@ -134,6 +140,42 @@ TEST_F(DoorSight, AnExclusionListAnswersByIdAndAMissingOneHoldsNothing)
     EXPECT_EQ(m_pArea->IsObjectInList(m_pDoor->m_idSelf, &l_list), 0);
     l_list.Add(m_pDoor);
     EXPECT_EQ(m_pArea->IsObjectInList(m_pDoor->m_idSelf, &l_list), 1);
+}
+
+// The demo's cellar door in play: the yard's door down to the cellar (data/demo/module/demo_door.utd)
+// is a generic door whose row of the shipped genericdoors table blocks sight, so the goblin on one
+// side does not see through it while it is closed, even where a door type may be seen through;
+// open, it hides nothing.
+class AfflictionsInPlay : public DoorSight {
+protected:
+    void SetUp() override
+    {
+        DoorSight::SetUp();
+        g_pRules->GetTwoDimArrays()->m_pGenericDoors = RulesDataTable("genericdoors.2da");
+        ASSERT_NE(g_pRules->GetTwoDimArrays()->m_pGenericDoors, nullptr);
+        std::ifstream l_in(RulesDataFolder() + "/../demo/module/demo_door.utd");
+        std::ostringstream l_text;
+        l_text << l_in.rdbuf();
+        std::smatch l_match;
+        const std::string l_sBlueprint = l_text.str();
+        ASSERT_TRUE(std::regex_search(l_sBlueprint, l_match, std::regex("GenericType: BYTE ([0-9]+)")));
+        m_pDoor->m_nGenericType = static_cast<uint32_t>(std::stoul(l_match[1].str()));
+        ASSERT_TRUE(std::regex_search(l_sBlueprint, l_match, std::regex("Appearance: DWORD ([0-9]+)")));
+        m_pDoor->m_nAppearance = static_cast<uint32_t>(std::stoul(l_match[1].str()));
+    }
+};
+
+TEST_F(AfflictionsInPlay, TheClosedCellarDoorBlocksTheGoblinsSight)
+{
+    int32_t l_nBlocks = 0;
+    ASSERT_NE(g_pRules->GetTwoDimArrays()->m_pGenericDoors->GetINTEntry(m_pDoor->m_nGenericType, CTavString("BlockSight"), l_nBlocks), 0);
+    EXPECT_NE(l_nBlocks, 0) << "the cellar door's row of genericdoors.2da";
+    EXPECT_EQ(Sight(1), 0) << "closed, the door's own row lets no sight through";
+    EXPECT_EQ(m_oidDoor, m_pDoor->m_idSelf);
+    EXPECT_EQ(Sight(0), 0);
+    m_pDoor->SetOpenState(CQDDoorObstacle::STATE_OPEN1);
+    EXPECT_EQ(Sight(1), 1) << "open, it hides nothing";
+    EXPECT_EQ(Sight(0), 1);
 }
 
 }  // namespace

@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "actionfixture.h"
+#include "gamerules/qdtwodimarrays.h"
+#include "platform/crtrand.h"
+#include "tavbase/twoda.h"
+#include "testsupport/rulesfixture.h"
 #include "servermessages/qdsmessage.h"
 #include "serverworld/qdsequippeditems.h"
 
@@ -315,6 +319,95 @@ TEST_F(EffectWorldTest, ACreatureThatVanishesIsNoLongerAttacked)
     l_pVanisher->ApplyEffect(l_pVanish, 0, 0);
     EXPECT_TRUE(QueuedIds(l_pAttacker).empty());
     EXPECT_EQ(QueuedIds(l_pOther), std::vector<uint32_t>{12});
+}
+
+// A poison of the shipped poison table in play: the demo's Gloomcap Paste (its Label "Gloomcap")
+// takes its first ability damage and runs its script (qd_poi_sting, which deals hit points) when
+// it strikes; its second damage and the script's second run come a minute of world time later,
+// not before. Every draw is the lowest, so the saves fail and each die shows 1.
+class AfflictionsInPlay : public EffectWorldTest {
+public:
+    class Lowest : public qdv::CrtRandSource {
+    public:
+        int Next() override { return 0; }
+    };
+    void SetUp() override
+    {
+        EffectWorldTest::SetUp();
+        std::unique_ptr<C2DA> l_pTable = RulesDataTable("poison.2da");
+        ASSERT_NE(l_pTable, nullptr);
+        for (int32_t r = 0; r < l_pTable->m_nNumRows; ++r) {
+            CTavString l_sLabel;
+            if (l_pTable->GetCTavStringEntry(r, CTavString("Label"), l_sLabel) != 0 && l_sLabel == CTavString("Gloomcap")) {
+                m_nRow = r;
+            }
+            CTavString l_sScript;
+            if (l_pTable->GetCTavStringEntry(r, CTavString("Script_2"), l_sScript) != 0 && m_nRow == r) {
+                m_sScript = l_sScript.CStr();
+            }
+        }
+        ASSERT_GE(m_nRow, 0);
+        ASSERT_FALSE(m_sScript.empty());
+        g_pRules->GetTwoDimArrays()->m_pPoison = std::move(l_pTable);
+        // The poison handler reads the table through the resources, as the game finds it.
+        ASSERT_TRUE(m_install.WriteFile("override/poison.2da", RulesDataText("poison.2da")));
+        DefineScripts({m_sScript.c_str()});
+        qdv::SetCrtRandSource(&m_lowest);
+    }
+    void TearDown() override
+    {
+        qdv::SetCrtRandSource(nullptr);
+        EffectWorldTest::TearDown();
+    }
+    // The ability decreases (effect 37) on the creature, as (ability, amount).
+    static std::vector<std::pair<int32_t, int32_t>> Decreases(CQDSCreature* a_pCreature)
+    {
+        std::vector<std::pair<int32_t, int32_t>> l_found;
+        for (int32_t i = 0; i < a_pCreature->m_lstEffects.num; ++i) {
+            if (a_pCreature->m_lstEffects[i]->m_nType == 37) {
+                l_found.emplace_back(a_pCreature->m_lstEffects[i]->GetInteger(0), a_pCreature->m_lstEffects[i]->GetInteger(1));
+            }
+        }
+        return l_found;
+    }
+    // The ability decreases the AI master was asked to apply to the creature.
+    std::vector<std::pair<int32_t, int32_t>> PostedDecreases(uint32_t a_oidCreature)
+    {
+        std::vector<std::pair<int32_t, int32_t>> l_found;
+        CTavLinkedList<CServerAIEvent>& r_queue = m_pMaster->GetEventQueue();
+        for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+            const CServerAIEvent* l_pEvent = r_queue.GetAtPos(l_pos);
+            const auto* l_pEffect = static_cast<const CGameEffect*>(l_pEvent->m_pEventData);
+            if (l_pEvent->m_oidObject == a_oidCreature && l_pEvent->m_nEventId == QD_AI_EVENT_APPLY_EFFECT &&
+                l_pEffect != nullptr && l_pEffect->m_nType == 37) {
+                l_found.emplace_back(l_pEffect->GetInteger(0), l_pEffect->GetInteger(1));
+            }
+        }
+        return l_found;
+    }
+    Lowest m_lowest;
+    int32_t m_nRow = -1;
+    std::string m_sScript;
+};
+
+TEST_F(AfflictionsInPlay, APoisonsSecondDamageArrivesAMinuteAfterItsFirst)
+{
+    constexpr int32_t kStrength = 0;
+    CQDSCreature* l_pCreature = AddCreature(5.0f, 5.0f);
+    l_pCreature->m_pStats->SetSTRBase(12);
+    l_pCreature->ApplyEffect(Effect(35, {m_nRow}), 0, 0);
+    EXPECT_EQ(Decreases(l_pCreature), (std::vector<std::pair<int32_t, int32_t>>{{kStrength, 1}}));
+    EXPECT_EQ(RunCount(m_sScript.c_str()), 1);
+
+    Advance(30000);
+    l_pCreature->UpdateEffectList(m_nDay, m_nTime);
+    EXPECT_TRUE(PostedDecreases(l_pCreature->m_idSelf).empty()) << "half a minute on, the poison still waits";
+    EXPECT_EQ(RunCount(m_sScript.c_str()), 1);
+
+    Advance(30000);
+    l_pCreature->UpdateEffectList(m_nDay, m_nTime);
+    EXPECT_EQ(PostedDecreases(l_pCreature->m_idSelf), (std::vector<std::pair<int32_t, int32_t>>{{kStrength, 1}}));
+    EXPECT_EQ(RunCount(m_sScript.c_str()), 2);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <ostream>
 #include <string>
 
@@ -13,6 +16,7 @@
 #include "serverworld/qdsitem.h"
 #include "serverworld/qdsitemrepository.h"
 #include "tavbase/twoda.h"
+#include "testsupport/rulesfixture.h"
 
 namespace qdv::test {
 namespace {
@@ -262,6 +266,70 @@ TEST_F(SetTrapTest, AStrengthTheKindHasNoRowForSetsNothing)
     EXPECT_EQ(m_pDoor->m_bTrapped, 0);
     EXPECT_EQ(l_pKit->m_nStackSize, 2);
     EXPECT_EQ(m_pRogue->m_bActionPhase, 0);
+}
+
+// The demo's cellar trap in play: the trap's row of the shipped traps table and the cellar's trap
+// blueprint (data/demo/module/demo_trap.utt), which takes its DCs from the row as the editor's
+// trap frame gives them. A rogue in a fight (no taking 20) who rolls to meet the table's disarm
+// DC disarms it; one short of it fails and the trap stays.
+class TrapsInPlay : public TrapTest {
+public:
+    void SetUp() override
+    {
+        TrapTest::SetUp();
+        g_pRules->GetTwoDimArrays()->m_pTraps = RulesDataTable("traps.2da");
+        ASSERT_NE(g_pRules->GetTwoDimArrays()->m_pTraps, nullptr);
+        std::ifstream l_in(std::string(QDV_SOURCE_DIR) + "/data/demo/module/demo_trap.utt");
+        std::ostringstream l_text;
+        l_text << l_in.rdbuf();
+        m_sBlueprint = l_text.str();
+        ASSERT_FALSE(m_sBlueprint.empty());
+        m_pRogue->m_pStats->m_aClasses[0].m_nClass = 8;
+    }
+    // A byte field of the blueprint; -1 when it has none.
+    int Field(const std::string& a_sName) const
+    {
+        std::smatch l_match;
+        const std::regex l_field("(^|\\n)" + a_sName + ": BYTE ([0-9]+)");
+        return std::regex_search(m_sBlueprint, l_match, l_field) ? std::stoi(l_match[2].str()) : -1;
+    }
+    int TableInt(int32_t a_nRow, const char* a_pColumn) const
+    {
+        int32_t l_nValue = -1;
+        g_pRules->GetTwoDimArrays()->m_pTraps->GetINTEntry(a_nRow, CTavString(a_pColumn), l_nValue);
+        return l_nValue;
+    }
+    std::string m_sBlueprint;
+};
+
+TEST_F(TrapsInPlay, ARogueDisarmsTheCellarTrapOnItsTablesDC)
+{
+    const int l_nRow = Field("TrapType");
+    ASSERT_GE(l_nRow, 0);
+    const int l_nDC = TableInt(l_nRow, "DisarmDCMod");
+    ASSERT_GT(l_nDC, 0) << "row " << l_nRow << " of traps.2da has no disarm DC";
+    EXPECT_EQ(Field("DisarmDC"), l_nDC) << "the cellar trap's disarm DC is its row's";
+    EXPECT_EQ(Field("TrapDetectDC"), TableInt(l_nRow, "DetectDCMod")) << "and so is its detect DC";
+    constexpr int8_t kRank = 4;
+    m_pRogue->m_pStats->SetBaseSkillRank(2, kRank);
+    m_pRogue->m_bInCombat = 1;
+    m_pDoor->m_nTrapType = static_cast<uint8_t>(l_nRow);
+    m_pDoor->m_nDisarmDC = static_cast<uint8_t>(l_nDC);
+
+    // One short of the DC: a plain failure (result 0), the trap stays armed and listed.
+    m_dice.D20(l_nDC - kRank - 1);
+    Resolve(25);
+    EXPECT_EQ(Check(), (std::vector<int32_t>{l_nDC - kRank - 1, kRank, l_nDC, 0, 0}));
+    EXPECT_EQ(m_pArea->m_aTrapObjects.num, 1);
+    EXPECT_TRUE(ScriptEventsTo(m_pDoor->m_idSelf).empty());
+
+    // Meeting it: disarmed (result 1), the disarm script's event goes to the trap, which leaves the list.
+    m_writer.Clear();
+    m_dice.D20(l_nDC - kRank);
+    Resolve(25);
+    EXPECT_EQ(Check(), (std::vector<int32_t>{l_nDC - kRank, kRank, l_nDC, 0, 1}));
+    EXPECT_EQ(ScriptEventsTo(m_pDoor->m_idSelf), std::vector<uint32_t>{24});
+    EXPECT_EQ(m_pArea->m_aTrapObjects.num, 0);
 }
 
 }  // namespace

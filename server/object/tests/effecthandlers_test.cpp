@@ -376,7 +376,8 @@ const std::vector<TypeCase> kTypeCases = {
     {"SaveDecrease", 27, kCreature, {2}, true, 40},
     {"SpeedIncrease", 28, kCreature, {50}, true, 37},
     {"SpeedDecrease", 29, kCreature, {50}, true, 38},
-    {"VisualAttached", 30, kCreature, {20}, true, -1},
+    // Row 1 of the shipped visual effects is a duration effect ("D"); an instant one is not kept.
+    {"VisualAttached", 30, kCreature, {1}, true, -1},
     {"AreaOfEffect", 31, kCreature, {3}, true, -1},
     {"Beam", 32, kCreature, {20}, true, -1},
     {"SpellResistanceIncrease", 33, kCreature, {20}, true, 41},

@@ -86,6 +86,16 @@ uint8_t Byte(float a_fValue)
     return static_cast<uint8_t>(std::clamp(static_cast<int>(std::lround(a_fValue)), 0, 255));
 }
 
+// An opaque pixel of a picture a_nWidth pixels wide, four bytes a pixel (red, green, blue, alpha).
+void SetPixel(std::vector<uint8_t>& r_aPixels, int32_t a_nWidth, int32_t x, int32_t y, const Colour& c)
+{
+    uint8_t* p = r_aPixels.data() + (static_cast<size_t>(y) * static_cast<size_t>(a_nWidth) + static_cast<size_t>(x)) * 4;
+    p[0] = Byte(c.r);
+    p[1] = Byte(c.g);
+    p[2] = Byte(c.b);
+    p[3] = 255;
+}
+
 using Shader = std::function<Colour(int32_t, int32_t)>;
 
 // The pattern of a shader, each channel scaled so that its mean is the given grey.
@@ -106,12 +116,7 @@ std::string Picture(int32_t a_nSize, const Shader& a_shader, float a_fMean)
     for (int32_t y = 0; y < a_nSize; ++y) {
         for (int32_t x = 0; x < a_nSize; ++x) {
             const Colour& t = l_texels[static_cast<size_t>(y) * static_cast<size_t>(a_nSize) + static_cast<size_t>(x)];
-            const Colour c{t.r * l_scale.r, t.g * l_scale.g, t.b * l_scale.b};
-            uint8_t* p = l_aPixels.data() + (static_cast<size_t>(y) * static_cast<size_t>(a_nSize) + static_cast<size_t>(x)) * 4;
-            p[0] = Byte(c.r);
-            p[1] = Byte(c.g);
-            p[2] = Byte(c.b);
-            p[3] = 255;
+            SetPixel(l_aPixels, a_nSize, x, y, Colour{t.r * l_scale.r, t.g * l_scale.g, t.b * l_scale.b});
         }
     }
     return TgaFromRows(a_nSize, a_nSize, l_aPixels);
@@ -1343,6 +1348,52 @@ std::string TgaFromRows(int32_t a_nWidth, int32_t a_nHeight, const std::vector<u
     return l_sBytes;
 }
 
+std::string LoadScreenTga(const std::string& a_sScene, int32_t a_nSize)
+{
+    // The textures tile every 128 texels; a load screen shows each four times across.
+    const auto l_texel = [&](int32_t a_nValue) { return (a_nValue * 512 / std::max(1, a_nSize)) % 128; };
+    const bool l_bCellar = a_sScene == "cellar";
+    std::vector<uint8_t> l_aPixels(static_cast<size_t>(a_nSize) * static_cast<size_t>(a_nSize) * 4);
+    for (int32_t y = 0; y < a_nSize; ++y) {
+        const float v = static_cast<float>(y) / static_cast<float>(a_nSize);
+        for (int32_t x = 0; x < a_nSize; ++x) {
+            const float u = static_cast<float>(x) / static_cast<float>(a_nSize);
+            const int32_t tx = l_texel(x);
+            const int32_t ty = l_texel(y);
+            Colour c{0, 0, 0};
+            if (l_bCellar) {
+                // Stone walls above a flagstone floor, lit warm by two torches on the back wall.
+                c = v < 0.55f ? Scale(StoneWall(tx, ty), 0.55f) : Scale(Flagstones(tx, ty), 0.5f);
+                for (const float l_fTorch : {0.25f, 0.75f}) {
+                    const float dx = u - l_fTorch;
+                    const float dy = v - 0.35f;
+                    const float l_fGlow = std::exp(-(dx * dx + dy * dy) / 0.02f);
+                    c = Mix(c, Colour{255, 170, 80}, 0.7f * l_fGlow);
+                    if (std::fabs(dx) < 0.012f && v > 0.3f && v < 0.55f) {
+                        c = Colour{60, 50, 45};
+                    }
+                }
+            } else {
+                // A pale sky over the yard's wall, and grass in front of it.
+                if (v < 0.35f) {
+                    c = Mix(Colour{150, 190, 235}, Colour{215, 230, 245}, v / 0.35f);
+                } else if (v < 0.5f) {
+                    c = StoneWall(tx, ty);
+                } else {
+                    c = Mix(Grass(tx, ty), Dirt(tx, ty), std::fabs(u - 0.5f) < 0.08f + 0.2f * (v - 0.5f) ? 0.8f : 0.0f);
+                }
+            }
+            // A darker frame round the picture.
+            const float l_fEdge = std::min(std::min(u, 1.0f - u), std::min(v, 1.0f - v));
+            if (l_fEdge < 0.03f) {
+                c = Scale(c, 0.4f);
+            }
+            SetPixel(l_aPixels, a_nSize, x, y, c);
+        }
+    }
+    return TgaFromRows(a_nSize, a_nSize, l_aPixels);
+}
+
 std::vector<ArtFile> DemoTextures()
 {
     std::vector<ArtFile> l_files;
@@ -1487,11 +1538,7 @@ std::string GlyphIconTga(const std::string& a_sKind, int32_t a_nSize, uint8_t a_
                                                static_cast<float>(a_nBlue)}, l_fShade);
             const Colour l_ground{24, 22, 28};
             const Colour c = Mix(Mix(l_ground, l_disc, l_fDisc), Colour{250, 248, 240}, l_fGlyph);
-            uint8_t* p = l_aPixels.data() + (static_cast<size_t>(y) * static_cast<size_t>(a_nSize) + static_cast<size_t>(x)) * 4;
-            p[0] = Byte(c.r);
-            p[1] = Byte(c.g);
-            p[2] = Byte(c.b);
-            p[3] = 255;
+            SetPixel(l_aPixels, a_nSize, x, y, c);
         }
     }
     return TgaFromRows(a_nSize, a_nSize, l_aPixels);

@@ -308,6 +308,7 @@ public:
         ReadVault();
         CompileScripts();
         CompileRulesScripts();
+        CheckRulesTableScripts();
         if (!m_errors.empty()) {
             return false;
         }
@@ -873,6 +874,41 @@ private:
         }
     }
 
+    // The pictures the places' tables name: each load screen ("BMPResRef" of loadscreens.2da, 512
+    // pixels square, and its 128-pixel thumbnail "<picture>s" that the module editor lists) and
+    // the icon of each trap kind ("IconResRef" of traps.2da, 2 x 2 cells of 32 pixels).
+    void DrawPlacesPictures()
+    {
+        constexpr int32_t kLoadScreenSize = 512;
+        constexpr int32_t kThumbnailSize = 128;
+        constexpr int32_t kTrapIconSize = 64;
+        TextTable l_screens;
+        if (ReadTextTable(m_options.rules / "loadscreens.2da", l_screens)) {
+            for (const TextTable::Row& r_row : l_screens.rows) {
+                const std::string l_sPicture = Lower(l_screens.Cell(r_row, "BMPResRef"));
+                // The thumbnail's name takes one letter more.
+                if (!IsSoundName(l_sPicture) || l_sPicture.size() >= kMaxResRef || HasPicture(l_sPicture)) {
+                    continue;
+                }
+                const std::string l_sScene = l_sPicture.find("cellar") != std::string::npos ? "cellar" : "yard";
+                AddPicture(l_sPicture, LoadScreenTga(l_sScene, kLoadScreenSize));
+                AddPicture(l_sPicture + "s", LoadScreenTga(l_sScene, kThumbnailSize));
+            }
+        }
+        TextTable l_traps;
+        if (ReadTextTable(m_options.rules / "traps.2da", l_traps)) {
+            for (const TextTable::Row& r_row : l_traps.rows) {
+                const std::string l_sIcon = Lower(l_traps.Cell(r_row, "IconResRef"));
+                if (!IsSoundName(l_sIcon) || HasPicture(l_sIcon)) {
+                    continue;
+                }
+                const bool l_bFire = Lower(l_traps.Cell(r_row, "Label")).find("flame") != std::string::npos;
+                AddPicture(l_sIcon, l_bFire ? GlyphIconTga("flame", kTrapIconSize, 190, 70, 40)
+                                            : GlyphIconTga("star", kTrapIconSize, 120, 120, 130));
+            }
+        }
+    }
+
     // The spells' and feats' icons the rules name ("IconResRef" of spells.2da, "ICON" of feat.2da):
     // a white glyph on a disc, the glyph and colour by the spell's school or the kind of feat.
     void DrawGlyphIcons()
@@ -1409,6 +1445,7 @@ private:
         RenderPortraits();
         RenderItemIcons();
         DrawGlyphIcons();
+        DrawPlacesPictures();
         m_gui.Check(
             [&](const std::string& a_sName, uint16_t a_nType) -> const std::string* {
                 for (const BaseResource& r_base : m_base) {
@@ -1584,7 +1621,8 @@ private:
     // "qd_g0_...", as the conversation script a creature without one of its own runs) into the
     // installation's override folder, so that a module made new finds them too.
     // The end-of-conversation script every new conversation names ("qd_walk_wp") is one of the
-    // game's too.
+    // game's too, and so are the scripts the rules' tables name (traps "qd_trap_...", poisons
+    // "qd_poi_...", diseases "qd_dis_...", persistent areas "qd_aoe_...").
     void CompileScripts()
     {
         CompileScriptsOf(m_options.demo / "module" / "scripts", [](const std::string&) { return true; }, m_scripts);
@@ -1592,8 +1630,49 @@ private:
     void CompileRulesScripts()
     {
         CompileScriptsOf(
-            m_options.rules, [](const std::string& a_sName) { return a_sName.rfind("qd_g0_", 0) == 0 || a_sName == "qd_walk_wp"; },
+            m_options.rules,
+            [](const std::string& a_sName) {
+                // The scripts the rules' tables name: traps, poisons, diseases, persistent areas.
+                for (const char* l_pPrefix : {"qd_g0_", "qd_trap_", "qd_poi_", "qd_dis_", "qd_aoe_"}) {
+                    if (a_sName.rfind(l_pPrefix, 0) == 0) {
+                        return true;
+                    }
+                }
+                return a_sName == "qd_walk_wp";
+            },
             m_rulesScripts);
+    }
+
+    // Every script a rules table names (a trap's, a poison's or disease's, a persistent area's)
+    // is one of the rules' compiled scripts: a trap without its script does nothing.
+    void CheckRulesTableScripts()
+    {
+        static const std::pair<const char*, std::vector<std::string>> s_aTables[] = {
+            {"traps.2da", {"TrapScript"}},
+            {"poison.2da", {"Script_1", "Script_2"}},
+            {"disease.2da", {"End_Incu_Script", "24_Hour_Script"}},
+            {"vfx_persistent.2da", {"ONENTER", "ONEXIT", "HEARTBEAT"}},
+        };
+        for (const auto& [r_pFile, r_columns] : s_aTables) {
+            TextTable l_table;
+            if (!ReadTextTable(m_options.rules / r_pFile, l_table)) {
+                continue;
+            }
+            for (const TextTable::Row& r_row : l_table.rows) {
+                for (const std::string& r_sColumn : r_columns) {
+                    const std::string l_sScript = Lower(l_table.Cell(r_row, r_sColumn));
+                    if (l_sScript.empty() || l_sScript == "****") {
+                        continue;
+                    }
+                    const bool l_bKnown = std::any_of(m_rulesScripts.begin(), m_rulesScripts.end(),
+                                                      [&](const ScriptResult& r_script) { return r_script.name == l_sScript; });
+                    if (!l_bKnown) {
+                        Error(m_options.rules / r_pFile, r_row.line,
+                              r_sColumn + " names the script " + l_sScript + ", which is no compiled script of the rules");
+                    }
+                }
+            }
+        }
     }
 
     void CompileScriptsOf(const fs::path& a_folder, const std::function<bool(const std::string&)>& a_wanted,

@@ -72,6 +72,10 @@
 //   wait-open <name>                  until the door of that name stands open
 //   wait-gold <amount>                until the player holds at least that much gold
 //   wait-gold-below <amount>          until the player holds less gold than that (a price was paid)
+//   wait-hp-below <points>            until the player's portrait shows fewer hit points than that;
+//                                     logs "hp <n> of <max>" and " poisoned" or " diseased" as marked
+//   wait-hurt                         until the portrait shows fewer hit points than when the command
+//                                     began (a blow or a trap landed); logged as wait-hp-below
 //   wait-quest <words>                until the player's journal holds a quest whose name or
 //                                     entry text holds the words, logged as "quest <name>: <text>
 //                                     in the journal"
@@ -133,6 +137,8 @@ struct CQDClientAutoplayCommand {
         kWaitCamera,
         kWaitTag,
         kWaitUntagged,
+        kWaitHpBelow,
+        kWaitHurt,
         kState,
         kQuit
     };
@@ -226,6 +232,8 @@ private:
     size_t m_nCurrent = 0;
     bool m_bStarted = false;
     uint32_t m_nStartMs = 0;
+    // The hit points the player's portrait showed when a "wait-hurt" began; -1 before.
+    int32_t m_nHpAtStart = -1;
     bool m_bFixedCamera = false;
     // Where the camera stood in the last frame a wait for it looked, and for how many frames in a
     // row it has not moved.

@@ -115,6 +115,8 @@ public:
     // The hit points of the player's own portrait (maximum below 1 counts as 1).
     void SetPlayerHitPoints(int32_t a_nCurrent, int32_t a_nMaximum);
     void SetPlayerPortrait(const CResRef& a_cPortrait);
+    // The player's own portrait as the bar shows it: its hit points and its poisoned and diseased marks.
+    const CGuiPortraitButton& GetPlayerPortrait() const { return m_playerPortrait; }
 
     // ---- The command buttons ----
     // A server request; an index of 8 or more changes nothing.

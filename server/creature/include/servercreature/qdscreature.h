@@ -378,8 +378,10 @@ public:
     virtual void Destroy() {}
 
     // ---- Overridable stages the effect list update drives ----
-    virtual void PoisonStage(CGameEffect* /*a_pEffect*/, uint32_t /*a_nDay*/, uint32_t /*a_nTime*/) {}
-    virtual void DiseaseStage(CGameEffect* /*a_pEffect*/, uint32_t /*a_nDay*/, uint32_t /*a_nTime*/) {}
+    // A poison's second stage when its minute has passed (DoPoisonCheck), a disease's daily check
+    // when its day has come (DoDiseaseCheck).
+    virtual void PoisonStage(CGameEffect* a_pEffect, uint32_t a_nDay, uint32_t a_nTime);
+    virtual void DiseaseStage(CGameEffect* a_pEffect, uint32_t a_nDay, uint32_t a_nTime);
     virtual void PeriodicDamage(CGameEffect* /*a_pEffect*/) {}
 
     // ---- Actions: orders, handlers, moving to a point, the AI update, exploration ----

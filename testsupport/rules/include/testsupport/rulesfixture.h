@@ -7,9 +7,12 @@
 // step, so that a test decides the order of its sources.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class C2DA;
 
 namespace qdv::test {
 
@@ -21,6 +24,9 @@ std::string RulesDataFolder();
 std::vector<std::string> RulesDataTableFiles();
 // The text of one file of the data set; empty when there is no such file.
 std::string RulesDataText(std::string_view a_sFile);
+// One table of the data set read as the game reads it ("traps.2da"); null when it is missing or
+// does not read.
+std::unique_ptr<C2DA> RulesDataTable(std::string_view a_sFile);
 // The talk table built from dialog.txt ("V3.0", language 0); entries it does not list are empty.
 std::string RulesTalkTableBytes();
 

@@ -33,6 +33,10 @@ std::string TileCellTexture(char a_cCell);
 // a view without textures shows alone.
 std::array<float, 3> TileCellColour(char a_cCell);
 
+// A load screen's picture of a scene, a_nSize pixels square: "cellar" the torch-lit cellar, any
+// other the yard under its sky.
+std::string LoadScreenTga(const std::string& a_sScene, int32_t a_nSize);
+
 // The generated models, each a model text the engine's loader reads.
 std::vector<ArtFile> DemoModels();
 
