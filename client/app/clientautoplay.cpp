@@ -1053,7 +1053,14 @@ CQDClientAutoplay::Result CQDClientAutoplay::Step(CQDClientApp* a_pApp, uint32_t
         ApplyFixedCamera(a_pApp);
     }
     if (m_bButtonHeld) {
-        // The click's button comes up a frame after it went down, where it went down.
+        // The click's button comes up a frame after it went down, where it went down; unless the
+        // game placed the pointer meanwhile (a radial menu centres it on itself), where a window
+        // system reports the button's coming up at the pointer's new place.
+        const CTavInput* l_pInput = GetClientProgram().m_pInput.get();
+        if (l_pInput != nullptr && l_pInput->m_pInternal != nullptr && l_pInput->m_pInternal->m_bIgnoreNextMove != 0) {
+            m_nPointerX = l_pInput->GetPlacedPointerX();
+            m_nPointerY = l_pInput->GetPlacedPointerY();
+        }
         DispatchWindowEvent(client_autoplay::PointerEvent(m_bHeldRight ? qdv::window::EventKind::kRightButtonUp
                                                                        : qdv::window::EventKind::kLeftButtonUp,
                                                           m_nPointerX, m_nPointerY, a_nNowMs));
