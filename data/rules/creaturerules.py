@@ -12,20 +12,11 @@ Run from this folder: python3 creaturerules.py
 """
 import re
 
+from itemrules import TextBlock
+
 TEXTS = {}
-NEXT = [54200]
-
-
-def text(words):
-    """The talk-table number of a text, new numbers in order from 54200."""
-    for number, known in TEXTS.items():
-        if known == words:
-            return number
-    number = NEXT[0]
-    NEXT[0] += 1
-    assert number < 54600, "the creature rules' block of texts is full"
-    TEXTS[number] = words
-    return number
+# The creature rules' texts, new numbers in order from 54200.
+text = TextBlock(TEXTS, 54200, 54600)
 
 
 def cell(value):

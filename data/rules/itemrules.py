@@ -8,33 +8,32 @@ and prints their texts (26000 to 26899, and 54000 on) for dialog.txt. Numbers an
 Run from this folder: python3 itemrules.py > /tmp/itemtexts.txt
 """
 
+class TextBlock:
+    """Talk-table numbers for the texts of a block: a text already numbered (in any block that
+    shares the same texts) keeps its number, a new one takes the block's next; `end`, when given,
+    is the first number past the block."""
+
+    def __init__(self, texts, first, end=None):
+        self.texts = texts
+        self.next = first
+        self.end = end
+
+    def __call__(self, words):
+        for number, known in self.texts.items():
+            if known == words:
+                return number
+        number = self.next
+        assert self.end is None or number < self.end, "the block of texts from %d is full" % number
+        self.next += 1
+        self.texts[number] = words
+        return number
+
+
 TEXTS = {}
-NEXT = [26000]
-
-
-def text(words):
-    """The talk-table number of a text, new numbers in order from 26000."""
-    for number, known in TEXTS.items():
-        if known == words:
-            return number
-    number = NEXT[0]
-    NEXT[0] += 1
-    TEXTS[number] = words
-    return number
-
-
-NEW = [54000]
-
-
-def known_or_new_text(words):
-    """A text's number: its own when it has one, else the next of the block 54000 to 54199."""
-    for number, known in TEXTS.items():
-        if known == words:
-            return number
-    number = NEW[0]
-    NEW[0] += 1
-    TEXTS[number] = words
-    return number
+# The item texts, new numbers in order from 26000.
+text = TextBlock(TEXTS, 26000)
+# A text's number: its own when it has one, else the next of the block 54000 to 54199.
+known_or_new_text = TextBlock(TEXTS, 54000, 54200)
 
 
 def cell(value):

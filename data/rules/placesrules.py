@@ -11,21 +11,11 @@ Run from this folder: python3 placesrules.py > /tmp/placestexts.txt
 
 import re
 
-from itemrules import cell, write  # the same 2DA layout as the item tables
+from itemrules import TextBlock, cell, write  # the same 2DA layout as the item tables
 
 TEXTS = {}
-NEXT = [54600]
-
-
-def text(words):
-    """The talk-table number of a text, new numbers in order from 54600."""
-    for number, known in TEXTS.items():
-        if known == words:
-            return number
-    number = NEXT[0]
-    NEXT[0] += 1
-    TEXTS[number] = words
-    return number
+# The places' texts, new numbers in order from 54600.
+text = TextBlock(TEXTS, 54600, 55000)
 
 
 # ---- Visual effects the tables below name (rows of visualeffects that were empty) ----
