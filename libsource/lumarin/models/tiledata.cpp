@@ -19,6 +19,10 @@ TileData::~TileData()
 {
     tiledata_cpp::DeleteOwnedMeshes(m_tileFade2Meshes);
     tiledata_cpp::DeleteOwnedMeshes(m_tileFade4Meshes);
+    for (int32_t i = m_placedObjects.Num() - 1; i >= 0; --i) {
+        delete m_placedObjects[i];
+    }
+    m_placedObjects.SetEmpty();
     delete m_pAnimatedObject;
     m_pAnimatedObject = nullptr;
 }

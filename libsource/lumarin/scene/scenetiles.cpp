@@ -614,11 +614,14 @@ void DistributeTileParts(List<Part*>& r_parts, Scene* a_pScene, TileData* a_pTil
 void AttachTileObject(Gob* a_pObject, Scene* a_pScene, TileData* a_pTile, const Vector& a_vPosition,
                       const Quaternion& a_qOrientation)
 {
-    // The record owns one animated object: one left from an earlier model at this place goes.
-    if (a_pTile->m_pAnimatedObject != nullptr && a_pTile->m_pAnimatedObject != a_pObject) {
-        delete a_pTile->m_pAnimatedObject;
+    // The record owns every object placed on it. The first stays its animated object: the caller
+    // that placed it holds it and plays its animations, so a later model (a static placeable
+    // standing on the tile) joins the record beside it instead of deleting it under that caller.
+    if (a_pTile->m_pAnimatedObject == nullptr) {
+        a_pTile->m_pAnimatedObject = a_pObject;
+    } else if (a_pTile->m_pAnimatedObject != a_pObject) {
+        a_pTile->m_placedObjects.Add(a_pObject);
     }
-    a_pTile->m_pAnimatedObject = a_pObject;
     a_pObject->m_position = a_vPosition;
     a_pObject->m_orientation = a_qOrientation;
     a_pObject->m_pTileData = a_pTile;
@@ -851,8 +854,6 @@ void Scene::DeleteTile(const Vector& a_vPosition)
             l_pObject->m_pTileData = nullptr;
         }
     }
-    delete l_pTile->m_pAnimatedObject;
-    l_pTile->m_pAnimatedObject = nullptr;
     delete l_pTile;
     l_pData->m_pTile = nullptr;
 }

@@ -26,8 +26,8 @@ struct TileData {
     static constexpr float kEmptyBoxCorner = 1000000.0f;
 
     TileData() = default;
-    // Deletes the tilefade 2 and tilefade 4 mesh parts (each list last first) and the animated
-    // object.
+    // Deletes the tilefade 2 and tilefade 4 mesh parts (each list last first), the animated
+    // object and the objects placed on the tile.
     ~TileData();
     TileData(const TileData&) = delete;
     TileData& operator=(const TileData&) = delete;
@@ -43,6 +43,9 @@ struct TileData {
     List<Part*> m_parts;
     // Made from the tile's animated node; owned.
     Gob* m_pAnimatedObject = nullptr;
+    // The objects of further whole models placed on the tile (a static placeable); owned. The
+    // first model's object stays the animated one: whoever placed it still holds it.
+    List<Gob*> m_placedObjects;
     // The third value is the tile's base height.
     Vector m_position{0.0f, 0.0f, 0.0f};
     // When set, static lighting and static shadows skip the tile.

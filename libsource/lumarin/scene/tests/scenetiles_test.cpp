@@ -582,6 +582,33 @@ TEST_F(SceneTilesTest, AStaticModelAnswersItsObjectForEveryTileThatLoads)
     EXPECT_EQ(m_pScene->GetObjects().Num(), 1);
 }
 
+// A static placeable is a whole model placed on a tile that has its object: the tile's object,
+// which the client's tile holds and plays, stays the record's and alive; the placeable's joins it
+// and both go with the tile.
+TEST_F(SceneTilesTest, AModelPlacedOnATileKeepsTheTilesObjectAndGoesWithIt)
+{
+    const Vector l_vAt{15.0f, 15.0f, 0.0f};
+    const int32_t l_nBefore = m_pScene->GetObjects().Num();
+    Gob* l_pTileObject = m_pScene->AddStaticModel("ta", l_vAt, 0, nullptr, nullptr);
+    ASSERT_NE(l_pTileObject, nullptr);
+    const Quaternion l_turn{1.0f, 0.0f, 0.0f, 0.0f};
+    Gob* l_pPlaced = m_pScene->AddStaticModel("tl", {16.0f, 14.0f, 0.0f}, 0, nullptr, &l_turn);
+    ASSERT_NE(l_pPlaced, nullptr);
+    TileData* l_pTile = m_pScene->TileAt(l_vAt);
+    ASSERT_NE(l_pTile, nullptr);
+    EXPECT_EQ(l_pTile->m_pAnimatedObject, l_pTileObject);
+    ASSERT_EQ(l_pTile->m_placedObjects.Num(), 1);
+    EXPECT_EQ(l_pTile->m_placedObjects[0], l_pPlaced);
+    EXPECT_EQ(m_pScene->GetObjects().Num(), l_nBefore + 2);
+    // The tile's object still answers: it was not deleted under its holder.
+    float l_fTime = 0.0f;
+    float l_fLength = 0.0f;
+    l_pTileObject->GetAnimationTime("nosuchanimation", &l_fTime, &l_fLength);
+    EXPECT_EQ(l_pTileObject->GetScene(), m_pScene.get());
+    m_pScene->RemoveTile(l_vAt);
+    EXPECT_EQ(m_pScene->GetObjects().Num(), l_nBefore);
+}
+
 // Merging stops before a node passes the vertex count a node can hold: the mesh that would carry
 // the group past it starts a group of its own.
 TEST_F(SceneTilesTest, MergingStopsBeforeTheVertexCountOfANode)
