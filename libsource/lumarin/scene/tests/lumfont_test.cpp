@@ -333,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"TagsTakeNoRoom", "font_latin", false, "a<c\xFF\x01\x01>b", 0.0f, false, 8, 0.21f},
         LayoutCase{"DoubleByteStopsBeforeTheLeadByte", "font_db", true, "\xB0\xA1\xB0\xA1", 0.2f, false, 2, 0.16f},
         LayoutCase{"DoubleByteWhole", "font_db", true, "\xB0\xA1\xB0\xA1", 0.0f, false, 4, 0.33f},
-        LayoutCase{"ALeadByteTheTextEndsOnIsNotCounted", "font_db", true, "a\xB0", 0.0f, false, 1, 0.27f}),
+        LayoutCase{"LeadByteAtTheEndStandsAlone", "font_db", true, "a\xB0", 0.0f, false, 2, 0.27f}),
     [](const ::testing::TestParamInfo<LayoutCase>& a_info) { return a_info.param.m_pName; });
 
 struct CursorCase {
