@@ -518,7 +518,7 @@ void CLumFont::LayoutLine(LumLineLayout& r_line, const char* a_pText, int32_t a_
     int32_t l_nBlank = -1;
     float l_fBlankWidth = 0.0f;
     int32_t l_nStop = a_nLength;
-    bool l_bOverflowed = false;
+    bool l_bEndsOnLeadByte = false;
     for (int32_t i = 0; i < a_nLength;) {
         if (a_pText[i] == '<') {
             if (const int32_t l_nTag = lfc::ColorTagAt(a_pText + i, a_nLength - i)) {
@@ -527,7 +527,8 @@ void CLumFont::LayoutLine(LumLineLayout& r_line, const char* a_pText, int32_t a_
             }
         }
         const auto l_cCode = static_cast<unsigned char>(a_pText[i]);
-        const int32_t l_nBytes = i + 1 < a_nLength && IsLeadByte(l_cCode) ? 2 : 1;
+        const bool l_bLead = IsLeadByte(l_cCode);
+        const int32_t l_nBytes = i + 1 < a_nLength && l_bLead ? 2 : 1;
         if (l_cCode == ' ') {
             l_nBlank = i;
             l_fBlankWidth = l_fRunning;
@@ -535,18 +536,19 @@ void CLumFont::LayoutLine(LumLineLayout& r_line, const char* a_pText, int32_t a_
         l_fRunning += lfc::MeasureWidth(*this, l_info, l_cCode);
         if (l_fRunning > l_fLimit || l_cCode == '\n') {
             l_nStop = i;
-            l_bOverflowed = l_fRunning > l_fLimit;
             break;
         }
         l_fWidth = l_fRunning;
         l_fRunning += l_info.spacingR;
+        // A lead byte that the text ends on has no trail byte: half a character is not counted.
+        l_bEndsOnLeadByte = l_bLead && i + 1 >= a_nLength;
         i += l_nBytes;
     }
-    r_line.count = l_nStop;
+    r_line.count = l_bEndsOnLeadByte ? l_nStop - 1 : l_nStop;
     r_line.width = l_fWidth;
-    // Only a line that did not fit breaks at its blank; one that ends within the spacing of the
-    // limit keeps its last word.
-    if (a_bWrap && l_nBlank > 0 && l_bOverflowed) {
+    // The running width carries the spacing after the last character, so a wrapped line that ends
+    // within that spacing of the limit breaks at its blank too.
+    if (a_bWrap && l_nBlank > 0 && l_fRunning > l_fLimit) {
         r_line.count = l_nBlank;
         r_line.width = l_fBlankWidth;
     }

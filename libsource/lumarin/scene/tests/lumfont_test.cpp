@@ -324,13 +324,16 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"WrapStopsAtTheBlank", "font_latin", false, "hello world", 0.65f, true, 5, 0.55f},
         LayoutCase{"WithoutWrapWhatFits", "font_latin", false, "hello world", 0.65f, false, 6, 0.59f},
         LayoutCase{"ALimitMetExactly", "font_latin", false, "abc", 0.21f, false, 2, 0.21f},
-        LayoutCase{"AWrappedLineThatFitsKeepsItsLastWord", "font_latin", false, "a ab", 0.37f, true, 4, 0.37f},
+        LayoutCase{"AWrappedLineEndingWithinTheSpacingOfTheLimitBreaks", "font_latin", false, "a ab", 0.37f, true, 1,
+                   0.11f},
+        LayoutCase{"AWrappedLineWithRoomForTheSpacingKeepsItsLastWord", "font_latin", false, "a ab", 0.38f, true, 4,
+                   0.37f},
         LayoutCase{"ALeadingBlankIsNoBreak", "font_latin", false, " ab", 0.1f, true, 1, 0.04f},
         LayoutCase{"LineFeedEndsTheLine", "font_latin", false, "ab\ncd", 0.0f, false, 2, 0.21f},
         LayoutCase{"TagsTakeNoRoom", "font_latin", false, "a<c\xFF\x01\x01>b", 0.0f, false, 8, 0.21f},
         LayoutCase{"DoubleByteStopsBeforeTheLeadByte", "font_db", true, "\xB0\xA1\xB0\xA1", 0.2f, false, 2, 0.16f},
         LayoutCase{"DoubleByteWhole", "font_db", true, "\xB0\xA1\xB0\xA1", 0.0f, false, 4, 0.33f},
-        LayoutCase{"LeadByteAtTheEndStandsAlone", "font_db", true, "a\xB0", 0.0f, false, 2, 0.27f}),
+        LayoutCase{"ALeadByteTheTextEndsOnIsNotCounted", "font_db", true, "a\xB0", 0.0f, false, 1, 0.27f}),
     [](const ::testing::TestParamInfo<LayoutCase>& a_info) { return a_info.param.m_pName; });
 
 struct CursorCase {
