@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "benchrun.h"
 #include "qdtoolset/factionclass.h"
 #include "qdtoolset/factioneditor.h"
 #include "qdtoolset/gitfile.h"
@@ -236,7 +237,7 @@ int main(int a_nArgs, char** a_ppArgs)
     if (benchmark::ReportUnrecognizedArguments(a_nArgs, a_ppArgs)) {
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    qdv::bench::RunMatchedBenchmarks();
     benchmark::Shutdown();
     return SideBySideRatio() > kMaxRatio ? 1 : 0;
 }

@@ -1,9 +1,19 @@
 // Reliable message traffic over loopback UDP: the network layer (a server in server mode and its
 // clients, admitted through the handshake) against ENet hosts, each side sending the same message
-// mix reliably and in order. Two set-ups: one client, and 96 clients on one server. Measured:
-// messages per second from the clients to the server, and the round trip of one small message
-// that the server echoes (with 96 clients: all of them ask at once, and the trip ends when the
-// last answer is in). The last benchmark prints the ratios (network layer / ENet).
+// mix reliably and in order. Set-ups of 1, 8, 32 and 96 clients on one server. Measured: messages
+// per second from the clients to the server, and the round trip of one small message that the
+// server echoes (with 96 clients: all of them ask at once, and the trip ends when the last answer
+// is in).
+//
+// The burst: one client sends 30,000 messages of a fixed mix (16 to 2,000 bytes, some in several
+// frames, two thirds text-like so that the layer compresses them, the rest noise) in bursts of
+// 240; each side is serviced once per 16 sends, and after each burst until the server has all of
+// it; the server checks every byte and the order. Timed from the first send to the last
+// delivery, the handshake outside the clock. A burst outgrows the layer's window many times over,
+// so it measures how fast frames are acknowledged and the window refilled.
+//
+// The last benchmark prints the ratios (network layer / ENet) of the medians of the repetitions
+// (--benchmark_repetitions); it needs the others in the same run and fails without them.
 //
 // ENet compresses nothing unless asked, while the layer deflates every message of 128 bytes or
 // more; so ENet runs twice: plain, and with its range coder on both hosts
@@ -30,15 +40,19 @@
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "benchrun.h"
+#include "failrun.h"
 #include "net/networklayer.h"
 #include "net/networksocketlayer.h"
 
@@ -75,6 +89,74 @@ const std::vector<std::string>& Mix()
     return s_mix;
 }
 
+// The burst's mix: text-like messages (words of a small vocabulary, which deflate well) and noise
+// (which does not), 16 to 2,000 bytes, 949 and more in several frames. Each message sent carries
+// its number in its first 4 bytes, so that the receiver can check the order as well as the bytes.
+std::vector<std::string> MakeBurstMix()
+{
+    static const char* const s_apWords[] = {"the",   "goblin", "door",  "opens", "elder", "yard", "torch",
+                                            "sword", "gold",   "quest", "north", "of",    "a",    "and"};
+    const size_t l_aSizes[] = {16, 40, 64, 100, 127, 128, 180, 256, 400, 640, 948, 949, 1300, 2000, 700};
+    std::vector<std::string> l_mix;
+    uint32_t l_nState = 2468;
+    auto l_next = [&l_nState]() {
+        l_nState = l_nState * 1103515245u + 12345u;
+        return l_nState >> 16;
+    };
+    for (size_t i = 0; i < std::size(l_aSizes); ++i) {
+        std::string l_sMessage;
+        if (i % 3 != 2) {
+            while (l_sMessage.size() < l_aSizes[i]) {
+                l_sMessage += s_apWords[l_next() % std::size(s_apWords)];
+                l_sMessage += ' ';
+            }
+            l_sMessage.resize(l_aSizes[i]);
+        } else {
+            l_sMessage.resize(l_aSizes[i]);
+            for (char& l_cByte : l_sMessage) {
+                l_cByte = static_cast<char>(l_next());
+            }
+        }
+        l_mix.push_back(l_sMessage);
+    }
+    return l_mix;
+}
+
+const std::vector<std::string>& BurstMix()
+{
+    static const std::vector<std::string> s_mix = MakeBurstMix();
+    return s_mix;
+}
+
+// Burst message number a_nNumber into r_sMessage.
+void BurstMessage(int64_t a_nNumber, std::string& r_sMessage)
+{
+    r_sMessage = BurstMix()[static_cast<size_t>(a_nNumber) % BurstMix().size()];
+    for (int i = 0; i < 4; ++i) {
+        r_sMessage[static_cast<size_t>(i)] = static_cast<char>(static_cast<uint64_t>(a_nNumber) >> (8 * i));
+    }
+}
+
+// The receiver's check of a burst: every message whole and in the order sent.
+struct BurstCheck {
+    int64_t next = 0;
+    bool failed = false;
+    void Take(const uint8_t* a_pBytes, size_t a_nLength)
+    {
+        const std::string& l_sExpected = BurstMix()[static_cast<size_t>(next) % BurstMix().size()];
+        bool l_bRight = a_nLength == l_sExpected.size() &&
+                        std::memcmp(a_pBytes + 4, l_sExpected.data() + 4, a_nLength - 4) == 0;
+        for (int i = 0; i < 4 && l_bRight; ++i) {
+            l_bRight = a_pBytes[i] == static_cast<uint8_t>(static_cast<uint64_t>(next) >> (8 * i));
+        }
+        failed = failed || !l_bRight;
+        ++next;
+    }
+};
+
+constexpr int64_t kBurstMessages = 30000;
+constexpr int kBurstSize = 240;
+
 // Messages between two passes, over all clients.
 constexpr int kBurst = 16;
 // Messages of one batch: 240 from the one client, 5 from each of 96 clients.
@@ -99,6 +181,9 @@ public:
     {
         if (a_bRaw == 0) {
             ++received;
+            if (check != nullptr) {
+                check->Take(a_pBytes, a_nLength);
+            }
             if (echo != nullptr) {
                 echo->SendMessageToPlayer(a_nSender, a_pBytes, a_nLength, kNetSendNow);
             }
@@ -110,11 +195,12 @@ public:
     int64_t received = 0;
     int players = 0;
     CNetworkLayer* echo = nullptr;
+    BurstCheck* check = nullptr;
 };
 
 class CLayerSide {
 public:
-    explicit CLayerSide(int a_nClients)
+    explicit CLayerSide(int a_nClients, uint32_t a_nExtraFlags = g_nExtraLayerFlags) : m_nExtraFlags(a_nExtraFlags)
     {
         server.Initialize(&serverApp);
         server.OpenPort(kNetKindIp, 0, 0, 1);
@@ -178,7 +264,7 @@ public:
     {
         // As the client's core sender does: at once unless frames already wait.
         CNetworkLayer& l_client = *clients[a_nClient];
-        uint32_t l_nFlags = (l_client.HasFramesWaiting() ? 0 : kNetSendNow) | g_nExtraLayerFlags;
+        uint32_t l_nFlags = (l_client.HasFramesWaiting() ? 0 : kNetSendNow) | m_nExtraFlags;
         int32_t l_nTarget = kNetTargetServer;
         if (g_bServerByConnection) {
             const CNetworkLayerInternal& l_internal = *l_client.GetInternal();
@@ -190,13 +276,21 @@ public:
     int64_t ServerReceived() const { return serverApp.received; }
     int64_t ClientReceived(size_t a_nClient) const { return clientApps[a_nClient]->received; }
     void SetEcho(bool a_bEcho) { serverApp.echo = a_bEcho ? &server : nullptr; }
+    void SetCheck(BurstCheck* a_pCheck) { serverApp.check = a_pCheck; }
     size_t Clients() const { return clients.size(); }
 
 private:
+    uint32_t m_nExtraFlags;
     CBenchApp serverApp;
     CNetworkLayer server;
     std::vector<std::unique_ptr<CBenchApp>> clientApps;
     std::vector<std::unique_ptr<CNetworkLayer>> clients;
+};
+
+// The layer's clients sending every message with "never compress", the yardstick's way.
+class CLayerUncompressedSide : public CLayerSide {
+public:
+    explicit CLayerUncompressedSide(int a_nClients) : CLayerSide(a_nClients, kNetSendNoCompression) {}
 };
 
 // ---- ENet ------------------------------------------------------------------------------------
@@ -271,6 +365,9 @@ public:
         while (enet_host_service(m_pServer, &l_event, 0) > 0) {
             if (l_event.type == ENET_EVENT_TYPE_RECEIVE) {
                 ++m_nServerReceived;
+                if (m_pCheck != nullptr) {
+                    m_pCheck->Take(l_event.packet->data, l_event.packet->dataLength);
+                }
                 if (m_bEcho) {
                     ENetPacket* l_pReply =
                         enet_packet_create(l_event.packet->data, l_event.packet->dataLength, ENET_PACKET_FLAG_RELIABLE);
@@ -302,9 +399,11 @@ public:
     int64_t ServerReceived() const { return m_nServerReceived; }
     int64_t ClientReceived(size_t a_nClient) const { return m_clientReceived[a_nClient]; }
     void SetEcho(bool a_bEcho) { m_bEcho = a_bEcho; }
+    void SetCheck(BurstCheck* a_pCheck) { m_pCheck = a_pCheck; }
     size_t Clients() const { return m_clients.size(); }
 
 private:
+    BurstCheck* m_pCheck = nullptr;
     ENetHost* m_pServer = nullptr;
     std::vector<ENetHost*> m_clients;
     std::vector<ENetPeer*> m_peers;
@@ -377,18 +476,72 @@ double RoundTrip(Side& r_side)
     return l_bAll ? Seconds(l_start) : -1.0;
 }
 
+// The burst workload on one client: the seconds from the first send to the last delivery, or a
+// negative value when a message never came (-1) or came damaged or out of order (-2).
+template <class Side>
+double SendBursts(Side& r_side, int64_t a_nMessages)
+{
+    BurstCheck l_check;
+    r_side.SetCheck(&l_check);
+    std::string l_sMessage;
+    int64_t l_nSent = 0;
+    Clock::time_point l_start = Clock::now();
+    bool l_bArrived = true;
+    while (l_nSent < a_nMessages && l_bArrived && !l_check.failed) {
+        r_side.BeginBurst();
+        for (int k = 0; k < kBurstSize && l_nSent < a_nMessages; ++k) {
+            BurstMessage(l_nSent++, l_sMessage);
+            r_side.Send(0, l_sMessage);
+            if (k % kBurst == kBurst - 1) {
+                r_side.EndBurst();
+                r_side.Pump();
+                r_side.BeginBurst();
+            }
+        }
+        r_side.EndBurst();
+        while (l_check.next < l_nSent && !l_check.failed && Seconds(l_start) < kGiveUpSeconds) {
+            r_side.Pump();
+        }
+        l_bArrived = l_check.next == l_nSent;
+    }
+    const double l_fSeconds = Seconds(l_start);
+    r_side.SetCheck(nullptr);
+    if (l_check.failed) {
+        return -2.0;
+    }
+    return l_bArrived ? l_fSeconds : -1.0;
+}
+
 // ---- Google Benchmark ------------------------------------------------------------------------
 
-// Per-second figures of the last run of each benchmark, for the ratio report; index 0 one
-// client, 1 the 96 clients.
-struct Figures {
-    double layerRate = 0;
-    double enetRate = 0;
-    double enetRangeRate = 0;
-    double layerTrip = 0;
-    double enetTrip = 0;
-    double enetRangeTrip = 0;
-} g_figures[2];
+constexpr int kClientCounts[] = {1, 8, 32, kManyClients};
+
+// The figure of every repetition, by what was measured and the number of clients; the ratios
+// are those of the medians.
+std::map<std::string, std::vector<double>> g_figures;
+
+std::string FigureKey(const char* a_pWhat, int a_nClients)
+{
+    return std::string(a_pWhat) + "/" + std::to_string(a_nClients);
+}
+
+void RecordFigure(const char* a_pWhat, int a_nClients, double a_fValue)
+{
+    g_figures[FigureKey(a_pWhat, a_nClients)].push_back(a_fValue);
+}
+
+// The median of the repetitions' figures, 0 when there is none.
+double MedianFigure(const char* a_pWhat, int a_nClients)
+{
+    auto l_it = g_figures.find(FigureKey(a_pWhat, a_nClients));
+    if (l_it == g_figures.end() || l_it->second.empty()) {
+        return 0;
+    }
+    std::vector<double> l_values = l_it->second;
+    std::sort(l_values.begin(), l_values.end());
+    const size_t l_nHalf = l_values.size() / 2;
+    return l_values.size() % 2 == 1 ? l_values[l_nHalf] : (l_values[l_nHalf - 1] + l_values[l_nHalf]) / 2;
+}
 
 int ClientsOf(const benchmark::State& a_state)
 {
@@ -396,9 +549,9 @@ int ClientsOf(const benchmark::State& a_state)
 }
 
 template <class Side>
-void RunThroughput(benchmark::State& a_state, double& r_fRate)
+void RunThroughput(benchmark::State& a_state, const char* a_pWhat, int a_nClients)
 {
-    Side l_side(ClientsOf(a_state));
+    Side l_side(a_nClients);
     if (!l_side.Connected()) {
         a_state.SkipWithError("the clients did not connect");
         return;
@@ -417,11 +570,11 @@ void RunThroughput(benchmark::State& a_state, double& r_fRate)
         l_nMessages += l_side.ServerReceived() - l_nBefore;
     }
     a_state.SetItemsProcessed(l_nMessages);
-    r_fRate = l_fSeconds > 0 ? l_nMessages / l_fSeconds : 0;
+    RecordFigure(a_pWhat, a_nClients, l_fSeconds > 0 ? l_nMessages / l_fSeconds : 0);
 }
 
 template <class Side>
-void RunRoundTrip(benchmark::State& a_state, double& r_fTrip)
+void RunRoundTrip(benchmark::State& a_state, const char* a_pWhat)
 {
     Side l_side(ClientsOf(a_state));
     if (!l_side.Connected()) {
@@ -440,44 +593,155 @@ void RunRoundTrip(benchmark::State& a_state, double& r_fTrip)
         l_fSeconds += l_fTrip;
         ++l_nTrips;
     }
-    r_fTrip = l_nTrips > 0 ? l_fSeconds / l_nTrips : 0;
+    RecordFigure(a_pWhat, ClientsOf(a_state), l_nTrips > 0 ? l_fSeconds / l_nTrips : 0);
 }
 
-size_t FigureIndex(const benchmark::State& a_state)
+template <class Side>
+void RunBurst(benchmark::State& a_state, const char* a_pWhat)
 {
-    return ClientsOf(a_state) == 1 ? 0 : 1;
+    Side l_side(1);
+    if (!l_side.Connected()) {
+        a_state.SkipWithError("the client did not connect");
+        return;
+    }
+    for (auto _ : a_state) {
+        double l_fSeconds = SendBursts(l_side, kBurstMessages);
+        if (l_fSeconds < 0) {
+            a_state.SkipWithError(l_fSeconds < -1.5 ? "a message arrived damaged or out of order"
+                                                    : "messages did not arrive");
+            return;
+        }
+        a_state.SetIterationTime(l_fSeconds);
+        RecordFigure(a_pWhat, 1, kBurstMessages / l_fSeconds);
+    }
+    a_state.SetItemsProcessed(a_state.iterations() * kBurstMessages);
 }
 
-void BM_NetworkLayerThroughput(benchmark::State& a_state)
-{
-    RunThroughput<CLayerSide>(a_state, g_figures[FigureIndex(a_state)].layerRate);
-}
-void BM_EnetThroughput(benchmark::State& a_state)
-{
-    RunThroughput<CEnetSide>(a_state, g_figures[FigureIndex(a_state)].enetRate);
-}
-void BM_EnetRangeCoderThroughput(benchmark::State& a_state)
-{
-    RunThroughput<CEnetRangeCoderSide>(a_state, g_figures[FigureIndex(a_state)].enetRangeRate);
-}
 void BM_NetworkLayerRoundTrip(benchmark::State& a_state)
 {
-    RunRoundTrip<CLayerSide>(a_state, g_figures[FigureIndex(a_state)].layerTrip);
+    RunRoundTrip<CLayerSide>(a_state, "layer_trip");
 }
 void BM_EnetRoundTrip(benchmark::State& a_state)
 {
-    RunRoundTrip<CEnetSide>(a_state, g_figures[FigureIndex(a_state)].enetTrip);
+    RunRoundTrip<CEnetSide>(a_state, "enet_trip");
 }
 void BM_EnetRangeCoderRoundTrip(benchmark::State& a_state)
 {
-    RunRoundTrip<CEnetRangeCoderSide>(a_state, g_figures[FigureIndex(a_state)].enetRangeTrip);
+    RunRoundTrip<CEnetRangeCoderSide>(a_state, "enet_range_trip");
 }
-BENCHMARK(BM_NetworkLayerThroughput)->Arg(1)->Arg(kManyClients)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_EnetThroughput)->Arg(1)->Arg(kManyClients)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_EnetRangeCoderThroughput)->Arg(1)->Arg(kManyClients)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_NetworkLayerBurst(benchmark::State& a_state)
+{
+    RunBurst<CLayerSide>(a_state, "burst_layer");
+}
+void BM_NetworkLayerUncompressedBurst(benchmark::State& a_state)
+{
+    RunBurst<CLayerUncompressedSide>(a_state, "burst_layer_plain");
+}
+void BM_EnetBurst(benchmark::State& a_state)
+{
+    RunBurst<CEnetSide>(a_state, "burst_enet");
+}
+void BM_EnetRangeCoderBurst(benchmark::State& a_state)
+{
+    RunBurst<CEnetRangeCoderSide>(a_state, "burst_enet_range");
+}
+
+template <class Side>
+void AddThroughput(const char* a_pName, const char* a_pWhat, int a_nClients)
+{
+    const std::string l_sName = std::string(a_pName) + "/" + std::to_string(a_nClients);
+    benchmark::RegisterBenchmark(l_sName.c_str(), [a_pWhat, a_nClients](benchmark::State& a_state) {
+        RunThroughput<Side>(a_state, a_pWhat, a_nClients);
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+// The throughputs by client count, each count's four sides one after the other, so that the
+// figures a ratio compares are taken close together in time on a machine whose load changes.
+const bool g_bThroughputsRegistered = [] {
+    for (int l_nClients : kClientCounts) {
+        AddThroughput<CLayerSide>("BM_NetworkLayerThroughput", "layer", l_nClients);
+        AddThroughput<CLayerUncompressedSide>("BM_NetworkLayerUncompressedThroughput", "layer_plain", l_nClients);
+        AddThroughput<CEnetSide>("BM_EnetThroughput", "enet", l_nClients);
+        AddThroughput<CEnetRangeCoderSide>("BM_EnetRangeCoderThroughput", "enet_range", l_nClients);
+    }
+    return true;
+}();
 BENCHMARK(BM_NetworkLayerRoundTrip)->Arg(1)->Arg(kManyClients)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_EnetRoundTrip)->Arg(1)->Arg(kManyClients)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_EnetRangeCoderRoundTrip)->Arg(1)->Arg(kManyClients)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_NetworkLayerBurst)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_NetworkLayerUncompressedBurst)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_EnetBurst)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_EnetRangeCoderBurst)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Layer / yardstick of the medians, 0 when either has no figure.
+double MedianRatio(const char* a_pLayer, const char* a_pYardstick, int a_nClients)
+{
+    double l_fYardstick = MedianFigure(a_pYardstick, a_nClients);
+    return l_fYardstick > 0 ? MedianFigure(a_pLayer, a_nClients) / l_fYardstick : 0;
+}
+
+void BM_RatioNetworkLayerToEnet(benchmark::State& a_state)
+{
+    for (auto _ : a_state) {
+        benchmark::DoNotOptimize(g_figures);
+    }
+    // Each ratio: its counter's name, the layer's figure, the yardstick's, the client counts.
+    struct RatioOf {
+        const char* name;
+        const char* layer;
+        const char* yardstick;
+        std::vector<int> counts;
+        // Messages per second print as they are, round trips in microseconds.
+        double shown = 1;
+    };
+    const std::vector<int> l_all(std::begin(kClientCounts), std::end(kClientCounts));
+    const RatioOf l_aRatios[] = {
+        {"plain", "layer_plain", "enet", l_all},
+        {"deflate", "layer", "enet", l_all},
+        {"deflate_vs_range", "layer", "enet_range", l_all},
+        {"trip", "layer_trip", "enet_trip", {1, kManyClients}, 1e6},
+        {"burst_plain", "burst_layer_plain", "burst_enet", {1}},
+        {"burst_deflate", "burst_layer", "burst_enet", {1}},
+        {"burst_deflate_vs_range", "burst_layer", "burst_enet_range", {1}},
+    };
+    std::string l_sLabel;
+    for (const RatioOf& l_ratio : l_aRatios) {
+        for (int l_nClients : l_ratio.counts) {
+            double l_fRatio = MedianRatio(l_ratio.layer, l_ratio.yardstick, l_nClients);
+            if (l_fRatio <= 0) {
+                continue;
+            }
+            std::string l_sName = std::string(l_ratio.name) + "_" + std::to_string(l_nClients);
+            a_state.counters[l_sName] = l_fRatio;
+            char l_aPart[160];
+            std::snprintf(l_aPart, sizeof(l_aPart), "%s%s x%.2f (%.0f vs %.0f)", l_sLabel.empty() ? "" : "; ",
+                          l_sName.c_str(), l_fRatio, MedianFigure(l_ratio.layer, l_nClients) * l_ratio.shown,
+                          MedianFigure(l_ratio.yardstick, l_nClients) * l_ratio.shown);
+            l_sLabel += l_aPart;
+        }
+    }
+    if (l_sLabel.empty()) {
+        a_state.SkipWithError("no ratio: the network layer's and ENet's benchmarks were not run before this one "
+                              "(a filter must take them in as well)");
+        qdv::bench::FailRun();
+        return;
+    }
+    a_state.SetLabel(l_sLabel);
+}
+BENCHMARK(BM_RatioNetworkLayerToEnet)->Iterations(1)->Repetitions(1);
+
+// ---- Plain program ---------------------------------------------------------------------------
+
+// Figures of the plain program.
+struct Figures {
+    double layerRate = 0;
+    double enetRate = 0;
+    double enetRangeRate = 0;
+    double layerTrip = 0;
+    double enetTrip = 0;
+    double enetRangeTrip = 0;
+};
 
 // Layer / yardstick, 0 when the yardstick has no figure.
 double Ratio(double a_fLayer, double a_fYardstick)
@@ -497,28 +761,6 @@ std::string RatioLine(const char* a_pSetUp, const Figures& a_figures)
                   a_figures.enetRangeTrip * 1e6, Ratio(a_figures.layerTrip, a_figures.enetRangeTrip));
     return l_aLine;
 }
-
-void BM_RatioNetworkLayerToEnet(benchmark::State& a_state)
-{
-    for (auto _ : a_state) {
-        benchmark::DoNotOptimize(g_figures);
-    }
-    const char* l_apSuffix[2] = {"_1", "_96"};
-    for (size_t i = 0; i < 2; ++i) {
-        const Figures& l_figures = g_figures[i];
-        const std::string l_sSuffix = l_apSuffix[i];
-        a_state.counters["msgs_per_s_ratio" + l_sSuffix] = Ratio(l_figures.layerRate, l_figures.enetRate);
-        a_state.counters["round_trip_ratio" + l_sSuffix] = Ratio(l_figures.layerTrip, l_figures.enetTrip);
-        a_state.counters["msgs_per_s_ratio_range_coder" + l_sSuffix] =
-            Ratio(l_figures.layerRate, l_figures.enetRangeRate);
-        a_state.counters["round_trip_ratio_range_coder" + l_sSuffix] =
-            Ratio(l_figures.layerTrip, l_figures.enetRangeTrip);
-    }
-    a_state.SetLabel(RatioLine("1 client", g_figures[0]) + " | " + RatioLine("96 clients", g_figures[1]));
-}
-BENCHMARK(BM_RatioNetworkLayerToEnet)->Iterations(1);
-
-// ---- Plain program ---------------------------------------------------------------------------
 
 template <class Side>
 bool RunPlain(int a_nClients, int64_t a_nMessages, int a_nTrips, double& r_fRate, double& r_fTrip)
@@ -630,7 +872,7 @@ int main(int a_nArgs, char** a_ppArgs)
     if (benchmark::ReportUnrecognizedArguments(a_nArgs, a_ppArgs)) {
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    qdv::bench::RunMatchedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "benchrun.h"
 #include "qdtoolset/area.h"
 #include "qdtoolset/qdtftoptions.h"
 #include "qdtoolset/tiles.h"
@@ -202,7 +203,7 @@ int main(int a_nArgs, char** a_ppArgs)
     if (benchmark::ReportUnrecognizedArguments(a_nArgs, a_ppArgs)) {
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    qdv::bench::RunMatchedBenchmarks();
     SharedHolder().reset();
     benchmark::Shutdown();
     return 0;

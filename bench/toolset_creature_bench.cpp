@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "benchrun.h"
 #include "qdtoolset/qdtcreature.h"
 #include "qdtoolset/qdttwodimarrays.h"
 #include "servercreature/qdscreature.h"
@@ -221,7 +222,7 @@ int main(int a_nArgs, char** a_ppArgs)
     if (benchmark::ReportUnrecognizedArguments(a_nArgs, a_ppArgs)) {
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    qdv::bench::RunMatchedBenchmarks();
     benchmark::Shutdown();
     return SideBySideRatio() > kMaxRatio ? 1 : 0;
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "benchrun.h"
 #include "gamerules/qdgameobjectarray.h"
 #include "qdtoolset/gitfile.h"
 #include "qdtoolset/qdtplaceable.h"
@@ -166,7 +167,7 @@ int main(int a_nArgs, char** a_ppArgs)
         std::printf("the generated area could not be written\n");
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    qdv::bench::RunMatchedBenchmarks();
     benchmark::Shutdown();
     return SideBySideRatio() > kMaxRatio ? 1 : 0;
 }

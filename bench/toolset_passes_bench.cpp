@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "benchrun.h"
 #include "lumarin/enginehooks.h"
 #include "lumarin/maxtree.h"
 #include "lumarin/lumarininterface.h"
@@ -359,7 +360,7 @@ int main(int a_nArgs, char** a_ppArgs)
     if (benchmark::ReportUnrecognizedArguments(a_nArgs, a_ppArgs)) {
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    qdv::bench::RunMatchedBenchmarks();
     benchmark::Shutdown();
     return SideBySideRatio() > kMaxRatio ? 1 : 0;
 }

@@ -165,9 +165,11 @@ CNetworkSendBatch::~CNetworkSendBatch()
 
 CNetworkOneShotCodec::~CNetworkOneShotCodec()
 {
-    if (m_pDeflate != nullptr) {
-        deflateEnd(m_pDeflate);
-        delete m_pDeflate;
+    for (z_stream_s* l_pDeflate : m_apDeflate) {
+        if (l_pDeflate != nullptr) {
+            deflateEnd(l_pDeflate);
+            delete l_pDeflate;
+        }
     }
     if (m_pInflate != nullptr) {
         inflateEnd(m_pInflate);
@@ -175,38 +177,54 @@ CNetworkOneShotCodec::~CNetworkOneShotCodec()
     }
 }
 
+int CNetworkOneShotCodec::MemoryLevelFor(uint32_t a_nLength)
+{
+    // Every message starts a stream afresh, which clears the stream's hash table: at zlib's usual
+    // memory level that is 64 KiB, more work than compressing a few hundred bytes. A message of
+    // under 1,000 (2,048) bytes stays within the symbol buffer of memory level 4 (5), which ends
+    // no block early, and compresses to the same bytes with that level's smaller table; larger
+    // messages keep the usual level.
+    if (a_nLength < 1000) {
+        return 4;
+    }
+    return a_nLength < 2048 ? 5 : 8;
+}
+
 int CNetworkOneShotCodec::Compress(uint8_t* r_pOut, unsigned long& r_nSize, const uint8_t* a_pIn, uint32_t a_nLength,
                                    int a_nLevel)
 {
+    const int l_nMemoryLevel = MemoryLevelFor(a_nLength);
+    const int l_nClass = l_nMemoryLevel == 4 ? 0 : l_nMemoryLevel == 5 ? 1 : 2;
+    z_stream_s*& r_pDeflate = m_apDeflate[l_nClass];
     bool l_bReady = false;
-    if (m_pDeflate != nullptr && m_nDeflateLevel == a_nLevel) {
-        l_bReady = deflateReset(m_pDeflate) == Z_OK;
+    if (r_pDeflate != nullptr && m_anDeflateLevel[l_nClass] == a_nLevel) {
+        l_bReady = deflateReset(r_pDeflate) == Z_OK;
     }
     if (!l_bReady) {
-        if (m_pDeflate != nullptr) {
-            deflateEnd(m_pDeflate);
+        if (r_pDeflate != nullptr) {
+            deflateEnd(r_pDeflate);
         } else {
-            m_pDeflate = new z_stream_s();
+            r_pDeflate = new z_stream_s();
         }
-        *m_pDeflate = z_stream_s();
-        if (deflateInit(m_pDeflate, a_nLevel) != Z_OK) {
-            delete m_pDeflate;
-            m_pDeflate = nullptr;
+        *r_pDeflate = z_stream_s();
+        if (deflateInit2(r_pDeflate, a_nLevel, Z_DEFLATED, MAX_WBITS, l_nMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
+            delete r_pDeflate;
+            r_pDeflate = nullptr;
             // Without a stream of its own the message is still compressed, only more slowly.
             uLongf l_nSize = r_nSize;
             int l_nResult = compress2(r_pOut, &l_nSize, a_pIn, a_nLength, a_nLevel);
             r_nSize = l_nSize;
             return l_nResult;
         }
-        m_nDeflateLevel = a_nLevel;
+        m_anDeflateLevel[l_nClass] = a_nLevel;
     }
-    m_pDeflate->next_in = const_cast<Bytef*>(a_pIn);
-    m_pDeflate->avail_in = a_nLength;
-    m_pDeflate->next_out = r_pOut;
-    m_pDeflate->avail_out = static_cast<uInt>(r_nSize);
-    int l_nResult = deflate(m_pDeflate, Z_FINISH);
+    r_pDeflate->next_in = const_cast<Bytef*>(a_pIn);
+    r_pDeflate->avail_in = a_nLength;
+    r_pDeflate->next_out = r_pOut;
+    r_pDeflate->avail_out = static_cast<uInt>(r_nSize);
+    int l_nResult = deflate(r_pDeflate, Z_FINISH);
     if (l_nResult == Z_STREAM_END) {
-        r_nSize = m_pDeflate->total_out;
+        r_nSize = r_pDeflate->total_out;
         return Z_OK;
     }
     // A stream left half way is reset by the next message.
@@ -571,13 +589,18 @@ bool CNetworkLayerInternal::AppendRecord(int32_t a_nTarget, const uint8_t* a_pBy
             std::memcpy(l_pRecord + l_nHeader, a_pBytes, a_nLength);
         }
         l_nFill += l_nHeader + a_nLength;
-        if (l_bNow || l_nFill >= kRecordFlushFill) {
+        // The datagrams of a send pass leave together when it ends (and a peer in this process
+        // reads none of them before), so inside a pass a buffer that reaches the fill mark goes
+        // on taking records until one does not fit, and leaves at the pass end: the same records
+        // at the same moment, in fewer and fuller frames.
+        const bool l_bFilled = l_nFill >= kRecordFlushFill;
+        if (l_bNow || (l_bFilled && m_nSendPassDepth == 0)) {
             PlacePacketInSendQueues(l_window, l_nStream, l_pBuffer, l_nFill);
             l_nFill = 0;
             l_window.m_nSendNowPending &= ~l_nStreamBit;
             RestartFlushTimer(l_window);
         } else {
-            if ((a_nFlags & kNetSendNow) != 0) {
+            if ((a_nFlags & kNetSendNow) != 0 || l_bFilled) {
                 l_window.m_nSendNowPending |= l_nStreamBit;
                 m_bSendNowWaiting = true;
             }

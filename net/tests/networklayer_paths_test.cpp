@@ -358,6 +358,36 @@ TEST_F(SendPathTest, SendNowRecordsOfOnePassShareFramesInOrderAndKeepTheWindow)
     EXPECT_EQ(l_got[21].bytes, "late1");
 }
 
+TEST_F(SendPathTest, RecordsOfOnePassFillTheirFramesBeyondTheFillMark)
+{
+    // Outside a pass a buffer leaves as soon as it holds 512 bytes.
+    ASSERT_TRUE(Send(sender.layer, 0, Pattern(300, 1), kNetSendNoCompression));
+    ASSERT_TRUE(Send(sender.layer, 0, Pattern(300, 2), kNetSendNoCompression));
+    std::vector<std::string> l_frames = PeekWire();
+    ASSERT_EQ(l_frames.size(), 1u);
+    EXPECT_EQ(l_frames[0].size(), 2u * (12 + 300));
+
+    // Inside one the records join until one does not fit, and the pass end places what is
+    // left, "send now" or not.
+    sender.layer.BeginSendPass();
+    for (uint32_t i = 0; i < 5; ++i) {
+        ASSERT_TRUE(Send(sender.layer, 0, Pattern(300, 10 + i), kNetSendNoCompression));
+    }
+    EXPECT_EQ(sender.In().m_aWindows[0].m_nRecordFill1, 2u * (12 + 300));
+    sender.layer.EndSendPass();
+    l_frames = PeekWire();
+    ASSERT_EQ(l_frames.size(), 3u);
+    EXPECT_EQ(l_frames[1].size(), 3u * (12 + 300));
+    EXPECT_EQ(l_frames[2].size(), 2u * (12 + 300));
+    EXPECT_EQ(sender.In().m_aWindows[0].m_nRecordFill1, 0u);
+    RunAll(20);
+    std::vector<ReceivedMessage> l_got = receivers[0]->app.Framed();
+    ASSERT_EQ(l_got.size(), 7u);
+    for (uint32_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(l_got[2 + i].bytes, Pattern(300, 10 + i));
+    }
+}
+
 TEST_F(SendPathTest, AnswersSentWhileMessagesAreDeliveredLeaveTogetherWithTheAcknowledgement)
 {
     NetNode& l_receiver = *receivers[0];
@@ -527,6 +557,10 @@ TEST(NetworkOneShotCodec, AnswersAsZlibsOneShotCallsDoForEveryOutcome)
                                   {"one byte", "a"},
                                   {"text", Pattern(300, 3)},
                                   {"noise", CodecNoise(700)},
+                                  {"text just under 1000", Pattern(999, 5)},
+                                  {"noise just under 2000", CodecNoise(1999)},
+                                  {"text just under 2048", Pattern(2047, 6)},
+                                  {"text of 2048", Pattern(2048, 7)},
                                   {"long text", Pattern(9000, 4)}};
     CNetworkOneShotCodec l_codec;
     for (int l_nRound = 0; l_nRound < 2; ++l_nRound) {

@@ -170,9 +170,14 @@ public:
     // Z_DATA_ERROR for damaged or incomplete data.
     int Uncompress(uint8_t* r_pOut, unsigned long& r_nSize, const uint8_t* a_pIn, uint32_t a_nLength);
 
+    // The memory level of the stream that compresses a_nLength bytes: see Compress.
+    static int MemoryLevelFor(uint32_t a_nLength);
+
 private:
-    z_stream_s* m_pDeflate = nullptr;
-    int m_nDeflateLevel = 0;
+    // One stream for each memory level that MemoryLevelFor answers, smallest first.
+    static constexpr int kDeflateClasses = 3;
+    z_stream_s* m_apDeflate[kDeflateClasses] = {};
+    int m_anDeflateLevel[kDeflateClasses] = {};
     z_stream_s* m_pInflate = nullptr;
 };
 
