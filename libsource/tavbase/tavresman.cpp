@@ -79,7 +79,10 @@ CTavResMan::~CTavResMan()
             l_pRes->m_pKeyEntry->m_pRes = nullptr;
         }
         l_pRes->m_pKeyEntry = nullptr;
-        delete l_pRes;
+        // An object some holder still owns stays: that holder deletes it when it lets go.
+        if (l_pRes->m_nRefs == 0) {
+            delete l_pRes;
+        }
     }
     // Tables the program did not remove: detach their objects (owners keep theirs; the ones
     // nobody owns any more are deleted, demanded or not: no manager is left to release them to)

@@ -73,6 +73,8 @@ bool TDialogueList::Add(std::unique_ptr<SyncStruct> a_pNode)
     if (!a_pNode) {
         return false;
     }
+    a_pNode->m_pOwnerList = this;
+    a_pNode->m_nOwnerIndex = GetCount();
     m_nodes.push_back(std::move(a_pNode));
     return true;
 }
@@ -127,7 +129,11 @@ int32_t TDialogueList::IndexOfDialogue(const TDialogue* a_pDialogue) const
 
 int32_t TDialogueList::IndexOf(const SyncStruct* a_pNode) const
 {
-    return a_pNode == nullptr ? -1 : IndexOfDialogue(a_pNode->Dialogue.get());
+    if (a_pNode == nullptr || a_pNode->Dialogue == nullptr) {
+        return -1;
+    }
+    // The node owns its content: only the list holding the node holds a node owning that content.
+    return a_pNode->m_pOwnerList == this ? a_pNode->m_nOwnerIndex : -1;
 }
 
 SyncStruct* TDialogueList::AppendChild(std::unique_ptr<SyncStruct> a_pNode)
@@ -269,7 +275,10 @@ TDialogueList* TDataFile::ListOf(const TDialogue* a_pDialogue) const
 
 TDialogueList* TDataFile::ListOfNode(const SyncStruct* a_pNode) const
 {
-    return a_pNode == nullptr ? nullptr : ListOf(a_pNode->Dialogue.get());
+    if (Replies->IndexOf(a_pNode) >= 0) {
+        return Replies.get();
+    }
+    return Entries->IndexOf(a_pNode) >= 0 ? Entries.get() : nullptr;
 }
 
 int32_t TDataFile::IndexOf(const SyncStruct* a_pNode) const

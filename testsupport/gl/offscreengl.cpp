@@ -1,6 +1,12 @@
 #include "testsupport/offscreengl.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/gldispatch.h"
 
@@ -64,6 +70,28 @@ uint32_t OffscreenGL::Pixel(int32_t a_nX, int32_t a_nY) const
     const size_t l_nAt = (static_cast<size_t>(a_nY) * static_cast<size_t>(m_nWidth) + static_cast<size_t>(a_nX)) * 4;
     return static_cast<uint32_t>(l_pixels[l_nAt]) << 24 | static_cast<uint32_t>(l_pixels[l_nAt + 1]) << 16 |
            static_cast<uint32_t>(l_pixels[l_nAt + 2]) << 8 | l_pixels[l_nAt + 3];
+}
+
+int KeepGLDriversLoaded()
+{
+    std::vector<std::string> l_drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* a_pInfo, size_t, void* a_pDrivers) {
+            const char* l_pName = a_pInfo->dlpi_name;
+            if (l_pName != nullptr && std::strstr(l_pName, "_dri.so") != nullptr) {
+                static_cast<std::vector<std::string>*>(a_pDrivers)->emplace_back(l_pName);
+            }
+            return 0;
+        },
+        &l_drivers);
+    int l_nPinned = 0;
+    for (const std::string& r_sDriver : l_drivers) {
+        // Only marks the loaded object: its handle stays open on purpose.
+        if (dlopen(r_sDriver.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE) != nullptr) {
+            ++l_nPinned;
+        }
+    }
+    return l_nPinned;
 }
 
 }  // namespace qdv::test

@@ -211,6 +211,45 @@ TEST_F(ResManLookupTest, AHolderOfAMissingNameHoldsAnUnattachedObjectThatCannotB
     EXPECT_EQ(l_pRes->GetDemands(), 0);
 }
 
+TEST_F(ResManLookupTest, HoldersThatOutliveTheManagerDeleteTheirObjectAtTheLastLetGo)
+{
+    // A server object or a sheet can go after the program's manager: the objects its holders
+    // own must neither be deleted under them nor be left for nobody.
+    m_install.WriteFile("override/a.2da", "a");
+    ASSERT_EQ(ResMan().AddResourceDirectory("OVERRIDE:"), 1);
+    auto l_pFirst = std::make_unique<CTestHolder<kType2da>>();
+    auto l_pSecond = std::make_unique<CTestHolder<kType2da>>();
+    auto l_pMissing = std::make_unique<CTestHolder<kType2da>>();
+    l_pFirst->SetResRef(CResRef("a"), 1);
+    l_pSecond->SetResRef(CResRef("a"));
+    l_pMissing->SetResRef(CResRef("missing"));
+    ASSERT_EQ(Demanded(l_pFirst->m_pRes), "a");  // read, released: on the cache list while owned
+    const int l_nDestroyed = CResTest::s_nDestroyed;
+    m_pResMan.reset();
+    g_pTavResMan = nullptr;
+    EXPECT_EQ(CResTest::s_nDestroyed, l_nDestroyed) << "the manager deleted objects that holders own";
+    EXPECT_EQ(l_pSecond->m_pRes->m_nRefs, 2u);
+    EXPECT_EQ(l_pSecond->m_pRes->m_pKeyEntry, nullptr);
+    l_pFirst.reset();
+    EXPECT_EQ(CResTest::s_nDestroyed, l_nDestroyed);
+    l_pSecond.reset();
+    EXPECT_EQ(CResTest::s_nDestroyed, l_nDestroyed + 1);
+    l_pMissing.reset();
+    EXPECT_EQ(CResTest::s_nDestroyed, l_nDestroyed + 2);
+}
+
+TEST_F(ResManLookupTest, AnObjectWhoseNameIsMissingIsDeletedByItsHolderAtOnce)
+{
+    const int l_nDestroyed = CResTest::s_nDestroyed;
+    {
+        CTestHolder<kType2da> l_holder;
+        l_holder.SetResRef(CResRef("missing"));
+        ASSERT_NE(l_holder.m_pRes, nullptr);
+    }
+    EXPECT_EQ(CResTest::s_nDestroyed, l_nDestroyed + 1);
+    EXPECT_EQ(ResMan().GetCacheCount(), 0) << "an object no name leads to has nothing to wait for";
+}
+
 TEST_F(ResManLookupTest, ADemandedResourceWhoseLastTableGoesIsOrphanedAndKeepsItsData)
 {
     m_install.WriteFile("override/a.2da", "a");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -204,7 +206,59 @@ const ModelCase kModelCases[] = {
          EXPECT_EQ(r_data.GetReply(0)->ParentIndex, 1);
          EXPECT_FALSE(r_data.Merge(nullptr, nullptr));
      }},
+    {"ANodeIsFoundInItsOwnListOnly",
+     [](TDataFile& r_data) {
+         SyncStruct* l_pEntry = Add(r_data, false, -1, "greet");
+         SyncStruct* l_pReply = Add(r_data, true, 0, "answer");
+         LinkSyncStruct* l_pLink = r_data.CreateLink(l_pReply, 0);
+         EXPECT_EQ(r_data.Entries->IndexOf(l_pEntry), 0);
+         EXPECT_EQ(r_data.Replies->IndexOf(l_pEntry), -1);
+         EXPECT_EQ(r_data.Replies->IndexOf(l_pLink), 1);
+         EXPECT_EQ(r_data.IndexOf(l_pReply), 0);
+         for (TDialogueList* l_pList : {r_data.Entries.get(), r_data.Replies.get()}) {
+             for (int32_t i = 0; i < l_pList->GetCount(); ++i) {
+                 EXPECT_EQ(l_pList->IndexOf(l_pList->Get(i)), l_pList->IndexOfDialogue(l_pList->Get(i)->Dialogue.get()));
+             }
+         }
+         // A node no list holds, and a held node whose content was taken away, are in none.
+         SyncStruct l_free;
+         EXPECT_EQ(r_data.IndexOf(&l_free), -1);
+         EXPECT_EQ(r_data.ResolveLink(&l_free), nullptr);
+         EXPECT_FALSE(r_data.SetParent(&l_free, 0));
+         std::unique_ptr<TDialogue> l_pTaken = std::move(l_pEntry->Dialogue);
+         EXPECT_EQ(r_data.IndexOf(l_pEntry), -1);
+         EXPECT_EQ(r_data.Entries->IndexOfDialogue(l_pTaken.get()), -1);
+     }},
 };
+
+// Every operation on a node finds the node first: in a long conversation walked node by node
+// that must not be a pass over both lists each time.
+TEST(DialogueListSpeed, FindingEachNodeOfALongConversationTakesNoPassOverTheLists)
+{
+    constexpr int32_t kNodes = 60000;
+    TDataFile l_data;
+    for (int32_t i = 0; i < kNodes; ++i) {
+        auto l_pEntry = std::make_unique<SyncStruct>(nullptr, -1, -1, uint8_t{0});
+        l_data.Entries->Add(std::move(l_pEntry));
+        auto l_pReply = std::make_unique<SyncStruct>(nullptr, i, -1, uint8_t{1});
+        l_data.Replies->Add(std::move(l_pReply));
+    }
+    timespec l_start{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &l_start);
+    int64_t l_nSum = 0;
+    for (int32_t i = 0; i < kNodes; ++i) {
+        SyncStruct* l_pEntry = l_data.GetEntry(i);
+        ASSERT_EQ(l_data.ResolveLink(l_pEntry), l_pEntry);
+        l_nSum += l_data.IndexOf(l_pEntry);
+    }
+    timespec l_end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &l_end);
+    const double l_fSeconds =
+        static_cast<double>(l_end.tv_sec - l_start.tv_sec) + static_cast<double>(l_end.tv_nsec - l_start.tv_nsec) * 1e-9;
+    EXPECT_EQ(l_nSum, int64_t{kNodes} * (kNodes - 1) / 2);
+    // A pass over the lists per node is some 5e9 steps (seconds); a direct lookup is microseconds.
+    EXPECT_LT(l_fSeconds, 0.5) << "each node was looked for in the lists";
+}
 
 INSTANTIATE_TEST_SUITE_P(DataFile, DialogueListCases, ::testing::ValuesIn(kModelCases),
                          [](const ::testing::TestParamInfo<ModelCase>& a_info) { return a_info.param.pName; });

@@ -90,6 +90,11 @@ TEST(SdlWindow, OffersFormatsThroughAProbeWindow)
 {
     // SDL's offscreen driver makes its GL windows on EGL, so a format it lacks fails their creation.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    {
+        // Each probe window loads and unloads the driver with its display: load it once for good.
+        qdv::test::OffscreenGL l_driver(1, 1);
+        qdv::test::KeepGLDriversLoaded();
+    }
     auto l_pWindow = qdv::window::CreateSdlWindow("probe", 4, 4);
     if (l_pWindow == nullptr || !l_pWindow->HasSurface()) {
         GTEST_SKIP() << "no SDL video: " << qdv::window::LastError();

@@ -143,7 +143,16 @@ private:
             m_pRes->CancelRequest();
             m_bRequested = 0;
         }
-        if (g_pTavResMan != nullptr) {
+        if (g_pTavResMan != nullptr && m_pRes->m_pKeyEntry != nullptr) {
+            g_pTavResMan->ReleaseResObject(m_pRes);
+        } else if (m_pRes->m_nRefs > 1) {
+            // No manager holds the object (its name was never found, or the table or the manager
+            // that held it is gone): its holders own it together, and the last one deletes it.
+            --m_pRes->m_nRefs;
+        } else if (m_pRes->m_nDemands == 0) {
+            delete m_pRes;
+        } else if (g_pTavResMan != nullptr) {
+            // Still demanded: its last release puts it on the cache list, which deletes it.
             g_pTavResMan->ReleaseResObject(m_pRes);
         }
         m_pRes = nullptr;

@@ -41,6 +41,7 @@ public:
 };
 
 class LinkSyncStruct;
+class TDialogueList;
 
 // One node occurrence: its content, its place among its siblings and its parent in the other list.
 class SyncStruct {
@@ -60,6 +61,13 @@ public:
     int32_t Position = -1;
     int32_t ParentIndex = -1;
     uint8_t IsReply = 0;
+
+private:
+    friend class TDialogueList;
+    // The list that owns the node and its index there, set when the list takes it (a list never
+    // gives a node back): the node's own lookups need no pass over the list.
+    const TDialogueList* m_pOwnerList = nullptr;
+    int32_t m_nOwnerIndex = -1;
 };
 
 // A further use of a node: TargetIndex names the node (never a link) in the same list.
@@ -75,6 +83,11 @@ public:
 // TargetIndex.
 class TDialogueList {
 public:
+    TDialogueList() = default;
+    // Its nodes name the list they live in: the list stays where it was made.
+    TDialogueList(const TDialogueList&) = delete;
+    TDialogueList& operator=(const TDialogueList&) = delete;
+
     int32_t GetCount() const { return static_cast<int32_t>(m_nodes.size()); }
     SyncStruct* Get(int32_t a_nIndex) const;
     // Appends; false for null.
@@ -85,6 +98,8 @@ public:
     // -1 for null or a node not in this list; else the number (and list) of links to it.
     int32_t GetLinksTo(const SyncStruct* a_pNode, std::vector<SyncStruct*>* r_pLinks) const;
     int32_t IndexOfDialogue(const TDialogue* a_pDialogue) const;
+    // As IndexOfDialogue of the node's content, without a pass over the list: a content has one
+    // owner, so a node a list holds is found at its own index and in no other list.
     int32_t IndexOf(const SyncStruct* a_pNode) const;
 
     // Adds the node as the child of its ParentIndex at its Position (0 when negative: the last

@@ -40,4 +40,10 @@ private:
     std::string m_sError;
 };
 
+// Keeps every GL driver the process has loaded (Mesa's *_dri.so) loaded until it ends. A driver
+// unloaded when its last display goes leaves its own blocks behind, which the leak checker can then
+// neither trace to the driver's globals nor name; a test that makes and ends displays (SDL's
+// windows) pins the driver first. Answers how many drivers were pinned.
+int KeepGLDriversLoaded();
+
 }  // namespace qdv::test
