@@ -347,6 +347,16 @@ protected:
             << "the step " << a_step.name << ": the field " << a_step.typedTag << " shows no typed letters";
     }
 
+    // The chat window's lines in view at the last report of it, once every line waited for was in:
+    // the welcome must be among them.
+    void ExpectTheChatShowsTheWelcome()
+    {
+        const size_t l_nAt = m_sOutput.rfind("autoplay: report PNL_CHAT caption EDIT_CHAT_MAIN");
+        ASSERT_NE(l_nAt, std::string::npos);
+        const std::string l_sLine = m_sOutput.substr(l_nAt, m_sOutput.find('\n', l_nAt) - l_nAt);
+        EXPECT_NE(l_sLine.find("Welcome to the yard"), std::string::npos) << "the welcome went out of view: " << l_sLine;
+    }
+
     // The driver's last state line: "state area <a> at <x> <y> gold <n> items <list>".
     std::string LastState() const
     {
@@ -749,6 +759,25 @@ TEST_F(PlayedByHand, TheCellarDoorLeadsToTheMerchantsCharmOnItsHost)
     EXPECT_NE(LastState().find("state area demo_cellar"), std::string::npos) << LastState();
     EXPECT_NE(LastState().find("Lucky_Charm"), std::string::npos) << LastState();
     ExpectTheCharmsPriceTaken();
+}
+
+// On entry the server's notices (a player connected; whether players may harm each other here)
+// come with the module's welcome: once all three are in, the welcome is still among the chat
+// window's three lines, and a player reads it.
+std::vector<Step> TheWelcomeAfterTheNotices()
+{
+    return {{"welcome",
+             {"wait-text PNL_CHAT A_player_has_connected", "wait-text PNL_CHAT against_player",
+              "wait-text PNL_CHAT Welcome_to_the_yard", "report PNL_CHAT"},
+             {"text PNL_CHAT A_player_has_connected shown", "text PNL_CHAT against_player shown",
+              "text PNL_CHAT Welcome_to_the_yard shown", "report PNL_CHAT caption EDIT_CHAT_MAIN"},
+             {}, "", ""}};
+}
+
+TEST_F(PlayedByHand, TheWelcomeStaysReadableInTheChatWindowAfterTheEntryNoticesInSinglePlayer)
+{
+    PlaySteps(Mode::kSinglePlayer, TheWelcomeAfterTheNotices());
+    ExpectTheChatShowsTheWelcome();
 }
 
 TEST_F(PlayedByHand, TheGoblinFoughtOnTheWayTheCellarDoorStillLeadsDownInSinglePlayer)
