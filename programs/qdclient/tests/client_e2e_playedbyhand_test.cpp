@@ -703,6 +703,27 @@ TEST_F(PlayedByHand, ANewCharacterMadeThroughEveryStepPlaysInSinglePlayer)
     PlaySteps(Mode::kFromTheMainMenu, ANewCharacterPlays());
 }
 
+// In the creation's appearance screen the preview shows the choice: the Body arrow gives the large
+// body, the Head arrow the second head, each seen in the model viewer's part of the window.
+TEST_F(PlayedByHand, TheAppearancePreviewChangesWithTheBodyAndTheHeadChosen)
+{
+    std::vector<Step> l_steps = ANewCharacterPlays();
+    const auto l_appearance =
+        std::find_if(l_steps.begin(), l_steps.end(), [](const Step& r_step) { return r_step.name == "appearance"; });
+    ASSERT_NE(l_appearance, l_steps.end());
+    l_steps.erase(l_appearance + 1, l_steps.end());
+    // The right arrows beside the Body and Head buttons (the report's CTL_CG_BTN_RIGHT boxes); the
+    // viewer stands right of the buttons.
+    const Box l_viewer{true, 390, 100, 690, 460};
+    Step l_body{"large_body", {"click 356 164"}, {"click 356 164"}, {}, "", "", 0.01};
+    l_body.region = l_viewer;
+    Step l_head{"second_head", {"click 356 209"}, {"click 356 209"}, {}, "", "", 0.002};
+    l_head.region = l_viewer;
+    l_steps.push_back(l_body);
+    l_steps.push_back(l_head);
+    PlaySteps(Mode::kFromTheMainMenu, l_steps);
+}
+
 // The stretch takes long enough on a busy machine, and joined to a host always, for the goblin to
 // reach the player on the way to Old Tam: it is fought first.
 TEST_F(PlayedByHand, WalkingAndTheEldersConversationInSinglePlayer)
