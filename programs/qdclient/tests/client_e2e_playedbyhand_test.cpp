@@ -731,6 +731,26 @@ TEST_F(PlayedByHand, WalkingAndTheEldersConversationInSinglePlayer)
     PlaySteps(Mode::kSinglePlayer, AfterTheGoblinsFight(WalkAndTalk()));
 }
 
+// Greeted once, the player clicks the elder again: his other line, which has no replies, shows in
+// the bubble over him.
+std::vector<Step> TheEldersSecondLine()
+{
+    std::vector<Step> l_steps = WalkAndTalk();
+    l_steps.push_back({"elder_again", {"click-on Old_Tam", "wait-said Old_Tam Back_again?"},
+                       {"click-on Old_Tam at", "said Old_Tam Back_again? shown at"}, {}, "", ""});
+    return l_steps;
+}
+
+TEST_F(PlayedByHand, TheEldersSecondLineShowsInHisBubbleInSinglePlayer)
+{
+    PlaySteps(Mode::kSinglePlayer, AfterTheGoblinsFight(TheEldersSecondLine()));
+}
+
+TEST_F(PlayedByHand, TheEldersSecondLineShowsInHisBubbleOnItsHost)
+{
+    PlaySteps(Mode::kHost, AfterTheGoblinsFight(TheEldersSecondLine()));
+}
+
 TEST_F(PlayedByHand, WalkingAndTheEldersConversationOnItsHost)
 {
     PlaySteps(Mode::kHost, AfterTheGoblinsFight(WalkAndTalk()));
