@@ -109,6 +109,8 @@ constexpr CommandShape kShapes[] = {
     {"wait-untagged", CQDClientAutoplayCommand::kWaitUntagged, 0, 1},
     {"wait-hp-below", CQDClientAutoplayCommand::kWaitHpBelow, 1, 0},
     {"wait-hurt", CQDClientAutoplayCommand::kWaitHurt, 0, 0},
+    // An object's spoken line in the bubble over it: "wait-said <object> <words>".
+    {"wait-said", CQDClientAutoplayCommand::kWaitSaid, 0, 2},
     {"state", CQDClientAutoplayCommand::kState, 0, 0},
     {"quit", CQDClientAutoplayCommand::kQuit, 0, 0},
 };
@@ -902,7 +904,8 @@ bool CQDClientAutoplay::ParseLine(const std::string& a_sLine, CQDClientAutoplayC
     std::string* const l_apNames[2] = {&r_command.m_sName, &r_command.m_sTag};
     for (int i = 0; i < l_pShape->m_nNames; ++i) {
         const bool l_bWords = i == 1 && (r_command.m_eKind == CQDClientAutoplayCommand::kClickText ||
-                                         r_command.m_eKind == CQDClientAutoplayCommand::kWaitText);
+                                         r_command.m_eKind == CQDClientAutoplayCommand::kWaitText ||
+                                         r_command.m_eKind == CQDClientAutoplayCommand::kWaitSaid);
         if (!(l_words >> *l_apNames[i]) || !(l_bWords ? IsCaptionWords(*l_apNames[i]) : IsPlainName(*l_apNames[i]))) {
             r_sError = std::string(l_pShape->m_pWord) +
                        (r_command.m_eKind == CQDClientAutoplayCommand::kShot ? " needs a plain file name"
@@ -2083,6 +2086,29 @@ bool CQDClientAutoplay::IsCommandDone(CQDClientApp* a_pApp, const CQDClientAutop
             r_sError = l_pDoor == nullptr ? "the area holds no door named " + client_autoplay::Spoken(a_command.m_sName)
                                           : a_command.m_sName + " is still shut after " +
                                                 std::to_string(kPanelWaitMs / 1000) + " s";
+        }
+        return false;
+    }
+    case CQDClientAutoplayCommand::kWaitSaid: {
+        // The bubble over the object shows a line holding the words.
+        CQDCObject* l_pObject = client_autoplay::ObjectNamed(a_pApp, a_command.m_sName);
+        CQDSpeechBubble* l_pBubble = l_pObject != nullptr ? l_pObject->GetSpeechBubble() : nullptr;
+        CPanel* l_pPanel = l_pBubble != nullptr ? l_pBubble->m_pPanel.get() : nullptr;
+        const char* l_pText = l_pBubble != nullptr ? l_pBubble->m_sText.CStr() : nullptr;
+        const std::string l_sWords = client_autoplay::Spoken(a_command.m_sTag);
+        if (l_pPanel != nullptr && l_pBubble->IsShown() != 0 && client_autoplay::IsShown(l_pPanel) &&
+            l_pText != nullptr && std::string(l_pText).find(l_sWords) != std::string::npos) {
+            LogAutoplayLine("said " + a_command.m_sName + " " + a_command.m_sTag + " shown at " +
+                            client_autoplay::BoxText(client_autoplay::PanelBox(l_pPanel)));
+            return true;
+        }
+        if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
+            r_sError = a_command.m_sName + " shows no bubble saying \"" + l_sWords + "\" after " +
+                       std::to_string(kPanelWaitMs / 1000) + " s (its bubble " +
+                       (l_pBubble == nullptr ? std::string("is not made")
+                                             : std::string(l_pBubble->IsShown() != 0 ? "shown" : "hidden") + ", text \"" +
+                                                   (l_pText != nullptr ? l_pText : "") + "\"") +
+                       ")";
         }
         return false;
     }

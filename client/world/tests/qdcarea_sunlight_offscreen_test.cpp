@@ -12,7 +12,9 @@
 #include "lumarin/camera.h"
 #include "lumarin/lightmanager.h"
 #include "lumarin/lumarin.h"
+#include "clientworld/qdcmodule.h"
 #include "lumarin/scene.h"
+#include "platform/gldispatch.h"
 
 namespace qdcarea_sunlight_offscreen_test {
 
@@ -109,6 +111,50 @@ TEST_P(AreaSunlightPicture, AfterAGuiLayerTheAreaShowsOnlyItsSunsLight)
     const size_t l_nMiddle = static_cast<size_t>(((kSize / 2) * kSize + kSize / 2) * 4);
     for (size_t c = 0; c < 3; ++c) {
         EXPECT_NEAR(static_cast<int>(l_pixels[l_nMiddle + c]), l_nWanted, 4) << "channel " << c;
+    }
+}
+
+// The module's view draws the world with the switches a host of the engine sets every frame: a
+// frame drawn after something left lighting off (a movie's frame does) shows the lit ground of
+// every later frame, not its unlit baked colour.
+TEST_F(AreaSunlightPicture, TheModulesFirstFrameAfterLightingWasLeftOffIsLitAsTheNext)
+{
+    ASSERT_TRUE(m_install.WriteFile("gidy_sun.mdl", kLitSun));
+    DrawGuiLayer();
+    ASSERT_EQ(Load(s_body), 1);
+    Scene* l_pScene = Area().GetLoadedScene();
+    ASSERT_NE(l_pScene, nullptr);
+    l_pScene->SetFogRange(100.0f, 101.0f);
+    // A scene ambient the lit frames add to the baked colour, so that an unlit frame shows apart.
+    l_pScene->SetAmbientColor(Vector{0.4f, 0.4f, 0.4f});
+    CQDCModule& r_module = *App().GetModule();
+    ASSERT_EQ(r_module.CreateCamera(), 1);
+    Camera* l_pCamera = r_module.GetEngineCamera();
+    l_pCamera->SetFieldOfView(90.0f);
+    l_pCamera->SetNearFar(0.5f, 100.0f);
+    l_pCamera->SetPosition(10.0f, 10.0f, 9.0f);
+    const auto l_frame = [&]() {
+        qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+        r_gl.glViewport(0, 0, kSize, kSize);
+        r_gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        r_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        r_module.DrawView(kSize, kSize);
+        r_gl.glFinish();
+        std::vector<uint8_t> l_pixels(static_cast<size_t>(kSize * kSize * 4));
+        r_gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        r_gl.glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, l_pixels.data());
+        return l_pixels;
+    };
+    qdv::gl::GL().glDisable(GL_LIGHTING);
+    const std::vector<uint8_t> l_first = l_frame();
+    const std::vector<uint8_t> l_second = l_frame();
+    r_module.DeleteCamera();
+    const size_t l_nMiddle = static_cast<size_t>(((kSize / 2) * kSize + kSize / 2) * 4);
+    // Baked sunlight plus the ambient on the ground's 0.5.
+    const int l_nLit = SunlitGrey() + static_cast<int>(std::lround(0.4 * 0.5 * 255.0));
+    for (size_t c = 0; c < 3; ++c) {
+        EXPECT_NEAR(static_cast<int>(l_first[l_nMiddle + c]), l_nLit, 4) << "first frame, channel " << c;
+        EXPECT_NEAR(static_cast<int>(l_second[l_nMiddle + c]), l_nLit, 4) << "second frame, channel " << c;
     }
 }
 

@@ -347,6 +347,16 @@ protected:
             << "the step " << a_step.name << ": the field " << a_step.typedTag << " shows no typed letters";
     }
 
+    // The chat window's lines in view at the last report of it, once every line waited for was in:
+    // the welcome must be among them.
+    void ExpectTheChatShowsTheWelcome()
+    {
+        const size_t l_nAt = m_sOutput.rfind("autoplay: report PNL_CHAT caption EDIT_CHAT_MAIN");
+        ASSERT_NE(l_nAt, std::string::npos);
+        const std::string l_sLine = m_sOutput.substr(l_nAt, m_sOutput.find('\n', l_nAt) - l_nAt);
+        EXPECT_NE(l_sLine.find("Welcome to the yard"), std::string::npos) << "the welcome went out of view: " << l_sLine;
+    }
+
     // The driver's last state line: "state area <a> at <x> <y> gold <n> items <list>".
     std::string LastState() const
     {
@@ -693,11 +703,52 @@ TEST_F(PlayedByHand, ANewCharacterMadeThroughEveryStepPlaysInSinglePlayer)
     PlaySteps(Mode::kFromTheMainMenu, ANewCharacterPlays());
 }
 
+// In the creation's appearance screen the preview shows the choice: the Body arrow gives the large
+// body, the Head arrow the second head, each seen in the model viewer's part of the window.
+TEST_F(PlayedByHand, TheAppearancePreviewChangesWithTheBodyAndTheHeadChosen)
+{
+    std::vector<Step> l_steps = ANewCharacterPlays();
+    const auto l_appearance =
+        std::find_if(l_steps.begin(), l_steps.end(), [](const Step& r_step) { return r_step.name == "appearance"; });
+    ASSERT_NE(l_appearance, l_steps.end());
+    l_steps.erase(l_appearance + 1, l_steps.end());
+    // The right arrows beside the Body and Head buttons (the report's CTL_CG_BTN_RIGHT boxes); the
+    // viewer stands right of the buttons.
+    const Box l_viewer{true, 390, 100, 690, 460};
+    Step l_body{"large_body", {"click 356 164"}, {"click 356 164"}, {}, "", "", 0.01};
+    l_body.region = l_viewer;
+    Step l_head{"second_head", {"click 356 209"}, {"click 356 209"}, {}, "", "", 0.002};
+    l_head.region = l_viewer;
+    l_steps.push_back(l_body);
+    l_steps.push_back(l_head);
+    PlaySteps(Mode::kFromTheMainMenu, l_steps);
+}
+
 // The stretch takes long enough on a busy machine, and joined to a host always, for the goblin to
 // reach the player on the way to Old Tam: it is fought first.
 TEST_F(PlayedByHand, WalkingAndTheEldersConversationInSinglePlayer)
 {
     PlaySteps(Mode::kSinglePlayer, AfterTheGoblinsFight(WalkAndTalk()));
+}
+
+// Greeted once, the player clicks the elder again: his other line, which has no replies, shows in
+// the bubble over him.
+std::vector<Step> TheEldersSecondLine()
+{
+    std::vector<Step> l_steps = WalkAndTalk();
+    l_steps.push_back({"elder_again", {"click-on Old_Tam", "wait-said Old_Tam Back_again?"},
+                       {"click-on Old_Tam at", "said Old_Tam Back_again? shown at"}, {}, "", ""});
+    return l_steps;
+}
+
+TEST_F(PlayedByHand, TheEldersSecondLineShowsInHisBubbleInSinglePlayer)
+{
+    PlaySteps(Mode::kSinglePlayer, AfterTheGoblinsFight(TheEldersSecondLine()));
+}
+
+TEST_F(PlayedByHand, TheEldersSecondLineShowsInHisBubbleOnItsHost)
+{
+    PlaySteps(Mode::kHost, AfterTheGoblinsFight(TheEldersSecondLine()));
 }
 
 TEST_F(PlayedByHand, WalkingAndTheEldersConversationOnItsHost)
@@ -749,6 +800,25 @@ TEST_F(PlayedByHand, TheCellarDoorLeadsToTheMerchantsCharmOnItsHost)
     EXPECT_NE(LastState().find("state area demo_cellar"), std::string::npos) << LastState();
     EXPECT_NE(LastState().find("Lucky_Charm"), std::string::npos) << LastState();
     ExpectTheCharmsPriceTaken();
+}
+
+// On entry the server's notices (a player connected; whether players may harm each other here)
+// come with the module's welcome: once all three are in, the welcome is still among the chat
+// window's three lines, and a player reads it.
+std::vector<Step> TheWelcomeAfterTheNotices()
+{
+    return {{"welcome",
+             {"wait-text PNL_CHAT A_player_has_connected", "wait-text PNL_CHAT against_player",
+              "wait-text PNL_CHAT Welcome_to_the_yard", "report PNL_CHAT"},
+             {"text PNL_CHAT A_player_has_connected shown", "text PNL_CHAT against_player shown",
+              "text PNL_CHAT Welcome_to_the_yard shown", "report PNL_CHAT caption EDIT_CHAT_MAIN"},
+             {}, "", ""}};
+}
+
+TEST_F(PlayedByHand, TheWelcomeStaysReadableInTheChatWindowAfterTheEntryNoticesInSinglePlayer)
+{
+    PlaySteps(Mode::kSinglePlayer, TheWelcomeAfterTheNotices());
+    ExpectTheChatShowsTheWelcome();
 }
 
 TEST_F(PlayedByHand, TheGoblinFoughtOnTheWayTheCellarDoorStillLeadsDownInSinglePlayer)

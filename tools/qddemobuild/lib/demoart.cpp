@@ -732,7 +732,9 @@ struct Body {
 const char* const kJoints[] = {"pelvis_g",   "torso_g",    "neck_g",     "head_g",     "rshoulder_g", "rforearm_g",
                                "lshoulder_g", "lforearm_g", "rthigh_g",   "rshin_g",    "lthigh_g",    "lshin_g"};
 
-void AddHeadMesh(Mesh& r_skin, Mesh& r_hair, Mesh& r_eyes, const Body& b, float s, float a_fGrow)
+// Head styles: 1 the first head, 2 another face a newcomer tells apart at a glance in character
+// generation's preview (a broader jaw and a beard for a man, the hair gathered in a knot for a woman).
+void AddHeadMesh(Mesh& r_skin, Mesh& r_hair, Mesh& r_eyes, const Body& b, float s, float a_fGrow, int32_t a_nStyle = 1)
 {
     const float l_fWidth = (b.female ? 0.115f : 0.125f) * s * a_fGrow;
     const float l_fHigh = 0.145f * s * a_fGrow;
@@ -756,6 +758,19 @@ void AddHeadMesh(Mesh& r_skin, Mesh& r_hair, Mesh& r_eyes, const Body& b, float 
     if (b.goblin) {
         return;
     }
+    if (a_nStyle == 2) {
+        if (b.female) {
+            // Hair close over the crown, gathered in a knot high at the back.
+            r_hair.Ellipsoid({0, -0.01f * s, l_fHigh * 1.15f}, {l_fWidth * 1.05f, l_fWidth * 1.08f, l_fHigh * 0.85f}, 6, 12);
+            r_hair.Ellipsoid({0, -l_fWidth * 1.15f, l_fHigh * 1.55f}, {l_fWidth * 0.5f, l_fWidth * 0.5f, l_fWidth * 0.5f}, 6, 10);
+        } else {
+            // Cropped hair and a full beard round the jaw and the chin.
+            r_hair.Ellipsoid({0, -0.015f * s, l_fHigh * 1.3f}, {l_fWidth * 1.04f, l_fWidth * 1.06f, l_fHigh * 0.72f}, 6, 12);
+            r_hair.Block({0, l_fWidth * 0.25f, -0.04f * s}, l_fWidth * 0.8f, l_fWidth * 0.7f,
+                         {0, l_fWidth * 0.35f, l_fHigh * 0.8f}, l_fWidth * 1.02f, l_fWidth * 0.85f, 3.0f);
+        }
+        return;
+    }
     // Hair: a cap over the crown and the back; a woman's falls to the shoulders.
     r_hair.Ellipsoid({0, -0.01f * s, l_fHigh * 1.2f}, {l_fWidth * 1.08f, l_fWidth * 1.12f, l_fHigh * 0.9f}, 6, 12);
     if (b.female) {
@@ -766,12 +781,12 @@ void AddHeadMesh(Mesh& r_skin, Mesh& r_hair, Mesh& r_eyes, const Body& b, float 
 
 // The head's meshes below a node of the model.
 void AddHead(ModelText& r_model, const std::string& a_sPrefix, const std::string& a_sParent, const Body& b, float s,
-             float a_fGrow)
+             float a_fGrow, int32_t a_nStyle = 1)
 {
     Node& r_skin = r_model.MeshNode(a_sPrefix + "_face", a_sParent, "qd_skin", b.skin);
     Mesh l_hair;
     Mesh l_eyes;
-    AddHeadMesh(r_skin.mesh, l_hair, l_eyes, b, s, a_fGrow);
+    AddHeadMesh(r_skin.mesh, l_hair, l_eyes, b, s, a_fGrow, a_nStyle);
     if (!l_hair.faces.empty()) {
         r_model.MeshNode(a_sPrefix + "_hair", a_sParent, "qd_hair", b.hair).mesh = l_hair;
     }
@@ -1049,13 +1064,25 @@ ModelText Person(const Body& b, const std::string& a_sComment)
     return m;
 }
 
-// A head part: the head alone, hung on the body's "head_g".
-ModelText HeadPart(const Body& b)
+// A head part: the head alone, hung on the body's "head_g"; its number is its style.
+ModelText HeadPart(const Body& b, int32_t a_nHead)
 {
     const float s = b.height / 1.8f;
-    ModelText m(b.name + "_head001", "character", "the first head character generation offers for " + b.name);
-    AddHead(m, b.name + "_head001", b.name + "_head001", b, s, 1.0f);
+    const std::string l_sName = b.name + (a_nHead == 1 ? "_head001" : "_head002");
+    ModelText m(l_sName, "character",
+                std::string(a_nHead == 1 ? "the first" : "the second") + " head character generation offers for " + b.name);
+    AddHead(m, l_sName, l_sName, b, s, 1.0f, a_nHead);
     return m;
+}
+
+// The large phenotype (2) of a body: the same skeleton and height, a third broader, named with
+// the phenotype's digit in place of the 0.
+Body LargeBody(const Body& b)
+{
+    Body l_large = b;
+    l_large.name = b.name.substr(0, b.name.size() - 1) + "2";
+    l_large.girth = b.girth * 1.35f;
+    return l_large;
 }
 
 std::vector<Body> Bodies()
@@ -1432,7 +1459,11 @@ std::vector<ArtFile> DemoModels()
     for (const Body& r_body : Bodies()) {
         l_add(Person(r_body, std::string("the part-based body ") + r_body.name +
                                  ": a skeleton of joints with a mesh on each limb, animated"));
-        l_add(HeadPart(r_body));
+        // Character generation's Body choice: the large phenotype, whose heads are the normal one's.
+        l_add(Person(LargeBody(r_body), std::string("the large body of ") + r_body.name +
+                                            ": the same skeleton, broader, animated"));
+        l_add(HeadPart(r_body, 1));
+        l_add(HeadPart(r_body, 2));
     }
     // The module's people: a villager in a robe, the simple model every creature of the module wears.
     Body l_villager;

@@ -139,6 +139,7 @@ struct CQDClientAutoplayCommand {
         kWaitUntagged,
         kWaitHpBelow,
         kWaitHurt,
+        kWaitSaid,
         kState,
         kQuit
     };

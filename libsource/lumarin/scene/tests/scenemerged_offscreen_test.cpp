@@ -91,6 +91,9 @@ protected:
         r_gl.glDisable(GL_DITHER);
         r_gl.glEnable(GL_DEPTH_TEST);
         r_gl.glEnable(GL_CULL_FACE);
+        // As a host sets its switches every frame: a fresh context has lighting off, and unlit the
+        // tiles would show their baked colours alone, far darker than the lit frames.
+        r_gl.glEnable(GL_LIGHTING);
         r_gl.glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
         r_gl.glClearDepth(1.0);
         r_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -111,15 +114,10 @@ protected:
 
 TEST_F(SceneMergedOffscreen, TurnedTilesDrawnAsOneRunLookAsTheirMeshesDrawnOneByOne)
 {
-    // The scene's first frame draws its area darker than the frames after it (with or without
-    // merging): the pictures compared are of later frames.
-    SetStaticArrayBuffers(0);
-    RenderFrame();
-    SetStaticArrayBuffers(1);
     const int64_t l_nBuilds = CountMergedStaticBuilds();
     const qdv::test::RgbaImage l_merged = RenderFrame();
     EXPECT_EQ(CountMergedStaticBuilds(), l_nBuilds + 1) << "the four meshes go as one run";
-    // The next frame draws the run it built.
+    // The next frame draws the run it built, and looks as the scene's first frame did.
     const qdv::test::RgbaImage l_again = RenderFrame();
     EXPECT_EQ(CountMergedStaticBuilds(), l_nBuilds + 1);
 

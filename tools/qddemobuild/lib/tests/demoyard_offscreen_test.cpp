@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "demoyard.h"
+#include "lumarin/engineclock.h"
 #include "lumarin/engineswitches.h"
 #include "lumarin/glbackends.h"
 #include "lumarin/glcaps.h"
@@ -21,12 +22,15 @@
 #include "lumarin/lumerrorlog.h"
 #include "lumarin/lumhost.h"
 #include "lumarin/texture.h"
+#include "lumarin/tiledata.h"
+#include "platform/os.h"
 #include "platform/gldispatch.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavdebug.h"
 #include "testsupport/imagecompare.h"
 #include "testsupport/offscreengl.h"
 #include "testsupport/refraster.h"
+#include "testsupport/stillclock.h"
 #include "testsupport/tempinstall.h"
 
 namespace qdv::demoyard {
@@ -258,6 +262,84 @@ TEST_F(DemoYardOffscreen, TheBlocksStandOnTheWallCellsOfEachTilesGrid)
     }
     // The pillar's four cells and the wall's eight.
     EXPECT_EQ(l_nWalls, 12);
+}
+
+// The border ring's blocks (tilefade 1) standing between a following camera and the player fade
+// out, as the engine fades a tile's walls: the picture's middle shows the yard's ground through
+// them once they have gone, and the blocks come back once the player stands in front of them.
+TEST_F(DemoYardOffscreen, TheBorderBlocksBetweenTheCameraAndThePlayerFadeOut)
+{
+    qdv::test::StillClock l_clock;
+    qdv::os::SetClock(&l_clock);
+    ResetEngineClock();
+    UpdateEngineClock();
+    // The yard's south-middle tile and the border tile south of it, as the client places the ring.
+    Scene l_scene("borderfade");
+    l_scene.BuildPartition(3, 3, 1, 1, 10.0f);
+    l_scene.AddTile("demo_floor", Vector{15.0f, 5.0f, 0.0f}, 0, nullptr, nullptr);
+    l_scene.AddTile("demo_edge", Vector{15.0f, -5.0f, 0.0f}, 0, nullptr, nullptr);
+    TileData* l_pBorder = l_scene.TileAt(Vector{15.0f, -5.0f, 0.0f});
+    ASSERT_NE(l_pBorder, nullptr);
+    PartLight* l_pLight = new PartLight(nullptr, nullptr);
+    l_pLight->m_position = Vector{15.0f, 0.0f, 8.0f};
+    l_pLight->UpdateWorldPosition();
+    l_pLight->m_fRadius = 40.0f;
+    l_pLight->m_colour = Vector{1.0f, 1.0f, 1.0f};
+    l_pLight->m_nIsDynamic = 0;
+    ASSERT_EQ(l_scene.PlacePart(l_pLight, nullptr), 1);
+    l_scene.ComputeStaticLighting();
+    // The player stands just inside the yard; the camera behind it, beyond the ring, below the
+    // blocks' tops, looks north and a little down at it.
+    Gob l_player("borderfadeplayer");
+    l_player.SetPosition(15.0f, 3.0f, 0.0f);
+    Camera l_camera("borderfadeeye");
+    l_camera.SetScene(&l_scene);
+    l_camera.SetViewport(0, 0, kWidth, kHeight);
+    l_camera.SetFieldOfView(60.0f);
+    l_camera.SetNearFar(0.5f, 120.0f);
+    l_camera.SetPosition(15.0f, -14.0f, 2.0f);
+    const float l_fHalf = 84.0f * 3.14159265358979f / 360.0f;
+    l_camera.SetOrientation(Quaternion{std::cos(l_fHalf), std::sin(l_fHalf), 0.0f, 0.0f});
+    l_camera.Follow(&l_player);
+    const auto l_frame = [&](int32_t a_nMilliseconds) {
+        l_clock.m_nValue += int64_t{a_nMilliseconds} * 1000;
+        UpdateEngineClock();
+        qdv::gl::Dispatch& r_gl = qdv::gl::GL();
+        r_gl.glViewport(0, 0, kWidth, kHeight);
+        r_gl.glEnable(GL_DEPTH_TEST);
+        r_gl.glEnable(GL_CULL_FACE);
+        r_gl.glEnable(GL_LIGHTING);
+        DisableLight0();
+        r_gl.glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        r_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        l_camera.Render();
+        r_gl.glFinish();
+        uint8_t l_aMiddle[4] = {};
+        r_gl.glReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, l_aMiddle);
+        return qdv::test::Rgba{l_aMiddle[0], l_aMiddle[1], l_aMiddle[2], l_aMiddle[3]};
+    };
+    const qdv::test::Rgba l_blocked = l_frame(50);
+    EXPECT_FLOAT_EQ(l_pBorder->m_fUpperAlpha, 1.0f);
+    // A tenth of a second of delay, then a quarter second to nothing.
+    for (int i = 0; i < 10; ++i) {
+        l_frame(50);
+    }
+    EXPECT_FLOAT_EQ(l_pBorder->m_fUpperAlpha, 0.0f);
+    const qdv::test::Rgba l_through = l_frame(50);
+    // The blocks' grey stone gave way to the green ground behind them.
+    EXPECT_GT(l_through.m_nG, l_through.m_nR) << "the middle still shows the blocks";
+    EXPECT_FALSE(l_blocked.m_nG > l_blocked.m_nR) << "the middle showed the ground through the blocks at once";
+    // The player steps out in front of the ring, towards the camera: the blocks behind it return.
+    l_player.SetPosition(15.0f, -12.0f, 0.0f);
+    for (int i = 0; i < 10; ++i) {
+        l_frame(50);
+    }
+    EXPECT_FLOAT_EQ(l_pBorder->m_fUpperAlpha, 1.0f);
+    l_camera.Follow(nullptr);
+    l_camera.SetScene(nullptr);
+    l_scene.ClearRenderLists();
+    qdv::os::SetClock(nullptr);
+    ResetEngineClock();
 }
 
 }  // namespace
