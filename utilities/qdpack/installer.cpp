@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <cstring>
 #include <map>
 
 #include "platform/folders.h"
@@ -249,6 +250,8 @@ bool CInstallerDlg::Initialise()
         qdv::patcher::ReadRegistryString(qdv::patcher::kInstallKey, "Location", l_sLocation) &&
         LowerAscii(WithoutTrailingSeparators(l_sLocation)) == LowerAscii(l_sOwn.substr(0, l_nSlash))) {
         Ask(Text(15), Text(14), forms::Icon::kError, forms::Buttons::kOk, true);
+        Failed("this is the installation's own copy of the installer, which installs nothing: run a package "
+               "made by qdpackmaker instead");
         CancelWork();
         return false;
     }
@@ -297,6 +300,18 @@ void CInstallerDlg::OnWorkEnded()
         m_bFinished = true;
         done(QDialog::Accepted);
     }
+}
+
+void CInstallerDlg::Failed(const std::string& a_sWhy)
+{
+    OnWindowThread([&] {
+        if (m_sFailure.empty()) {
+            m_sFailure = a_sWhy;
+            if (m_setup.failureSink) {
+                m_setup.failureSink(a_sWhy);
+            }
+        }
+    });
 }
 
 void CInstallerDlg::OnWindowThread(const std::function<void()>& a_work)
@@ -355,6 +370,8 @@ bool CInstallerDlg::ReadLanguage()
     uint32_t l_nLanguage = 0;
     if (!qdv::patcher::ReadRegistryDword(qdv::patcher::kInstallKey, "Language", l_nLanguage)) {
         Ask(Text(1), QStringLiteral("Error"), forms::Icon::kError, forms::Buttons::kOk, false);
+        Failed("the installation's record holds no language (run qdv or qdpatcher once to write it); nothing was "
+               "installed");
         return false;
     }
     const int l_nOffset = InstallerLanguageOffset(l_nLanguage);
@@ -367,6 +384,8 @@ bool CInstallerDlg::ReadLocation(std::string& r_sFolder)
 {
     if (!qdv::patcher::ReadRegistryString(qdv::patcher::kInstallKey, "Location", r_sFolder)) {
         Ask(Text(1), QStringLiteral("Error"), forms::Icon::kError, forms::Buttons::kOk, false);
+        Failed("the installation's record holds no location (run qdv or qdpatcher once to write it); nothing was "
+               "installed");
         return false;
     }
     return true;
@@ -377,6 +396,7 @@ bool CInstallerDlg::ReadManifest(const std::string& a_sFolder)
     std::vector<std::string> l_names;
     if (!ReadManifestFile(a_sFolder, l_names, m_setup.sleep)) {
         Ask(Text(16), QStringLiteral("Error"), forms::Icon::kError, forms::Buttons::kOk, true);
+        Failed("the package's " + std::string(kManifestName) + " cannot be read; nothing was installed");
         m_bCancel.store(true);
         return false;
     }
@@ -489,6 +509,9 @@ bool CInstallerDlg::CopyPackageFiles(const std::string& a_sSource, const std::st
             Ask(Text(3), QStringLiteral("Error"), forms::Icon::kError, forms::Buttons::kOk, true);
             Ask(QStringLiteral("Error: %1").arg(l_nError), QStringLiteral("Error"), forms::Icon::kError,
                 forms::Buttons::kOk, true);
+            Failed("cannot copy " + l_sLine + " to " + l_sDestination + ": " + std::strerror(l_nError) + "; " +
+                   std::to_string(l_nInstalled) + (l_nInstalled == 1 ? " file was" : " files were") +
+                   " installed before it");
             DeletePackageFiles(a_sSource);
             return false;
         }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -174,9 +175,19 @@ int RunPackage(const std::string& a_sPackage, const std::string& a_sTempRoot)
             int l_nStatus = 0;
             while (::waitpid(l_child, &l_nStatus, 0) < 0 && errno == EINTR) {
             }
-            l_nResult = (WIFEXITED(l_nStatus) && WEXITSTATUS(l_nStatus) == 127) ? 1 : 0;
-            if (l_nResult != 0) {
+            if (WIFEXITED(l_nStatus) && WEXITSTATUS(l_nStatus) == 127) {
                 std::fprintf(stderr, "qdsfx: the package's installer could not be started\n");
+                l_nResult = 1;
+            } else if (WIFEXITED(l_nStatus)) {
+                // An installer that failed has said why in its own line; its status is the package's.
+                l_nResult = WEXITSTATUS(l_nStatus);
+            } else {
+                // Ended by the user (or the session) it needs no line; anything else is a crash.
+                const int l_nSignal = WIFSIGNALED(l_nStatus) ? WTERMSIG(l_nStatus) : 0;
+                if (l_nSignal != SIGTERM && l_nSignal != SIGINT && l_nSignal != SIGHUP) {
+                    std::fprintf(stderr, "qdsfx: the package's installer ended by signal %d\n", l_nSignal);
+                }
+                l_nResult = 1;
             }
         } else {
             std::fprintf(stderr, "qdsfx: the package's installer could not be started: %s\n", std::strerror(errno));
