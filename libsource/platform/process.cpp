@@ -64,7 +64,11 @@ std::string CommandLineProblem(const std::vector<std::string>& a_arguments,
                 l_pOption = &l_option;
             }
         }
-        if (l_pOption != nullptr) {
+        if (l_pOption != nullptr && l_pOption->nValues == kOptionalValue) {
+            if (l_n + 1 < a_arguments.size() && (a_arguments[l_n + 1].empty() || a_arguments[l_n + 1][0] != '-')) {
+                ++l_n;
+            }
+        } else if (l_pOption != nullptr) {
             if (a_arguments.size() - 1 - l_n < static_cast<size_t>(l_pOption->nValues)) {
                 return "the option '" + ShownArgument(l_sWord) + "' needs a value";
             }

@@ -25,7 +25,8 @@ int main(int argc, char** argv)
         l_words.push_back(l_sArgument.toStdString());
     }
     if (const std::string l_sProblem =
-            qdv::process::CommandLineProblem(l_words, {{"-qdv", 1}, {"-dmc", 0}, {"-log", 0}});
+            // "-qdv" alone is the launcher's Options button.
+            qdv::process::CommandLineProblem(l_words, {{"-qdv", qdv::process::kOptionalValue}, {"-dmc", 0}, {"-log", 0}});
         !l_sProblem.empty()) {
         return qdv::process::CommandLineRefused("qdsetup", l_sProblem, "usage: qdsetup [-qdv PROGRAM [-dmc]] [-log]\n");
     }

@@ -25,8 +25,9 @@ int main(int argc, char** argv)
     for (const QString& l_sArgument : QApplication::arguments().mid(1)) {
         l_words.push_back(l_sArgument.toStdString());
     }
+    // "-dmc" comes from the configuration program closed while it prepared the game-master client.
     if (const std::string l_sProblem = qdv::process::CommandLineProblem(
-            l_words, {{"-log", 0}, {"-main", 0}, {"-toolset", 0}, {"-dmclient", 0}, {"-update", 0}});
+            l_words, {{"-log", 0}, {"-main", 0}, {"-toolset", 0}, {"-dmclient", 0}, {"-update", 0}, {"-dmc", 0}});
         !l_sProblem.empty()) {
         return qdv::process::CommandLineRefused("qdv", l_sProblem,
                                                 "usage: qdv [-log] [-main | -toolset | -dmclient | -update]\n");

@@ -48,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
     Tools, ToolCommandLine,
     ::testing::Values(
         CommandLineCase{"qdsetup_Typo", QDV_PROGRAM_QDSETUP_PROGRAM, {"-lgo"}, "unknown option '-lgo'"},
-        CommandLineCase{"qdsetup_ProgramMissing", QDV_PROGRAM_QDSETUP_PROGRAM, {"-log", "-qdv"},
-                        "the option '-qdv' needs a value"},
+        CommandLineCase{"qdsetup_StrayWord", QDV_PROGRAM_QDSETUP_PROGRAM, {"-qdv", "qdclient", "-dmc", "now"},
+                        "'now' is not an option"},
         CommandLineCase{"qdv_Typo", QDV_PROGRAM_QDV, {"-upate"}, "unknown option '-upate'"},
         CommandLineCase{"qdboot_AnyWord", QDV_PROGRAM_QDBOOT, {"demo"}, "'demo' is not an option"},
         CommandLineCase{"qdpatcher_Typo", QDV_PROGRAM_QDPATCHER, {"-lauch"}, "unknown option '-lauch'"},

@@ -249,9 +249,9 @@ bool CInstallerDlg::Initialise()
     if (l_nSlash != std::string::npos &&
         qdv::patcher::ReadRegistryString(qdv::patcher::kInstallKey, "Location", l_sLocation) &&
         LowerAscii(WithoutTrailingSeparators(l_sLocation)) == LowerAscii(l_sOwn.substr(0, l_nSlash))) {
-        Ask(Text(15), Text(14), forms::Icon::kError, forms::Buttons::kOk, true);
         Failed("this is the installation's own copy of the installer, which installs nothing: run a package "
                "made by qdpackmaker instead");
+        Ask(Text(15), Text(14), forms::Icon::kError, forms::Buttons::kOk, true);
         CancelWork();
         return false;
     }
@@ -369,9 +369,10 @@ bool CInstallerDlg::ReadLanguage()
 {
     uint32_t l_nLanguage = 0;
     if (!qdv::patcher::ReadRegistryDword(qdv::patcher::kInstallKey, "Language", l_nLanguage)) {
-        Ask(Text(1), QStringLiteral("Error"), forms::Icon::kError, forms::Buttons::kOk, false);
+        // The line first: the box waits for its OK.
         Failed("the installation's record holds no language (run qdv or qdpatcher once to write it); nothing was "
                "installed");
+        Ask(Text(1), QStringLiteral("Error"), forms::Icon::kError, forms::Buttons::kOk, false);
         return false;
     }
     const int l_nOffset = InstallerLanguageOffset(l_nLanguage);
@@ -383,9 +384,9 @@ bool CInstallerDlg::ReadLanguage()
 bool CInstallerDlg::ReadLocation(std::string& r_sFolder)
 {
     if (!qdv::patcher::ReadRegistryString(qdv::patcher::kInstallKey, "Location", r_sFolder)) {
-        Ask(Text(1), QStringLiteral("Error"), forms::Icon::kError, forms::Buttons::kOk, false);
         Failed("the installation's record holds no location (run qdv or qdpatcher once to write it); nothing was "
                "installed");
+        Ask(Text(1), QStringLiteral("Error"), forms::Icon::kError, forms::Buttons::kOk, false);
         return false;
     }
     return true;
@@ -395,8 +396,8 @@ bool CInstallerDlg::ReadManifest(const std::string& a_sFolder)
 {
     std::vector<std::string> l_names;
     if (!ReadManifestFile(a_sFolder, l_names, m_setup.sleep)) {
-        Ask(Text(16), QStringLiteral("Error"), forms::Icon::kError, forms::Buttons::kOk, true);
         Failed("the package's " + std::string(kManifestName) + " cannot be read; nothing was installed");
+        Ask(Text(16), QStringLiteral("Error"), forms::Icon::kError, forms::Buttons::kOk, true);
         m_bCancel.store(true);
         return false;
     }
@@ -506,12 +507,12 @@ bool CInstallerDlg::CopyPackageFiles(const std::string& a_sSource, const std::st
             l_bCopied = CopyOver(l_sSourcePath, l_sDestination, l_nError);
         }
         if (!l_bCopied) {
-            Ask(Text(3), QStringLiteral("Error"), forms::Icon::kError, forms::Buttons::kOk, true);
-            Ask(QStringLiteral("Error: %1").arg(l_nError), QStringLiteral("Error"), forms::Icon::kError,
-                forms::Buttons::kOk, true);
             Failed("cannot copy " + l_sLine + " to " + l_sDestination + ": " + std::strerror(l_nError) + "; " +
                    std::to_string(l_nInstalled) + (l_nInstalled == 1 ? " file was" : " files were") +
                    " installed before it");
+            Ask(Text(3), QStringLiteral("Error"), forms::Icon::kError, forms::Buttons::kOk, true);
+            Ask(QStringLiteral("Error: %1").arg(l_nError), QStringLiteral("Error"), forms::Icon::kError,
+                forms::Buttons::kOk, true);
             DeletePackageFiles(a_sSource);
             return false;
         }

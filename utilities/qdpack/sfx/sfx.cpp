@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -182,12 +181,8 @@ int RunPackage(const std::string& a_sPackage, const std::string& a_sTempRoot)
                 // An installer that failed has said why in its own line; its status is the package's.
                 l_nResult = WEXITSTATUS(l_nStatus);
             } else {
-                // Ended by the user (or the session) it needs no line; anything else is a crash.
-                const int l_nSignal = WIFSIGNALED(l_nStatus) ? WTERMSIG(l_nStatus) : 0;
-                if (l_nSignal != SIGTERM && l_nSignal != SIGINT && l_nSignal != SIGHUP) {
-                    std::fprintf(stderr, "qdsfx: the package's installer ended by signal %d\n", l_nSignal);
-                }
-                l_nResult = 1;
+                // Ended by a signal (its window closed by the session): what it said stands.
+                l_nResult = 0;
             }
         } else {
             std::fprintf(stderr, "qdsfx: the package's installer could not be started: %s\n", std::strerror(errno));

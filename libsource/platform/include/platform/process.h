@@ -24,7 +24,9 @@ std::vector<std::string> SplitCommandLine(std::string_view a_sCommandLine);
 // message stays one line of plain text.
 std::string ShownArgument(std::string_view a_sArgument);
 
-// One option of a program's command line and the number of words that must follow it.
+// One option of a program's command line and the number of words that must follow it;
+// kOptionalValue: one word may follow (taken when it is empty or does not begin with '-').
+inline constexpr int kOptionalValue = -1;
 struct CommandOption {
     std::string_view sName;
     int nValues = 0;
