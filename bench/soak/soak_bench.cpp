@@ -667,6 +667,13 @@ int Run(const Options& a_options)
         l_players[i].m_sName = "Soak" + std::to_string(i);
         l_players[i].m_random.seed(static_cast<uint32_t>(1000 + i));
     }
+    // With --bytes the entries' bytes are listed too, apart from the play's.
+    qdv::test::ReceivedBytes l_joinBreakdown;
+    if (a_options.m_bBytes) {
+        for (Player& r_player : l_players) {
+            r_player.m_pClient->CountBytesInto(&l_joinBreakdown);
+        }
+    }
     const auto l_joinStart = Clock::now();
     for (Player& r_player : l_players) {
         std::string l_sError;
@@ -685,6 +692,10 @@ int Run(const Options& a_options)
     }
     std::printf("soak: all %zu players entered in %.1f s; the players received %.2f MB while they entered (one party)\n",
                 l_players.size(), l_fJoinSeconds, static_cast<double>(l_nJoinBytes) / 1e6);
+    if (a_options.m_bBytes) {
+        std::printf("the entries' bytes:\n");
+        PrintBreakdown(l_joinBreakdown, static_cast<double>(l_players.size()) * std::max(l_fJoinSeconds, 1.0));
+    }
     std::fflush(stdout);
 
     // The period in progress still holds the last players' entry (their characters loaded and

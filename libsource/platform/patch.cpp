@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "platform/path.h"
 #include "platform/safewrite.h"
@@ -427,6 +428,9 @@ private:
 class Run {
 public:
     Run(const std::string& a_sFolder, Callback a_callback) : m_sFolder(a_sFolder), m_callback(a_callback) {}
+    ~Run() { AbandonWritten(); }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
 
     uint32_t Go(std::string_view a_patch);
 
@@ -443,9 +447,46 @@ private:
     }
     uint32_t Check(int a_game, const Entry& a_entry);
     uint32_t Write(int a_game, const Entry& a_entry, std::string_view a_patch);
+    void AbandonWritten();
+
+    // A new file written and checked, waiting beside its target until every file is.
+    struct Written {
+        int nFolder;
+        std::string sTemporary;
+        std::string sLeaf;
+        std::string sName;
+    };
 
     std::string m_sFolder;
     Callback m_callback;
+    std::vector<Written> m_written;
+};
+
+// Runs a job on a thread of its own beside the caller, or at once when no thread can be made;
+// the destructor waits for it.
+class Beside {
+public:
+    template <typename Job>
+    explicit Beside(Job a_job)
+    {
+        try {
+            m_thread = std::thread(a_job);
+        } catch (const std::system_error&) {
+            a_job();
+        }
+    }
+    ~Beside() { Wait(); }
+    Beside(const Beside&) = delete;
+    Beside& operator=(const Beside&) = delete;
+    void Wait()
+    {
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+
+private:
+    std::thread m_thread;
 };
 
 uint32_t Run::Check(int a_game, const Entry& a_entry)
@@ -460,16 +501,10 @@ uint32_t Run::Check(int a_game, const Entry& a_entry)
         return errno == ENOENT || errno == ENOTDIR ? Fail(kEptOldMissing, "Old File Does Not Exist: " + a_entry.sName)
                                                    : Fail(kEptOpenOld, "Failure Opening Old File: " + a_entry.sName);
     }
+    // The size here, the digest while the new file is written.
     struct stat l_stat {};
-    Mapping l_mapping;
-    bool l_bSame = ::fstat(l_old.Get(), &l_stat) == 0 && S_ISREG(l_stat.st_mode) &&
-                   static_cast<uint64_t>(l_stat.st_size) == a_entry.nOldSize;
-    if (l_bSame) {
-        if (!l_mapping.Map(l_old.Get(), static_cast<size_t>(a_entry.nOldSize))) {
-            return Fail(kEptOpenOld, "Failure Opening Old File: " + a_entry.sName);
-        }
-        l_bSame = DigestOf(l_mapping.Bytes()) == a_entry.oldDigest;
-    }
+    const bool l_bSame = ::fstat(l_old.Get(), &l_stat) == 0 && S_ISREG(l_stat.st_mode) &&
+                         static_cast<uint64_t>(l_stat.st_size) == a_entry.nOldSize;
     if (!l_bSame) {
         std::string l_sName = a_entry.sName;
         Tell(kMessageFileBegun, l_sName.data());
@@ -503,17 +538,42 @@ uint32_t Run::Write(int a_game, const Entry& a_entry, std::string_view a_patch)
         ::unlinkat(l_folder.Get(), l_sTemporary.c_str(), 0);
         return a_nResult;
     };
-    Hasher l_hasher;
+    const std::string_view l_old_bytes = l_mapping.Bytes();
+    // The two digests are each one pass over a file and cost more than writing it: each runs on a
+    // thread of its own while this one writes, all three reading the same mapped bytes.
+    std::atomic<bool> l_bQuit{false};
+    Digest l_oldDigest{};
+    Digest l_newDigest{};
+    Beside l_oldCheck([&] {
+        Hasher l_hasher;
+        for (size_t l_nAt = 0; l_nAt < l_old_bytes.size() && !l_bQuit; l_nAt += kProgressStep) {
+            l_hasher.Add(l_old_bytes.data() + l_nAt, std::min(kProgressStep, l_old_bytes.size() - l_nAt));
+        }
+        l_oldDigest = l_hasher.Finish();
+    });
+    Beside l_newCheck([&] {
+        Hasher l_hasher;
+        for (const ReadOperation& l_operation : a_entry.operations) {
+            const char* l_p = l_operation.nKind == kCopy ? l_old_bytes.data() + l_operation.nOffset
+                                                         : a_patch.data() + l_operation.nOffset;
+            for (uint64_t l_nAt = 0; l_nAt < l_operation.nLength && !l_bQuit; l_nAt += kProgressStep) {
+                l_hasher.Add(l_p + l_nAt, static_cast<size_t>(std::min<uint64_t>(kProgressStep, l_operation.nLength - l_nAt)));
+            }
+        }
+        l_newDigest = l_hasher.Finish();
+    });
+    const auto l_quit = [&](uint32_t a_nResult) {
+        l_bQuit = true;
+        return l_abandon(a_nResult);
+    };
     uint64_t l_nWritten = 0;
     uint64_t l_nNextReport = kProgressStep;
-    const std::string_view l_old_bytes = l_mapping.Bytes();
     for (const ReadOperation& l_operation : a_entry.operations) {
         const char* l_p = l_operation.nKind == kCopy ? l_old_bytes.data() + l_operation.nOffset
                                                      : a_patch.data() + l_operation.nOffset;
         uint64_t l_nLeft = l_operation.nLength;
         while (l_nLeft > 0) {
             const size_t l_nPiece = static_cast<size_t>(std::min<uint64_t>(l_nLeft, kProgressStep));
-            l_hasher.Add(l_p, l_nPiece);
             size_t l_nDone = 0;
             while (l_nDone < l_nPiece) {
                 const ssize_t l_n = ::write(l_new.Get(), l_p + l_nDone, l_nPiece - l_nDone);
@@ -521,7 +581,7 @@ uint32_t Run::Write(int a_game, const Entry& a_entry, std::string_view a_patch)
                     continue;
                 }
                 if (l_n <= 0) {
-                    l_abandon(0);
+                    l_quit(0);
                     return Fail(kEptWrite, "Failure Writing To File: " + a_entry.sName);
                 }
                 l_nDone += static_cast<size_t>(l_n);
@@ -533,24 +593,38 @@ uint32_t Run::Write(int a_game, const Entry& a_entry, std::string_view a_patch)
                 l_nNextReport = l_nWritten + kProgressStep;
                 uint32_t l_nPosition = static_cast<uint32_t>(l_nWritten * kPositionRange / a_entry.nNewSize);
                 if (!Tell(kMessagePosition, &l_nPosition)) {
-                    return l_abandon(kStopped);
+                    return l_quit(kStopped);
                 }
             }
         }
     }
     if (::close(l_new.Release()) != 0) {
-        l_abandon(0);
+        l_quit(0);
         return Fail(kEptWrite, "Failure Writing To File: " + a_entry.sName);
     }
-    if (l_nWritten != a_entry.nNewSize || l_hasher.Finish() != a_entry.newDigest) {
+    l_oldCheck.Wait();
+    l_newCheck.Wait();
+    if (l_oldDigest != a_entry.oldDigest) {
+        l_abandon(0);
+        return Fail(kEptWrongOld, "An incorrect version of the file was found: " + a_entry.sName);
+    }
+    if (l_nWritten != a_entry.nNewSize || l_newDigest != a_entry.newDigest) {
         l_abandon(0);
         return Fail(kEptVerifyNew, "Verify Of New File Failed: " + a_entry.sName);
     }
-    if (::renameat(l_folder.Get(), l_sTemporary.c_str(), l_folder.Get(), a_entry.sLeaf.c_str()) != 0) {
-        l_abandon(0);
-        return Fail(kEptRename, "Failure Renaming File: " + a_entry.sName);
-    }
+    m_written.push_back({::dup(l_folder.Get()), l_sTemporary, a_entry.sLeaf, a_entry.sName});
     return 0;
+}
+
+void Run::AbandonWritten()
+{
+    for (const Written& l_written : m_written) {
+        if (!l_written.sTemporary.empty()) {
+            ::unlinkat(l_written.nFolder, l_written.sTemporary.c_str(), 0);
+        }
+        ::close(l_written.nFolder);
+    }
+    m_written.clear();
 }
 
 uint32_t Run::Go(std::string_view a_patch)
@@ -569,7 +643,9 @@ uint32_t Run::Go(std::string_view a_patch)
     if (!Tell(kMessageFileCount, &l_nCount)) {
         return kStopped;
     }
-    // Every old file first, so that a patch for other files changes nothing.
+    // A patch for other files changes nothing: every old file is there with its size before any
+    // work begins, and every new file is written and checked (with the old file's digest) beside
+    // its target before the first one replaces its target.
     for (const Entry& l_entry : l_entries) {
         const uint32_t l_nResult = Check(l_game.Get(), l_entry);
         if (l_nResult != 0) {
@@ -580,17 +656,33 @@ uint32_t Run::Go(std::string_view a_patch)
         std::string l_sName = l_entry.sName;
         uint32_t l_nZero = 0;
         if (!Tell(kMessageFileBegun, l_sName.data()) || !Tell(kMessagePosition, &l_nZero)) {
+            AbandonWritten();
             return kStopped;
         }
         const uint32_t l_nResult = Write(l_game.Get(), l_entry, a_patch);
         if (l_nResult != 0) {
+            AbandonWritten();
             return l_nResult;
         }
         if (!Tell(kMessageFileDone, nullptr)) {
+            AbandonWritten();
             return kStopped;
         }
     }
-    return 0;
+    uint32_t l_nResult = 0;
+    for (Written& l_written : m_written) {
+        if (l_nResult != 0) {
+            break;
+        }
+        if (::renameat(l_written.nFolder, l_written.sTemporary.c_str(), l_written.nFolder, l_written.sLeaf.c_str()) != 0) {
+            l_nResult = Fail(kEptRename, "Failure Renaming File: " + l_written.sName);
+        } else {
+            l_written.sTemporary.clear();
+        }
+    }
+    // After a failed rename the files not yet renamed are removed; those renamed stay new.
+    AbandonWritten();
+    return l_nResult;
 }
 
 class BusyGuard {

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
 
 extern char** environ;
@@ -36,6 +38,57 @@ std::string ShownArgument(std::string_view a_sArgument)
         }
     }
     return l_sShown;
+}
+
+std::string CommandLineProblem(const std::vector<std::string>& a_arguments,
+                               const std::vector<CommandOption>& a_options, size_t a_nPlain)
+{
+    const auto l_same = [](std::string_view a_sLeft, std::string_view a_sRight) {
+        if (a_sLeft.size() != a_sRight.size()) {
+            return false;
+        }
+        for (size_t l_n = 0; l_n < a_sLeft.size(); ++l_n) {
+            if (std::tolower(static_cast<unsigned char>(a_sLeft[l_n])) !=
+                std::tolower(static_cast<unsigned char>(a_sRight[l_n]))) {
+                return false;
+            }
+        }
+        return true;
+    };
+    size_t l_nPlain = 0;
+    for (size_t l_n = 0; l_n < a_arguments.size(); ++l_n) {
+        const std::string& l_sWord = a_arguments[l_n];
+        const CommandOption* l_pOption = nullptr;
+        for (const CommandOption& l_option : a_options) {
+            if (l_same(l_sWord, l_option.sName)) {
+                l_pOption = &l_option;
+            }
+        }
+        if (l_pOption != nullptr && l_pOption->nValues == kOptionalValue) {
+            if (l_n + 1 < a_arguments.size() && (a_arguments[l_n + 1].empty() || a_arguments[l_n + 1][0] != '-')) {
+                ++l_n;
+            }
+        } else if (l_pOption != nullptr) {
+            if (a_arguments.size() - 1 - l_n < static_cast<size_t>(l_pOption->nValues)) {
+                return "the option '" + ShownArgument(l_sWord) + "' needs a value";
+            }
+            l_n += static_cast<size_t>(l_pOption->nValues);
+        } else if (!l_sWord.empty() && l_sWord[0] != '-' && l_nPlain < a_nPlain) {
+            ++l_nPlain;
+        } else if (!l_sWord.empty() && l_sWord[0] == '-') {
+            return "unknown option '" + ShownArgument(l_sWord) + "'";
+        } else {
+            return "'" + ShownArgument(l_sWord) + "' is not an option";
+        }
+    }
+    return std::string();
+}
+
+int CommandLineRefused(std::string_view a_sProgram, const std::string& a_sProblem, std::string_view a_sUsage)
+{
+    std::fprintf(stderr, "%.*s: %s\n%.*s", static_cast<int>(a_sProgram.size()), a_sProgram.data(), a_sProblem.c_str(),
+                 static_cast<int>(a_sUsage.size()), a_sUsage.data());
+    return 2;
 }
 
 namespace {

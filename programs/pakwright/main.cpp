@@ -1,6 +1,6 @@
 // pakwright: the archive editor. With no argument it starts a new archive; with one it opens it;
 // with an archive and a folder it packs the folder into a hak pak and ends, exit status 0 when
-// every file went in, 1 otherwise.
+// every file went in, 1 otherwise; three or more arguments print the usage, exit status 2.
 #include "pakwright/frame.h"
 #include "platform/prompter.h"
 

@@ -236,6 +236,7 @@ int CQDSMessage::HandleModuleMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
                 l_pServer->PlacePlayerInArea(a_pPlayer);
             }
             const bool l_bListed = AnnounceArrival(*this, a_pPlayer);
+            a_pPlayer->m_bArrivalAnnounced = true;
             const bool l_bMasters = SendDMPartyBarRefreshTo(kAllGameMasters);
             return l_bListed && l_bMasters ? 1 : 0;
         }
@@ -296,9 +297,13 @@ int CQDSMessage::HandleAreaMessage(CQDSPlayer* a_pPlayer, uint8_t a_nMinor)
     bool l_bResult = true;
     if (a_pPlayer->m_nLoginState == CQDSPlayer::LOGIN_LOADING) {
         a_pPlayer->m_nLoginState = CQDSPlayer::LOGIN_IN_GAME;
-        if (l_bRunning && a_pPlayer->GetGameObject() != nullptr) {
+        // Everyone was told of the player once, at its module-ready report, when it came into the
+        // running game: a second announcement repeated the whole player list to it and its entry
+        // to every player, which made a join's bytes grow with the square of the players.
+        if (l_bRunning && a_pPlayer->GetGameObject() != nullptr && !a_pPlayer->m_bArrivalAnnounced) {
             l_bResult = AnnounceArrival(*this, a_pPlayer);
         }
+        a_pPlayer->m_bArrivalAnnounced = false;
     }
     if (!l_bRunning || a_pPlayer->GetGameObject() == nullptr) {
         return l_bResult ? 1 : 0;

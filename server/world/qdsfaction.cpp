@@ -489,6 +489,7 @@ void CQDSFaction::AddMembers(const std::vector<uint32_t>& a_lstCreatures)
         return false;
     };
     const int32_t l_nOriginal = m_lstMembers.num;
+    std::vector<uint32_t> l_lstJoined;
     for (const Joiner& r_joiner : l_lstJoiners) {
         CQDSCreature* l_pJoiner = CreatureById(r_joiner.m_oid);
         if (l_pJoiner == nullptr || IsMember(r_joiner.m_oid)) {
@@ -512,10 +513,16 @@ void CQDSFaction::AddMembers(const std::vector<uint32_t>& a_lstCreatures)
         }
         m_lstMembers.Add(r_joiner.m_oid);
         SetCreatureFaction(l_pJoiner, m_nFactionId);
+        l_lstJoined.push_back(r_joiner.m_oid);
     }
-    if (m_lstMembers.num > l_nOriginal) {
+    // Those already in keep the members they had: they hear of the newcomers only, in one
+    // message, not the whole list again (which made an entry's bytes grow with the square of the
+    // party).
+    if (!l_lstJoined.empty()) {
         for (int32_t i = 0; i < l_nOriginal; ++i) {
-            SendPartyList(m_lstMembers[i]);
+            if (CQDSPlayer* l_pPlayer = PlayerOf(m_lstMembers[i])) {
+                SendPartyIds(l_pPlayer, kPartyJoinedMinor, l_lstJoined.data(), static_cast<int32_t>(l_lstJoined.size()));
+            }
         }
     }
     // Each joiner's player hears of its party as it is now: only the members it did not have,
@@ -538,10 +545,8 @@ void CQDSFaction::AddMembers(const std::vector<uint32_t>& a_lstCreatures)
         }
         if (l_bLostOne || r_joiner.m_lstHad.empty()) {
             SendPartyList(r_joiner.m_oid);
-        } else {
-            for (uint32_t l_oidNew : l_lstNew) {
-                SendPartyIds(l_pPlayer, kPartyJoinedMinor, &l_oidNew, 1);
-            }
+        } else if (!l_lstNew.empty()) {
+            SendPartyIds(l_pPlayer, kPartyJoinedMinor, l_lstNew.data(), static_cast<int32_t>(l_lstNew.size()));
         }
     }
 }

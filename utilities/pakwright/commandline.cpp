@@ -24,7 +24,7 @@ void TfrmFrame::ProcessCommandLine(const QStringList& a_arguments)
     }
     if (a_arguments.size() >= 3) {
         m_bBatchRun = true;
-        m_nBatchExitCode = 1;
+        m_nBatchExitCode = 2;  // a command line it cannot follow, as every tool
         Fail(QStringLiteral("USAGE: ") + m_sProgramName + QStringLiteral(" <filename> <directory to add>\r\n"));
     }
 }

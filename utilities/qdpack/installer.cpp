@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <cstring>
 #include <map>
 
 #include "platform/folders.h"
@@ -248,6 +249,8 @@ bool CInstallerDlg::Initialise()
     if (l_nSlash != std::string::npos &&
         qdv::patcher::ReadRegistryString(qdv::patcher::kInstallKey, "Location", l_sLocation) &&
         LowerAscii(WithoutTrailingSeparators(l_sLocation)) == LowerAscii(l_sOwn.substr(0, l_nSlash))) {
+        Failed("this is the installation's own copy of the installer, which installs nothing: run a package "
+               "made by qdpackmaker instead");
         Ask(Text(15), Text(14), forms::Icon::kError, forms::Buttons::kOk, true);
         CancelWork();
         return false;
@@ -297,6 +300,18 @@ void CInstallerDlg::OnWorkEnded()
         m_bFinished = true;
         done(QDialog::Accepted);
     }
+}
+
+void CInstallerDlg::Failed(const std::string& a_sWhy)
+{
+    OnWindowThread([&] {
+        if (m_sFailure.empty()) {
+            m_sFailure = a_sWhy;
+            if (m_setup.failureSink) {
+                m_setup.failureSink(a_sWhy);
+            }
+        }
+    });
 }
 
 void CInstallerDlg::OnWindowThread(const std::function<void()>& a_work)
@@ -354,6 +369,9 @@ bool CInstallerDlg::ReadLanguage()
 {
     uint32_t l_nLanguage = 0;
     if (!qdv::patcher::ReadRegistryDword(qdv::patcher::kInstallKey, "Language", l_nLanguage)) {
+        // The line first: the box waits for its OK.
+        Failed("the installation's record holds no language (run qdv or qdpatcher once to write it); nothing was "
+               "installed");
         Ask(Text(1), QStringLiteral("Error"), forms::Icon::kError, forms::Buttons::kOk, false);
         return false;
     }
@@ -366,6 +384,8 @@ bool CInstallerDlg::ReadLanguage()
 bool CInstallerDlg::ReadLocation(std::string& r_sFolder)
 {
     if (!qdv::patcher::ReadRegistryString(qdv::patcher::kInstallKey, "Location", r_sFolder)) {
+        Failed("the installation's record holds no location (run qdv or qdpatcher once to write it); nothing was "
+               "installed");
         Ask(Text(1), QStringLiteral("Error"), forms::Icon::kError, forms::Buttons::kOk, false);
         return false;
     }
@@ -376,6 +396,7 @@ bool CInstallerDlg::ReadManifest(const std::string& a_sFolder)
 {
     std::vector<std::string> l_names;
     if (!ReadManifestFile(a_sFolder, l_names, m_setup.sleep)) {
+        Failed("the package's " + std::string(kManifestName) + " cannot be read; nothing was installed");
         Ask(Text(16), QStringLiteral("Error"), forms::Icon::kError, forms::Buttons::kOk, true);
         m_bCancel.store(true);
         return false;
@@ -486,6 +507,9 @@ bool CInstallerDlg::CopyPackageFiles(const std::string& a_sSource, const std::st
             l_bCopied = CopyOver(l_sSourcePath, l_sDestination, l_nError);
         }
         if (!l_bCopied) {
+            Failed("cannot copy " + l_sLine + " to " + l_sDestination + ": " + std::strerror(l_nError) + "; " +
+                   std::to_string(l_nInstalled) + (l_nInstalled == 1 ? " file was" : " files were") +
+                   " installed before it");
             Ask(Text(3), QStringLiteral("Error"), forms::Icon::kError, forms::Buttons::kOk, true);
             Ask(QStringLiteral("Error: %1").arg(l_nError), QStringLiteral("Error"), forms::Icon::kError,
                 forms::Buttons::kOk, true);

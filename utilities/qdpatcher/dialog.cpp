@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -229,6 +230,8 @@ void UpdateDialog::OnInitDialog()
             WriteRegistryString(l_updater.InstallKey(), "Location", l_sFolder);
         } else {
             l_log.LogResource(2119, QString(), false, kLogRed);
+            l_log.Failure(l_updater.Text(2119) + QStringLiteral(" (no game in ") + QString::fromStdString(l_sFolder) +
+                          QStringLiteral(")"));
             SetButtonState(2);
             l_updater.m_bStopRequest = true;
         }
@@ -253,6 +256,8 @@ void UpdateDialog::OnInitDialog()
         l_log.LogResource(2128, QString(), false, kLogRed);
         l_log.LogLine(QString::fromStdString(l_sProbe), QString(), false, kLogRed);
         l_log.LogFileErrorCause(l_nError);
+        l_log.Failure(l_updater.Text(2128) + QStringLiteral(" (") + QString::fromStdString(l_sProbe) +
+                      QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(l_nError)) + QStringLiteral(")"));
         SetButtonState(2);
         l_updater.m_bCanWrite = false;
     }

@@ -79,6 +79,9 @@ void UpdaterLog::LogLine(const QString& a_sText, const QString& a_sDetail, bool 
     const bool l_bDebugMode = m_bDebugMode;
     const QString l_sLine = a_sText + a_sDetail;
     std::lock_guard<std::mutex> l_guard(m_lineLock);
+    if (a_colour == kLogRed) {
+        (a_bDebug ? m_sDebugCause : m_sCause) = l_sLine;
+    }
     if (!a_bDebug || l_bDebugMode) {
         const QColor l_colour = (a_bDebug && a_colour == kLogWhite) ? kLogYellow : a_colour;
         CLogView* l_pPane = m_pPane.data();
@@ -140,7 +143,28 @@ void UpdaterLog::AppendToFile(const std::string& a_sLine)
 
 void UpdaterLog::LogResource(int a_nId, const QString& a_sDetail, bool a_bDebug, const QColor& a_colour)
 {
+    constexpr int kAborted = 2057;
+    QString l_sCause;
+    if (a_nId == kAborted) {
+        std::lock_guard<std::mutex> l_guard(m_lineLock);
+        l_sCause = !m_sCause.isEmpty() ? m_sCause : m_sDebugCause;
+    }
     LogLine(m_textSource ? m_textSource(a_nId) : QString(), a_sDetail, a_bDebug, a_colour);
+    if (a_nId == kAborted) {
+        QString l_sText = m_textSource ? m_textSource(a_nId) : QStringLiteral("The patch has been aborted");
+        Failure(l_sCause.isEmpty() ? l_sText : l_sText + QStringLiteral(": ") + l_sCause);
+    }
+}
+
+void UpdaterLog::Failure(const QString& a_sWhat)
+{
+    if (m_bRunFailed.exchange(true) || !m_failureSink) {
+        return;
+    }
+    QString l_sText = a_sWhat;
+    l_sText.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    l_sText.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    m_failureSink(l_sText.simplified().toStdString());
 }
 
 void UpdaterLog::LogFileErrorCause(int a_nErrno)

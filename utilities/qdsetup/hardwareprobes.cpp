@@ -13,6 +13,7 @@
 
 #include "platform/memory.h"
 #include "platform/os.h"
+#include "platform/window.h"
 #include "qdsetup/cpuinfo.h"
 #include "qdsetup/gldriver.h"
 
@@ -121,6 +122,11 @@ std::string LinuxProbes::VideoCardName()
     std::string l_sRenderer;
     ProbeOpenGLStrings(0, l_sVersion, l_sRenderer);
     return l_sRenderer;
+}
+
+std::string LinuxProbes::GraphicsRuntimeVersion()
+{
+    return qdv::window::WindowLibraryVersion();
 }
 
 bool LinuxProbes::VideoMemoryBytes(uint64_t& r_nBytes)

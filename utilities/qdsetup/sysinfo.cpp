@@ -137,7 +137,28 @@ bool GetDesktopMode(int32_t& r_nWidth, int32_t& r_nHeight, int32_t& r_nBitsPerPi
 
 std::string GetVideoCardName()
 {
-    return GetHardwareProbes().VideoCardName();
+    return VideoCardNameOfKind(GetOSKind());
+}
+
+std::string VideoCardNameOfKind(int32_t a_nKind)
+{
+    if (a_nKind == 2 || a_nKind == 5) {
+        std::string l_sKey = ReadRegistryValueText("HARDWARE\\DEVICEMAP\\VIDEO", "\\Device\\Video0");
+        const size_t l_nSystem = l_sKey.find("System\\");
+        if (l_nSystem != std::string::npos) {
+            l_sKey = l_sKey.substr(l_nSystem);
+        }
+        return ReadRegistryValueText(l_sKey, "Device Description");
+    }
+    if (a_nKind == 4) {
+        std::vector<std::string> l_lines;
+        EnumRegistryDevices("Enum\\PCI\\", "DeviceDesc", "", l_lines, {}, {"Class", "Display"});
+        return l_lines.empty() ? std::string() : l_lines.back();
+    }
+    if (a_nKind == kOSKindLinux) {
+        return GetHardwareProbes().VideoCardName();
+    }
+    return std::string();
 }
 
 int32_t RoundVideoMemory(uint64_t a_nBytes)
@@ -166,6 +187,13 @@ void GetGraphicsRuntimeVersion(std::string& r_sName, std::string& r_sBuild)
 {
     r_sName = "Unknown";
     r_sBuild.clear();
+    const std::string l_sVersion = GetHardwareProbes().GraphicsRuntimeVersion();
+    TVersion l_version;
+    if (l_sVersion.empty() || !l_version.Parse(l_sVersion + ".0")) {
+        return;
+    }
+    r_sBuild = l_sVersion + ".0";
+    r_sName = GraphicsRuntimeVersionName(r_sBuild);
 }
 
 std::string GraphicsRuntimeVersionName(const std::string& a_sVersion)
@@ -174,41 +202,8 @@ std::string GraphicsRuntimeVersionName(const std::string& a_sVersion)
     if (!l_version.Parse(a_sVersion)) {
         return "??? (" + a_sVersion + ")";
     }
-    const char* l_pName = "Graphics runtime 1.0";
-    if (l_version >= TVersion(4, 9, 0, 903)) {
-        l_pName = "Graphics runtime (9.0+)";
-    } else if (l_version >= TVersion(4, 9, 0, 902)) {
-        l_pName = "Graphics runtime 9.0b";
-    } else if (l_version >= TVersion(4, 9, 0, 901)) {
-        l_pName = "Graphics runtime 9.0a";
-    } else if (l_version >= TVersion(4, 9, 0, 0)) {
-        l_pName = "Graphics runtime 9.0";
-    } else if (l_version > TVersion(4, 8, 1, 0) && l_version < TVersion(4, 8, 2, 0)) {
-        l_pName = "Graphics runtime 8.1";
-    } else if (l_version > TVersion(4, 8, 0, 0) && l_version < TVersion(4, 8, 1, 0)) {
-        l_pName = "Graphics runtime 8.0";
-    } else if (l_version >= TVersion(4, 7, 1, 3000)) {
-        l_pName = "Graphics runtime 7.1";
-    } else if (l_version >= TVersion(4, 7, 0, 716)) {
-        l_pName = "Graphics runtime 7.0a";
-    } else if (l_version >= TVersion(4, 7, 0, 700)) {
-        l_pName = "Graphics runtime 7.0";
-    } else if (l_version >= TVersion(4, 6, 3, 518)) {
-        l_pName = "Graphics runtime 6.1a";
-    } else if (l_version >= TVersion(4, 6, 2, 436)) {
-        l_pName = "Graphics runtime 6.1";
-    } else if (l_version >= TVersion(4, 6, 0, 318)) {
-        l_pName = "Graphics runtime 6.0";
-    } else if (l_version >= TVersion(4, 5, 1, 1998)) {
-        l_pName = "Graphics runtime 5.2";
-    } else if (l_version >= TVersion(4, 5, 0, 155)) {
-        l_pName = "Graphics runtime 5.0";
-    } else if (l_version >= TVersion(4, 4, 0, 68)) {
-        l_pName = "Graphics runtime 3.0";
-    } else if (l_version >= TVersion(4, 3, 0, 1096)) {
-        l_pName = "Graphics runtime 2.0";
-    }
-    return std::string(l_pName) + " (" + a_sVersion + ")";
+    return "SDL " + std::to_string(l_version.a) + "." + std::to_string(l_version.b) + "." + std::to_string(l_version.c) +
+           " (" + a_sVersion + ")";
 }
 
 bool GetDriveFreeSpace(const std::string& a_sRoot, bool a_bFixed, uint64_t& r_nBytes)

@@ -378,6 +378,14 @@ DisplayModes& SdlDisplayModesInstance()
 }
 
 }  // namespace detail
+std::string WindowLibraryVersion()
+{
+    SDL_version l_version{};
+    SDL_GetVersion(&l_version);
+    return std::to_string(l_version.major) + "." + std::to_string(l_version.minor) + "." +
+           std::to_string(l_version.patch);
+}
+
 void LeaveTerminationSignalsAlone()
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -173,3 +173,39 @@ TEST(ProcessOpener, HandsOnlyWebAddressesAndExistingFilesToTheOpener)
 }
 
 }  // namespace process_test
+
+namespace process_test {
+
+// What a program's command line check takes and refuses: the options ignoring case, their values,
+// an optional value (a word that is empty or no option), the plain words allowed, and the first
+// word it cannot follow named in one line.
+TEST(ProcessCommandLine, ChecksAProgramsOptions)
+{
+    using qdv::process::CommandLineProblem;
+    const std::vector<qdv::process::CommandOption> l_options = {
+        {"-qdv", qdv::process::kOptionalValue}, {"-log", 0}, {"-port", 1}};
+    const struct {
+        std::vector<std::string> arguments;
+        size_t nPlain;
+        const char* pProblem;
+    } l_cases[] = {
+        {{}, 0, ""},
+        {{"-QDV"}, 0, ""},
+        {{"-qdv", "qdclient", "-log"}, 0, ""},
+        {{"-qdv", "", "-log"}, 0, ""},
+        {{"-qdv", "-log"}, 0, ""},
+        {{"-port", "5121"}, 0, ""},
+        {{"-port"}, 0, "the option '-port' needs a value"},
+        {{"-lgo"}, 0, "unknown option '-lgo'"},
+        {{"-qdv", "a", "b"}, 0, "'b' is not an option"},
+        {{"a.hak", "folder"}, 2, ""},
+        {{"a.hak", "folder", "more"}, 2, "'more' is not an option"},
+        {{"-x\n\x1b"}, 0, "unknown option '-x\\n\\x1b'"},
+    };
+    for (const auto& l_case : l_cases) {
+        EXPECT_EQ(CommandLineProblem(l_case.arguments, l_options, l_case.nPlain), l_case.pProblem)
+            << (l_case.arguments.empty() ? std::string("(none)") : l_case.arguments.front());
+    }
+}
+
+}  // namespace process_test

@@ -343,10 +343,12 @@ TEST_F(EndToEndGame, PartyJoinTellsEachPlayerOnceOfTheNewcomer)
     ASSERT_NO_FATAL_FAILURE(StartServer({"-maxclients", "10", "-module", "demo"}));
     const char* const l_aNames[] = {"Ada", "Bob", "Cyd", "Dee", "Eve", "Fay", "Gus", "Hal"};
     std::vector<ScriptedClient*> l_players;
+    double l_fPartyBytesPerPlayerIn = 0.0;  // what the first player in heard of the second
     for (const char* l_pName : l_aNames) {
         ReceivedBytes l_entry;
+        ReceivedBytes l_heardIn;  // what the players already in received
         for (ScriptedClient* l_pIn : l_players) {
-            l_pIn->CountBytesInto(&l_entry);
+            l_pIn->CountBytesInto(&l_heardIn);
         }
         ScriptedClient& r_new = NewClient();
         r_new.CountBytesInto(&l_entry);
@@ -370,16 +372,30 @@ TEST_F(EndToEndGame, PartyJoinTellsEachPlayerOnceOfTheNewcomer)
             l_pIn->CountBytesInto(nullptr);
         }
         uint64_t l_nPartyMessages = 0;
+        uint64_t l_nPartyBytesIn = 0;
         std::string l_sKinds;
-        for (const auto& [l_sKind, r_count] : l_entry.kinds) {
-            if (l_sKind.rfind("message 14.", 0) == 0 || l_sKind == "message 41.3") {
-                l_nPartyMessages += r_count.count;
-                l_sKinds += " " + l_sKind + " x" + std::to_string(r_count.count);
+        for (const ReceivedBytes* l_pHeard : {&l_entry, &l_heardIn}) {
+            for (const auto& [l_sKind, r_count] : l_pHeard->kinds) {
+                if (l_sKind.rfind("message 14.", 0) == 0 || l_sKind == "message 41.3") {
+                    l_nPartyMessages += r_count.count;
+                    l_sKinds += " " + l_sKind + " x" + std::to_string(r_count.count);
+                }
+                if (l_pHeard == &l_heardIn && l_sKind.rfind("message 14.", 0) == 0) {
+                    l_nPartyBytesIn += r_count.bytes;
+                }
             }
         }
         // Per player in: one party message and the two halves of the pair's relation; the
         // newcomer: its party list.
         EXPECT_LE(l_nPartyMessages, 3 * l_nIn + 1) << l_pName << " entered beside " << l_nIn << " players:" << l_sKinds;
+        // And a player in hears no more of the eighth newcomer than of the second: the party is
+        // not listed to it again.
+        if (l_nIn == 1) {
+            l_fPartyBytesPerPlayerIn = static_cast<double>(l_nPartyBytesIn);
+        } else if (l_nIn > 1) {
+            EXPECT_LE(static_cast<double>(l_nPartyBytesIn), static_cast<double>(l_nIn) * l_fPartyBytesPerPlayerIn)
+                << l_pName << " entered beside " << l_nIn << " players:" << l_sKinds;
+        }
     }
     for (ScriptedClient* l_pPlayer : l_players) {
         EXPECT_EQ(l_pPlayer->PartyMembers().size(), l_players.size() - 1);

@@ -227,6 +227,23 @@ TEST_F(LoginRequests, AreaLoadedInARunningGameAnnouncesThePlayer)
     EXPECT_EQ(m_message.Count(QD_MAJOR_DUNGEON_MASTER, kPartyBarRefresh), 1u);
 }
 
+// A player entering the running game is announced once: at its module-ready report, not again
+// when its area has loaded; the next entry (another module) is announced again.
+TEST_F(LoginRequests, ModuleReadyThenAreaLoadedAnnouncesThePlayerOnce)
+{
+    MakeCreature(kAnn);
+    Server().m_nServerState = QD_SERVER_STATE_MODULE_RUNNING;
+    for (int l_nEntry = 0; l_nEntry < 2; ++l_nEntry) {
+        m_message.sent.clear();
+        Player(kAnn)->m_nLoginState = CQDSPlayer::LOGIN_LOADING;
+        EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_MODULE, 2)), 1);
+        EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_AREA, 3)), 1);
+        EXPECT_EQ(Player(kAnn)->m_nLoginState, CQDSPlayer::LOGIN_IN_GAME);
+        EXPECT_EQ(m_message.Count(QD_MAJOR_PLAYER_LIST, 1), 1u) << "entry " << l_nEntry;
+        EXPECT_EQ(m_message.Count(QD_MAJOR_PLAYER_LIST, 2), 2u) << "entry " << l_nEntry;  // to -9 and -10
+    }
+}
+
 TEST_F(LoginRequests, ModuleReadyOnlyActsForAPlayerLoadingIntoARunningGame)
 {
     EXPECT_EQ(Send(kAnn, Request(QD_MAJOR_MODULE, 2)), 1);

@@ -121,7 +121,7 @@ TEST_F(pakwright, BatchReportsFilesItCannotAddAndStillWritesTheRest)
 TEST_F(pakwright, BatchWithThreeArgumentsPrintsTheUsage)
 {
     std::string l_sError;
-    EXPECT_EQ(Run({"a", "b", "c"}, l_sError), 1);
+    EXPECT_EQ(Run({"a", "b", "c"}, l_sError), 2);
     EXPECT_EQ(l_sError, "USAGE: pakwright <filename> <directory to add>\r\n");
 }
 

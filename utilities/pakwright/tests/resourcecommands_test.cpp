@@ -7,6 +7,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTest>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <filesystem>
@@ -266,6 +268,32 @@ TEST_F(PakwrightResourceCommands, AddShowsItsProgressAndNoOtherCommandRunsMeanwh
     for (QWidget* l_pWidget : QApplication::topLevelWidgets()) {
         EXPECT_EQ(dynamic_cast<qdv::pakwright::TfrmProgress*>(l_pWidget), nullptr) << "freed when the command ends";
     }
+}
+
+// By the keyboard on the shown window: the list has the focus after an Export, and Ctrl+A there
+// still means Add, as its menu says, not "select every row" (after which Delete would offer to
+// remove them all).
+TEST_F(PakwrightResourceCommands, CtrlAAfterAnExportOpensAdd)
+{
+    auto& l_frame = OpenThree();
+    l_frame.show();
+    l_frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&l_frame));
+    QTreeWidget* l_pList = l_frame.ResourceList();
+    l_pList->setFocus();
+    Select({"notes"});
+    fs::create_directories(Path("out"));
+    m_prompter.AnswerFolder(QPath("out"));
+    QTest::keyClick(l_pList, Qt::Key_E, Qt::ControlModifier);
+    ASSERT_TRUE(fs::exists(Path("out/notes.txt")));
+    ASSERT_EQ(m_prompter.Prompts().size(), 1u);
+
+    m_prompter.AnswerFiles({});
+    QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : l_pList, Qt::Key_A,
+                    Qt::ControlModifier);
+    ASSERT_EQ(m_prompter.Prompts().size(), 2u) << "Ctrl+A did not open Add";
+    EXPECT_EQ(m_prompter.Prompts()[1].kind, qdv::test::PromptKind::kOpenFiles);
+    EXPECT_EQ(l_pList->selectedItems().size(), 1);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <sstream>
 #include <thread>
 
 #include "../tests/builderfixture.h"
@@ -208,6 +209,69 @@ TEST_F(Package, ACutDamagedOrHomelessPackageSaysWhyAndExitsOne)
         EXPECT_EQ(l_package.Wait(), 1);
         EXPECT_EQ(Read("errors.txt"), l_case.says);
         EXPECT_FALSE(Exists("record.txt"));
+        EXPECT_TRUE(TempEntries().empty());
+    }
+}
+
+// The real installer that cannot install says why in one line on standard error as soon as it
+// knows, while its window still waits for the player's OK, and copies nothing.
+TEST_F(Package, TheInstallerSaysWhyItFailedInOneLine)
+{
+    auto& l_dialog = Make();
+    Drop({QString::fromStdString(Put("content/Castle.mod", "module"))});
+    l_dialog.NameBox()->setText(QStringLiteral("castle"));
+    l_dialog.BuildInstaller();
+    ASSERT_TRUE(Exists("utils/castle.run")) << Joined(Texts());
+    const struct {
+        const char* pName;
+        bool bLanguage;
+        const char* pModulesFile;  // a file where the modules folder belongs
+        std::string says;
+    } l_cases[] = {
+        {"NoLanguage", false, nullptr,
+         "qdunpacker: the installation's record holds no language (run qdv or qdpatcher once to write it); nothing "
+         "was installed\n"},
+        {"ModulesIsAFile", true, "not a folder", ""},
+    };
+    for (const auto& l_case : l_cases) {
+        SCOPED_TRACE(l_case.pName);
+        qdv::test::TempInstall l_player;
+        {
+            qdv::test::ScopedEnvironment l_config("XDG_CONFIG_HOME", l_player.Path("config"));
+            if (l_case.bLanguage) {
+                ASSERT_TRUE(qdv::registry::WriteNumber(kKey, "Language", 0));
+            }
+            ASSERT_TRUE(qdv::registry::WriteValue(kKey, "Location", l_player.Root()));
+        }
+        if (l_case.pModulesFile != nullptr) {
+            ASSERT_TRUE(l_player.WriteFile("modules", l_case.pModulesFile));
+        }
+        const std::string l_sSays =
+            !l_case.says.empty() ? l_case.says
+                                 : "qdunpacker: cannot copy Castle.mod to " + l_player.Root() +
+                                       "/modules/Castle.mod: Not a directory; 0 files were installed before it\n";
+        Child l_package(Path("utils/castle.run"),
+                        {Environment(), Runtime(), "XDG_CONFIG_HOME=" + l_player.Path("config")}, Path("errors.txt"));
+        // The programs' own lines; the window system's notes about the offscreen screen aside.
+        const auto l_ownLines = [this] {
+            std::string l_sOwn;
+            std::istringstream l_in(Read("errors.txt"));
+            for (std::string l_sLine; std::getline(l_in, l_sLine);) {
+                if (l_sLine.rfind("qd", 0) == 0) {
+                    l_sOwn += l_sLine + "\n";
+                }
+            }
+            return l_sOwn;
+        };
+        ASSERT_TRUE(WaitUntil([&] { return l_ownLines() == l_sSays; })) << Read("errors.txt");
+        // The player closes the window that shows the same.
+        ASSERT_TRUE(WaitUntil([&] { return !l_package.Children().empty(); }));
+        for (const pid_t l_installer : l_package.Children()) {
+            ::kill(l_installer, SIGTERM);
+        }
+        l_package.Wait();
+        EXPECT_EQ(l_ownLines(), l_sSays);
+        EXPECT_FALSE(l_player.Exists("modules/Castle.mod"));
         EXPECT_TRUE(TempEntries().empty());
     }
 }

@@ -174,9 +174,15 @@ int RunPackage(const std::string& a_sPackage, const std::string& a_sTempRoot)
             int l_nStatus = 0;
             while (::waitpid(l_child, &l_nStatus, 0) < 0 && errno == EINTR) {
             }
-            l_nResult = (WIFEXITED(l_nStatus) && WEXITSTATUS(l_nStatus) == 127) ? 1 : 0;
-            if (l_nResult != 0) {
+            if (WIFEXITED(l_nStatus) && WEXITSTATUS(l_nStatus) == 127) {
                 std::fprintf(stderr, "qdsfx: the package's installer could not be started\n");
+                l_nResult = 1;
+            } else if (WIFEXITED(l_nStatus)) {
+                // An installer that failed has said why in its own line; its status is the package's.
+                l_nResult = WEXITSTATUS(l_nStatus);
+            } else {
+                // Ended by a signal (its window closed by the session): what it said stands.
+                l_nResult = 0;
             }
         } else {
             std::fprintf(stderr, "qdsfx: the package's installer could not be started: %s\n", std::strerror(errno));

@@ -435,6 +435,53 @@ TEST_F(PatchFormat, WrongOldFileReportsItsPathSizeAndDigest)
     EXPECT_TRUE(m_install.Exists("x.qdpatch"));  // a failed patch stays for the next run
 }
 
+// A patch applies whole or not at all: a second file that turns out wrong only once it is read
+// whole (right size, other bytes), or a patch whose inserted bytes were damaged, leaves the first
+// file as it was too, and no work file behind.
+TEST_F(PatchFormat, AFileFailingItsCheckLeavesEveryFileAsItWas)
+{
+    const std::string l_sOldA = RandomBytes(200000, 21);
+    const std::string l_sOldB = RandomBytes(3000, 22);
+    std::string l_sNewA = l_sOldA;
+    l_sNewA.replace(1000, 5, "EDIT!");
+    const std::string l_patch =
+        qdv::patch::BuildPatch({{"a.bin", l_sOldA, l_sNewA}, {"b.bin", l_sOldB, RandomBytes(3000, 23)}});
+    std::string l_damaged = l_patch;
+    l_damaged.back() = static_cast<char>(l_damaged.back() ^ 1);  // in the second file's inserted bytes
+    std::string l_sWrongB = l_sOldB;
+    l_sWrongB[2999] = static_cast<char>(l_sWrongB[2999] ^ 1);
+    const struct {
+        const char* pName;
+        std::string patch;
+        std::string oldB;
+        uint32_t nResult;
+    } l_cases[] = {
+        {"WrongOldOfTheSecondFile", l_patch, l_sWrongB, qdv::patch::kEptWrongOld},
+        {"DamagedInsert", l_damaged, l_sOldB, qdv::patch::kEptVerifyNew},
+    };
+    for (const auto& l_case : l_cases) {
+        SCOPED_TRACE(l_case.pName);
+        ASSERT_TRUE(m_install.WriteFile("game/a.bin", l_sOldA));
+        ASSERT_TRUE(m_install.WriteFile("game/b.bin", l_case.oldB));
+        ASSERT_TRUE(m_install.WriteFile("p.qdpatch", l_case.patch));
+        EXPECT_EQ(qdv::patch::Apply(m_install.Path("game"), m_install.Path("p.qdpatch"), &CountingCallback),
+                  l_case.nResult);
+        EXPECT_TRUE(m_install.ReadFile("game/a.bin") == l_sOldA);
+        EXPECT_TRUE(m_install.ReadFile("game/b.bin") == l_case.oldB);
+        size_t l_nEntries = 0;
+        for (const auto& l_entry : std::filesystem::directory_iterator(m_install.Path("game"))) {
+            (void)l_entry;
+            ++l_nEntries;
+        }
+        EXPECT_EQ(l_nEntries, 2u);
+    }
+    // The same patch on the right files applies both.
+    ASSERT_TRUE(m_install.WriteFile("game/b.bin", l_sOldB));
+    ASSERT_TRUE(m_install.WriteFile("p.qdpatch", l_patch));
+    EXPECT_EQ(qdv::patch::Apply(m_install.Path("game"), m_install.Path("p.qdpatch"), &CountingCallback), 0u);
+    EXPECT_TRUE(m_install.ReadFile("game/a.bin") == l_sNewA);
+}
+
 TEST_F(PatchFormat, NamesOutsideTheGameFolderAreRefused)
 {
     InstallEngine(QDV_PATCH_ENGINE);

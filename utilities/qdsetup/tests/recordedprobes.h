@@ -73,6 +73,7 @@ public:
         return m_bScreen;
     }
     std::string VideoCardName() override { return m_sRenderer; }
+    std::string GraphicsRuntimeVersion() override { return m_sRuntime; }
     bool VideoMemoryBytes(uint64_t& r_nBytes) override
     {
         r_nBytes = m_nVideoMemory;
@@ -103,6 +104,7 @@ public:
     bool m_bScreen = false;
     int32_t m_nWidth = 0, m_nHeight = 0, m_nBits = 0;
     std::string m_sRenderer;
+    std::string m_sRuntime;
     bool m_bVideoMemory = false;
     uint64_t m_nVideoMemory = 0;
     std::string m_sMounts;

@@ -202,7 +202,8 @@ TEST_F(TableDrivenTests, TheRulesTablesJudgeALinuxMachine)
     EXPECT_EQ(EvaluateTest("CPU", "700"), kTestWarn);
     EXPECT_EQ(EvaluateTest("VIDEORAM", "16"), kTestFail);
     EXPECT_EQ(EvaluateTest("RAM", "8193"), kTestPass);
-    EXPECT_EQ(EvaluateTest("GFXRUNTIME", "4.09.00.0904"), kTestPass);
+    EXPECT_EQ(EvaluateTest("GFXRUNTIME", "2.26.5.0"), kTestPass);
+    EXPECT_EQ(EvaluateTest("GFXRUNTIME", "2.0.20.0"), kTestFail);
     C2DA l_quality(CResRef("videoquality"));
     ASSERT_EQ(l_quality.Load2DArray(), 1);
     for (const char* l_pColumn : {"INILABEL", "FAST", "LOW", "GOOD", "BEST"}) {

@@ -99,39 +99,32 @@ TEST(SystemInformation, DesktopAndAdapterComeFromTheirProbes)
     EXPECT_EQ(qdv::setup::GetVideoCardName(), "llvmpipe (LLVM 15.0.6, 256 bits)");
 }
 
-TEST(TVersionNames, NamesGraphicsRuntimeVersionsByTheTable)
+TEST(TVersionNames, TheGraphicsRuntimeIsTheLoadedWindowLibrary)
 {
     const std::pair<const char*, const char*> l_aCases[] = {
-        {"4.09.00.0904", "Graphics runtime (9.0+) (4.09.00.0904)"},
-        {"4.09.00.0902", "Graphics runtime 9.0b (4.09.00.0902)"},
-        {"4.09.00.0901", "Graphics runtime 9.0a (4.09.00.0901)"},
-        {"4.9.0.0", "Graphics runtime 9.0 (4.9.0.0)"},
-        {"4.08.01.0881", "Graphics runtime 8.1 (4.08.01.0881)"},
-        {"4.8.0.400", "Graphics runtime 8.0 (4.8.0.400)"},
-        // The strict bounds of the two 8.x rows.
-        {"4.8.1.0", "Graphics runtime 7.1 (4.8.1.0)"},
-        {"4.8.2.0", "Graphics runtime 7.1 (4.8.2.0)"},
-        {"4.8.0.0", "Graphics runtime 7.1 (4.8.0.0)"},
-        {"4.7.0.716", "Graphics runtime 7.0a (4.7.0.716)"},
-        {"4.7.0.700", "Graphics runtime 7.0 (4.7.0.700)"},
-        {"4.6.3.518", "Graphics runtime 6.1a (4.6.3.518)"},
-        {"4.6.2.436", "Graphics runtime 6.1 (4.6.2.436)"},
-        {"4.6.0.318", "Graphics runtime 6.0 (4.6.0.318)"},
-        {"4.5.1.1998", "Graphics runtime 5.2 (4.5.1.1998)"},
-        {"4.5.0.155", "Graphics runtime 5.0 (4.5.0.155)"},
-        {"4.4.0.68", "Graphics runtime 3.0 (4.4.0.68)"},
-        {"4.3.0.1096", "Graphics runtime 2.0 (4.3.0.1096)"},
-        {"4.3.0.1095", "Graphics runtime 1.0 (4.3.0.1095)"},
+        {"2.26.5.0", "SDL 2.26.5 (2.26.5.0)"},
+        {"2.0.22.0", "SDL 2.0.22 (2.0.22.0)"},
+        {"2.26.5", "??? (2.26.5)"},
         {"abc", "??? (abc)"},
     };
     for (const auto& l_case : l_aCases) {
         EXPECT_EQ(qdv::setup::GraphicsRuntimeVersionName(l_case.first), l_case.second);
     }
+    RecordedProbes l_probes;
     std::string l_sName;
     std::string l_sBuild = "stale";
     qdv::setup::GetGraphicsRuntimeVersion(l_sName, l_sBuild);
     EXPECT_EQ(l_sName, "Unknown");
     EXPECT_EQ(l_sBuild, "");
+    l_probes.m_sRuntime = "2.26.5";
+    qdv::setup::GetGraphicsRuntimeVersion(l_sName, l_sBuild);
+    EXPECT_EQ(l_sName, "SDL 2.26.5 (2.26.5.0)");
+    EXPECT_EQ(l_sBuild, "2.26.5.0");
+    // The machine's own: the library this program loaded, at least the oldest the client runs on.
+    qdv::setup::LinuxProbes l_machine;
+    qdv::setup::TVersion l_version;
+    ASSERT_TRUE(l_version.Parse(l_machine.GraphicsRuntimeVersion() + ".0")) << l_machine.GraphicsRuntimeVersion();
+    EXPECT_GE(l_version, qdv::setup::TVersion(2, 0, 22, 0));
 }
 
 TEST(DriveInfoLines, ListsLocalFileSystemsAndSkipsNetworkOnes)
@@ -212,6 +205,17 @@ TEST(SystemInformation, ReadsRegistryValuesAndEnumeratesDevices)
               1);
     EXPECT_EQ(l_lines, (std::vector<std::string>{"Network Net"}));
     EXPECT_EQ(qdv::setup::EnumRegistryDevices("Enum\\USB", "DeviceDesc", "", l_lines, {}, {}), 0);
+
+    // The adapter's name by kind: the NT kinds follow the video device map to the key it names, the
+    // 95 kind takes the last display device; a missing key gives its error text.
+    ASSERT_TRUE(l_install.WriteFile("qdv/registry.ini",
+                                    l_install.ReadFile("qdv/registry.ini") +
+                                        "[System\\Card]\nDevice Description=Card Three\n"));
+    EXPECT_EQ(qdv::setup::VideoCardNameOfKind(5), "Card Three");
+    EXPECT_EQ(qdv::setup::VideoCardNameOfKind(4), "Card Two ");
+    EXPECT_EQ(qdv::setup::VideoCardNameOfKind(0), "");
+    ASSERT_TRUE(l_install.WriteFile("qdv/registry.ini", "[HARDWARE\\DEVICEMAP\\VIDEO]\n\\Device\\Video0=x\\System\\Gone\n"));
+    EXPECT_EQ(qdv::setup::VideoCardNameOfKind(2), "Error -- [System\\Gone]");
 }
 
 TEST(SystemInformation, TheRealDesktopProbeReadsThePrimaryScreen)

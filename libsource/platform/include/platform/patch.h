@@ -14,9 +14,10 @@
 // Numbers are little endian. Every length is checked against the old size, the new size and the
 // bytes left in the patch before it is used.
 //
-// The applier first checks every old file (present, its size and digest), so that a patch meant
-// for other files changes nothing; it then writes each new file beside its target under a
-// temporary name, checks its size and digest, and renames it over the target. Folders below the
+// So that a patch meant for other files changes nothing, the applier first checks that every old
+// file is present with its size; it then writes each new file beside its target under a temporary
+// name and checks the old file's digest and the new one's size and digest (both digests computed
+// while the file is written); only when every file has passed are they renamed over their targets. Folders below the
 // game folder are entered without following a symbolic link, and no file is opened through one.
 //
 // The applier reports through a callback with the engine's message numbers (the callback answers

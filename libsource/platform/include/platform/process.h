@@ -24,6 +24,23 @@ std::vector<std::string> SplitCommandLine(std::string_view a_sCommandLine);
 // message stays one line of plain text.
 std::string ShownArgument(std::string_view a_sArgument);
 
+// One option of a program's command line and the number of words that must follow it;
+// kOptionalValue: one word may follow (taken when it is empty or does not begin with '-').
+inline constexpr int kOptionalValue = -1;
+struct CommandOption {
+    std::string_view sName;
+    int nValues = 0;
+};
+// What is wrong with a command line (the arguments after the program's name): the first word
+// that is neither one of the options (compared ignoring case) nor one of the a_nPlain plain words
+// the program takes (a word beginning with '-' is never plain), or an option whose value is
+// missing; empty when nothing is.
+std::string CommandLineProblem(const std::vector<std::string>& a_arguments,
+                               const std::vector<CommandOption>& a_options, size_t a_nPlain = 0);
+// Writes "<program>: <problem>" and the usage to standard error and returns 2, the exit status of
+// a command line the program cannot follow.
+int CommandLineRefused(std::string_view a_sProgram, const std::string& a_sProblem, std::string_view a_sUsage);
+
 // Starts a program (a Linux path) with the arguments (the program name first). The new process
 // gets the caller's environment and working folder and, of the caller's open files, only standard
 // input, output and error. Nobody needs to wait for it: it is reaped when it ends. False when it

@@ -203,6 +203,9 @@ public:
     int AddSearchArea(uint32_t a_oidArea) { return AddToSelection(a_oidArea); }
     // Login: the creature was placed in the running module after the client reported it ready.
     int32_t m_bPlaced = 0;
+    // The module-ready report announced the player; the area-loaded report that follows it does
+    // not announce it again.
+    bool m_bArrivalAnnounced = false;
     // Scripts cannot drop a protected player.
     int32_t m_bProtected = 0;
     // Set by the client's Input order 26; nothing in the server reads it.

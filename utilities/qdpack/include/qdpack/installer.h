@@ -34,6 +34,9 @@ struct InstallerSetup {
     std::string sProgramPath;  // the running program's full path
     std::string sOwnFolder;    // its folder, without a trailing '/'
     Sleeper sleep = RealSleep; // the waits between attempts
+    // Told the run's first failure in one line as it happens (the program passes it to standard
+    // error, where it shows while the window still waits for its OK).
+    std::function<void(const std::string&)> failureSink;
 };
 
 class CInstallerDlg : public QDialog {
@@ -50,6 +53,10 @@ public:
     // Cancel: asks the worker to stop, which deletes the package's files; the window closes once
     // the worker has ended. Without a worker the window deletes them itself and closes.
     void CancelWork();
+
+    // What made the run fail, in one line for standard error; empty while nothing has (a cancel
+    // is no failure).
+    const std::string& Failure() const { return m_sFailure; }
 
     // --- state the worker and the window share
     bool CancelRequested() const { return m_bCancel.load(); }
@@ -78,6 +85,8 @@ protected:
     void reject() override;
 
 private:
+    // Keeps the first failure of the run (any thread).
+    void Failed(const std::string& a_sWhy);
     void InstallWorker();
     void OnWorkEnded();
     // Runs a_work on the window's thread and waits for it.
@@ -95,6 +104,7 @@ private:
     bool m_bFinished = false;
     std::atomic<bool> m_bRunComplete{false};
     bool m_bClosing = false;
+    std::string m_sFailure;  // the window thread's; the worker sets it through Failed
     QString m_sFontFamily;
     CPercentProgressCtrl* m_pProgress = nullptr;
     QPushButton* m_pOk = nullptr;

@@ -47,6 +47,14 @@ public:
     // One red debug line naming the cause of a file error (errno).
     void LogFileErrorCause(int a_nErrno);
 
+    // The updater has failed: a run ended with the aborted line (text 2057, told with the red line
+    // logged before it, its cause), or its start found no game or a game folder it cannot write.
+    // The sink, when set, gets the first failure of the process in one line, line breaks made
+    // blanks; the program passes it to standard error.
+    void SetFailureSink(std::function<void(const std::string&)> a_sink) { m_failureSink = std::move(a_sink); }
+    void Failure(const QString& a_sWhat);
+    bool RunFailed() const { return m_bRunFailed; }
+
 private:
     void AppendToFile(const std::string& a_sLine);
 
@@ -56,6 +64,10 @@ private:
     std::function<bool(std::string&)> m_folderFinder;
     std::function<QString(int)> m_textSource;
     std::atomic<bool> m_bDebugMode{false};
+    std::function<void(const std::string&)> m_failureSink;
+    std::atomic<bool> m_bRunFailed{false};
+    QString m_sCause;       // the last red line shown, else the last red debug line (under the lock)
+    QString m_sDebugCause;
 };
 
 }  // namespace qdv::patcher

@@ -35,6 +35,8 @@ public:
     virtual std::string VideoCardName() = 0;
     // The video memory the display driver reports, in bytes; false when it reports none.
     virtual bool VideoMemoryBytes(uint64_t& r_nBytes) = 0;
+    // The window and input library's version ("2.26.5"); empty when it cannot be read.
+    virtual std::string GraphicsRuntimeVersion() = 0;
     // The mount table in the form of /proc/self/mounts.
     virtual std::string MountsText() = 0;
     // True when the block device (e.g. "/dev/sdb1") is removable media.
@@ -58,6 +60,7 @@ public:
     bool DesktopMode(int32_t& r_nWidth, int32_t& r_nHeight, int32_t& r_nBitsPerPixel) override;
     std::string VideoCardName() override;
     bool VideoMemoryBytes(uint64_t& r_nBytes) override;
+    std::string GraphicsRuntimeVersion() override;
     std::string MountsText() override;
     bool IsRemovable(const std::string& a_sDevice) override;
     bool FreeSpace(const std::string& a_sPath, bool a_bCallerShare, uint64_t& r_nBytes) override;

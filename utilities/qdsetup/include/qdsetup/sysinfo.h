@@ -23,16 +23,23 @@ int32_t GetOSKind();
 int32_t GetRAMSize(std::string& r_sText);
 // The primary screen's size and depth; false, with the outputs left alone, without a screen.
 bool GetDesktopMode(int32_t& r_nWidth, int32_t& r_nHeight, int32_t& r_nBitsPerPixel);
-// The OpenGL renderer text; may be empty.
+// The display adapter's name by the kind of operating system: for the NT kinds (2, 5) the registry's
+// video device map names the key whose "Device Description" it is, for the 95 kind (4) the last
+// display device of the registry's PCI enumeration; on Linux the OpenGL renderer text. May be
+// empty.
 std::string GetVideoCardName();
+std::string VideoCardNameOfKind(int32_t a_nKind);
 // Video memory in MB, rounded up to a power of two; -1 when the driver reports none.
 int32_t GetVideoMemory();
 // The smallest power of two of MB not below a byte count (at least 1); -1 for 0.
 int32_t RoundVideoMemory(uint64_t a_nBytes);
-// There is no such runtime library on Linux: "Unknown" and an empty build.
+// The graphics runtime: on Linux the window, display-mode and input library the game runs on
+// (SDL, where the other platform had its multimedia runtime), as loaded at run time. The build
+// is its version in four parts ("2.26.5.0", what the hardware tests compare); the name
+// GraphicsRuntimeVersionName of it. "Unknown" and an empty build when the version cannot be read.
 void GetGraphicsRuntimeVersion(std::string& r_sName, std::string& r_sBuild);
-// The name of a raw runtime version text, followed by " (" + the text + ")"; "??? (" + the text +
-// ")" when it holds no four-part version.
+// "SDL <major>.<minor>.<patch> (" + the text + ")" of a four-part version text; "??? (" + the
+// text + ")" when it holds no four-part version.
 std::string GraphicsRuntimeVersionName(const std::string& a_sVersion);
 
 struct DriveListing {

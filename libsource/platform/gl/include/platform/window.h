@@ -80,6 +80,10 @@ private:
 // such a program never reads, and only SIGKILL ends it. Call before anything starts SDL.
 void LeaveTerminationSignalsAlone();
 
+// The version of the window, display-mode and input library the game runs on, as the library
+// loaded at run time reports it: "major.minor.patch".
+std::string WindowLibraryVersion();
+
 // The process's display-mode source: SDL's primary display unless another was installed.
 DisplayModes& GetDisplayModes();
 // Installs a source (not owned); null puts SDL's back.

@@ -35,8 +35,9 @@ UnpackResult UnpackPackage(const std::string& a_sPackage, const std::string& a_s
 
 // The stub's whole run: a new private folder (mode 0700) under a_sTempRoot, the package unpacked
 // into it, its installer started by its full path without arguments in that folder and waited for,
-// and the folder removed. 0 when the installer ran; 1 when the package could not be unpacked (then
-// nothing is started) or the installer could not be started.
+// and the folder removed. The installer's exit status when it ran (0 when it installed, also when
+// a signal ended it); 1 when the package could not be unpacked (then nothing is started) or the
+// installer could not be started.
 int RunPackage(const std::string& a_sPackage, const std::string& a_sTempRoot);
 
 }  // namespace qdv::pack
