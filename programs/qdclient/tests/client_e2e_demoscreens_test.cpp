@@ -1423,17 +1423,10 @@ struct KnownFault {
 };
 
 const std::vector<KnownFault> kKnownFaults = {
-    // The toolkit draws the build number in grey at 0.4, as its panels ask: that reaches 4.5:1 only
-    // on a ground near white, and the demo's option sheets are dark.
-    {"options", "BuildNumber", "low contrast", "the build number's 0.4 grey on the dark sheet"},
-    {"ingame_options", "PNL_IGM_OPTIONS", "low contrast", "the build number's 0.4 grey on the dark sheet"},
     // The quick bar's key names lie on the slot's icon, which the demo's generated icons colour
     // brightly; the caption has no backing of its own.
     {"hud", "QB_BUT67", "low contrast", "\"F1\" over the slot's bright icon"},
     {"hud", "QB_BUT66", "low contrast", "\"F2\" over the slot's bright icon"},
-    // A colour button shows the colour it sets; the demo's colour tables give it one flat grey.
-    {"creation_appearance", "CTL_CG_BTN_COL", "no caption", "the colour buttons show one flat grey"},
-    {"creation_appearance", "CTL_CG_BTN_COLW", "no caption", "the colour buttons show one flat grey"},
     // The backpack's six page tabs share one model and are check boxes, which carry no caption.
     {"inventory", "CTL_INV_BTN_TAB", "no caption", "the backpack's page tabs are plain plates"},
     {"chest_contents", "CTL_INV_BTN_TAB", "no caption", "the backpack's page tabs are plain plates"},
@@ -1453,10 +1446,6 @@ const std::vector<KnownFault> kKnownFaults = {
     // creation's random names are often longer. The title does not wrap.
     {"creation_done", "PNL_CHRSHT2", "cut short", "a long random name runs past the title's room", true},
     // The same causes on a 1600 x 1200 screen, where the layouts keep their size.
-    {"large_ingame_options", "PNL_IGM_OPTIONS", "low contrast", "the build number's 0.4 grey on the dark sheet"},
-    // On the front end's sheet it stands over the sheet's edge on a large screen, and is measured
-    // against the sheet or the view behind as the sheet's first frames go.
-    {"large_options", "BuildNumber", "low contrast", "the build number's 0.4 grey on the dark sheet", true},
     {"large_inventory", "CTL_INV_BTN_TAB", "no caption", "the backpack's page tabs are plain plates"},
 };
 
