@@ -1642,6 +1642,45 @@ TEST_P(ScreensReadable, EveryTextStandsOutInsideItsBoxAndEveryControlShowsWhatIt
     }
 }
 
+// While the elder talks, the conversation window wears his face, not a plate of one colour, and
+// the chat's line of his words keeps its first letter clear: the line's portrait button, his
+// tiny face, stands in the log's margin left of the text.
+TEST_F(DemoScreens, TheElderTalksWithHisFaceInTheWindowAndBesideHisChatLine)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteSettings());
+    ASSERT_TRUE(fs::copy_file(m_sGame + "/localvault/demo_hero.bic", m_install.Path("localvault/demo_hero.bic"),
+                              fs::copy_options::overwrite_existing));
+    std::vector<Screen> l_screens = {TalkExamineAndStoreScreens().front()};
+    l_screens.front().leave.insert(l_screens.front().leave.begin(), "report PNL_CHAT");
+    ASSERT_NO_FATAL_FAILURE(WriteDriver({"wait-area", YardCameraLine(), "wait 500"}, l_screens));
+    CheckScreens({"--headless", "+LoadNewModule", "demo", "--autoplay", m_install.Path("autoplay.txt")}, l_screens);
+    Picture l_shown;
+    ASSERT_TRUE(ReadPicture(m_install.Path("conversation.tga"), l_shown));
+    const Report l_dialog = ReadReport(OutputOfScreen(m_sOutput, "conversation"), "PNL_DIALOG");
+    ASSERT_TRUE(l_dialog.frame.valid);
+    // The portrait is the window's own quad, 64 x 80, 10 pixels in from the window's corner.
+    const Box l_portrait{true, l_dialog.frame.left + 10.0f, l_dialog.frame.top + 10.0f, l_dialog.frame.left + 74.0f,
+                         l_dialog.frame.top + 90.0f};
+    EXPECT_TRUE(ShowsPicture(l_shown, l_portrait)) << "the portrait at " << BoxText(l_portrait) << " is one flat colour";
+    const Report l_chat = ReadReport(OutputOfScreen(m_sOutput, "conversation"), "PNL_CHAT");
+    ASSERT_TRUE(l_chat.frame.valid);
+    Box l_text;
+    for (const Caption& r_caption : l_chat.captions) {
+        if (r_caption.words.find("Old Tam") == std::string::npos) {
+            continue;
+        }
+        for (const CaptionLine& r_line : r_caption.lines) {
+            EXPECT_GE(r_line.box.left, l_chat.frame.left + 26.0f)
+                << "a line at " << BoxText(r_line.box) << " starts where the portrait buttons stand";
+            l_text = r_line.box;
+        }
+    }
+    ASSERT_TRUE(l_text.valid) << "the chat shows no line of the elder's";
+    // The margin beside the log's lines shows his face.
+    const Box l_margin{true, l_chat.frame.left + 2.0f, l_chat.frame.top, l_chat.frame.left + 26.0f, l_text.bottom};
+    EXPECT_TRUE(ShowsPicture(l_shown, l_margin)) << "no portrait in the chat's margin at " << BoxText(l_margin);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Walks, ScreensReadable,
     ::testing::Values(ScreenWalk{"FrontEnd", true, kFrontEndStart, FrontEndMenus()},
