@@ -1644,7 +1644,8 @@ TEST_P(ScreensReadable, EveryTextStandsOutInsideItsBoxAndEveryControlShowsWhatIt
 
 // While the elder talks, the conversation window wears his face, not a plate of one colour, and
 // the chat's line of his words keeps its first letter clear: the line's portrait button, his
-// tiny face, stands in the log's margin left of the text.
+// tiny face, stands in the log's margin left of the text. His name tag does not stand behind the
+// window.
 TEST_F(DemoScreens, TheElderTalksWithHisFaceInTheWindowAndBesideHisChatLine)
 {
     ASSERT_NO_FATAL_FAILURE(WriteSettings());
@@ -1679,6 +1680,18 @@ TEST_F(DemoScreens, TheElderTalksWithHisFaceInTheWindowAndBesideHisChatLine)
     // The margin beside the log's lines shows his face.
     const Box l_margin{true, l_chat.frame.left + 2.0f, l_chat.frame.top, l_chat.frame.left + 26.0f, l_text.bottom};
     EXPECT_TRUE(ShowsPicture(l_shown, l_margin)) << "no portrait in the chat's margin at " << BoxText(l_margin);
+    // His name tag, which the pointer resting on him shows, would stand half behind the window's
+    // lower right corner: while the window names him it stays down. A tag's plate is dark slate.
+    int32_t l_nPlate = 0;
+    for (int32_t y = std::max(static_cast<int32_t>(l_dialog.frame.bottom) - 60, 0);
+         y < std::min(static_cast<int32_t>(l_dialog.frame.bottom) + 20, l_shown.height); ++y) {
+        for (int32_t x = std::max(static_cast<int32_t>(l_dialog.frame.right) - 150, 0);
+             x < std::min(static_cast<int32_t>(l_dialog.frame.right) + 60, l_shown.width); ++x) {
+            const auto l_rgb = l_shown.At(x, y);
+            l_nPlate += std::abs(l_rgb[0] - 40) + std::abs(l_rgb[1] - 44) + std::abs(l_rgb[2] - 64) <= 12 ? 1 : 0;
+        }
+    }
+    EXPECT_LT(l_nPlate, 30) << "a name tag's plate shows by the window's corner (" << l_nPlate << " pixels)";
 }
 
 INSTANTIATE_TEST_SUITE_P(
