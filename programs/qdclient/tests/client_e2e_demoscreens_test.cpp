@@ -1423,10 +1423,6 @@ struct KnownFault {
 };
 
 const std::vector<KnownFault> kKnownFaults = {
-    // The quick bar's key names lie on the slot's icon, which the demo's generated icons colour
-    // brightly; the caption has no backing of its own.
-    {"hud", "QB_BUT67", "low contrast", "\"F1\" over the slot's bright icon"},
-    {"hud", "QB_BUT66", "low contrast", "\"F2\" over the slot's bright icon"},
     // The backpack's six page tabs share one model and are check boxes, which carry no caption.
     {"inventory", "CTL_INV_BTN_TAB", "no caption", "the backpack's page tabs are plain plates"},
     {"chest_contents", "CTL_INV_BTN_TAB", "no caption", "the backpack's page tabs are plain plates"},
