@@ -1423,9 +1423,6 @@ struct KnownFault {
 };
 
 const std::vector<KnownFault> kKnownFaults = {
-    // The backpack's six page tabs share one model and are check boxes, which carry no caption.
-    {"inventory", "CTL_INV_BTN_TAB", "no caption", "the backpack's page tabs are plain plates"},
-    {"chest_contents", "CTL_INV_BTN_TAB", "no caption", "the backpack's page tabs are plain plates"},
     // The sheet's resize bar is 6 pixels high: a drag bar, too thin for a sign.
     {"character_sheet", "CTL_CHRSHT_RESIZ", "no caption", "the 6-pixel resize bar"},
     {"character_sheet_skills", "CTL_CHRSHT_RESIZ", "no caption", "the 6-pixel resize bar"},
@@ -1441,8 +1438,6 @@ const std::vector<KnownFault> kKnownFaults = {
     // The sheet's title, "Character Record, " and the name, has room for a name of 11 letters; the
     // creation's random names are often longer. The title does not wrap.
     {"creation_done", "PNL_CHRSHT2", "cut short", "a long random name runs past the title's room", true},
-    // The same causes on a 1600 x 1200 screen, where the layouts keep their size.
-    {"large_inventory", "CTL_INV_BTN_TAB", "no caption", "the backpack's page tabs are plain plates"},
 };
 
 struct ScreenWalk {
