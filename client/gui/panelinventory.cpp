@@ -5,6 +5,7 @@
 #include "clientgui/panelstacksplit.h"
 #include "clienthud/portraits.h"
 #include "clienthud/qdguiingame.h"
+#include "guitoolkit/guifont.h"
 #include "guitoolkit/guiicon.h"
 #include "guitoolkit/guiman.h"
 #include "lumarin/gob.h"
@@ -167,6 +168,8 @@ void CPanelInventory::OnModelLoaded()
 
     for (int i = 0; i < kPages; ++i) {
         m_aTabs[i].LoadModel("CTL_INV_BTN_TAB");
+        m_aTabs[i].m_text.SetFont(GuiDialogFont());
+        m_aTabs[i].m_text.SetText(CTavString(std::to_string(i + 1).c_str()));
         if (i == 0) {
             m_tabs.Add(&m_aTabs[i]);
             m_tabs.HangFirstOnTabs(this);

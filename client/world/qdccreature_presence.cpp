@@ -4,6 +4,7 @@
 // light an effect hangs on it and the translucency of creatures the player's creature only partly
 // perceives.
 #include "clientapp/qdclientapp.h"
+#include "clienthud/qdguiingame.h"
 #include "clientworld/qdcarea.h"
 #include "clientworld/qdccreature.h"
 #include "clientworld/qdcitem.h"
@@ -52,6 +53,16 @@ CQDCItem* HandItem(const CQDCCreature& a_creature, uint32_t a_nSlot)
 {
     CQDClientApp* l_pApp = GetQDClientApp();
     return l_pApp != nullptr ? l_pApp->GetClientItem(a_creature.GetItemInSlot(a_nSlot)) : nullptr;
+}
+
+// Whether the open conversation window shows the creature as its speaker: the window names it,
+// and its name tag would stand half behind the window, which hangs by where it is seen.
+bool NamedByTheConversation(uint32_t a_oidCreature)
+{
+    CQDClientApp* l_pApp = GetQDClientApp();
+    CQDGuiInGame* l_pHud = l_pApp != nullptr ? l_pApp->GetGuiInGame() : nullptr;
+    const CPanelConversation* l_pWindow = l_pHud != nullptr ? l_pHud->GetDialogPanel() : nullptr;
+    return l_pWindow != nullptr && l_pWindow->IsOpen() && l_pWindow->m_oidSpeaker == a_oidCreature;
 }
 
 }  // namespace qdccreature_presence
@@ -175,7 +186,7 @@ void CQDCCreature::Select()
     const CQDClientApp* l_pApp = GetQDClientApp();
     const CQDSpeechBubble* l_pBubble = GetSpeechBubble();
     if (m_bSelectionNameTag == 0 && l_pApp != nullptr && l_pApp->GetShowNamesOnSelection() != 0 &&
-        (l_pBubble == nullptr || l_pBubble->m_bSpokenText == 0)) {
+        (l_pBubble == nullptr || l_pBubble->m_bSpokenText == 0) && !qcpres::NamedByTheConversation(m_idSelf)) {
         ShowNameTag();
     }
 }
@@ -183,6 +194,11 @@ void CQDCCreature::Select()
 void CQDCCreature::Deselect()
 {
     CQDCObject::Deselect();
+    HideNameTag();
+}
+
+void CQDCCreature::HideNameTag()
+{
     if (m_bSelectionNameTag != 0) {
         m_bSelectionNameTag = 0;
         CQDSpeechBubble* l_pBubble = GetSpeechBubble();

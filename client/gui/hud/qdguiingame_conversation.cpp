@@ -89,6 +89,10 @@ void CQDGuiInGame::ShowConversationEntry(const CTavString& a_sText, uint32_t a_o
     }
 
     CQDClientApp* l_pApp = GetQDClientApp();
+    // The window names the speaker: the name tag the pointer resting on him showed comes down.
+    if (CQDCCreature* l_pSpeaker = l_pApp != nullptr ? l_pApp->GetClientCreature(a_oidSpeaker) : nullptr) {
+        l_pSpeaker->HideNameTag();
+    }
     bool l_bNamed = false;
     r_panel.SetPortrait(SpeakerPortrait(l_pApp, a_oidSpeaker, l_bNamed));
     const CTavString l_sName = l_pApp != nullptr ? l_pApp->GetObjectName(a_oidSpeaker) : CTavString();

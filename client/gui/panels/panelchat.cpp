@@ -33,6 +33,17 @@ constexpr uint32_t kRefreshChatLayout = 128;
 // A top at or below the text area + this counts as collapsed.
 constexpr float kCollapsedBelow = 0.111f;
 
+// The button is a tiny square: a sender's portrait given by its base name (a creature's, ending in
+// '_') is shown in its tiny size, which is an image; a name of an image stays as it is.
+CResRef ButtonPortrait(const CResRef& a_cPortrait)
+{
+    constexpr int kTiny = 1;
+    const CTavString l_sName = a_cPortrait.GetResRefStr();
+    const char* l_pName = l_sName.CStr();
+    const size_t l_nLength = l_pName != nullptr ? std::strlen(l_pName) : 0;
+    return l_nLength > 0 && l_pName[l_nLength - 1] == '_' ? PortraitResRefForSize(a_cPortrait, kTiny) : a_cPortrait;
+}
+
 float Clamp(float a_fValue, float a_fMinimum, float a_fMaximum)
 {
     // A maximum below the minimum leaves the minimum.
@@ -137,7 +148,7 @@ void CPanelChat::AddPortraitButton(int32_t a_nFirstLine, int32_t a_nSenderId, co
     }
     l_pButton->LoadModel(pcc::kPortraitButtonModel);
     if (l_pButton->GetModel() != nullptr) {
-        SetPortraitTexture(l_pButton->GetModel(), a_cPortrait);
+        SetPortraitTexture(l_pButton->GetModel(), pcc::ButtonPortrait(a_cPortrait));
         if (StringGob* l_pString = m_edit.m_text.GetString()) {
             l_pString->SetLineObject(l_pButton->GetModel(), a_nFirstLine);
         }

@@ -1423,20 +1423,6 @@ struct KnownFault {
 };
 
 const std::vector<KnownFault> kKnownFaults = {
-    // The toolkit draws the build number in grey at 0.4, as its panels ask: that reaches 4.5:1 only
-    // on a ground near white, and the demo's option sheets are dark.
-    {"options", "BuildNumber", "low contrast", "the build number's 0.4 grey on the dark sheet"},
-    {"ingame_options", "PNL_IGM_OPTIONS", "low contrast", "the build number's 0.4 grey on the dark sheet"},
-    // The quick bar's key names lie on the slot's icon, which the demo's generated icons colour
-    // brightly; the caption has no backing of its own.
-    {"hud", "QB_BUT67", "low contrast", "\"F1\" over the slot's bright icon"},
-    {"hud", "QB_BUT66", "low contrast", "\"F2\" over the slot's bright icon"},
-    // A colour button shows the colour it sets; the demo's colour tables give it one flat grey.
-    {"creation_appearance", "CTL_CG_BTN_COL", "no caption", "the colour buttons show one flat grey"},
-    {"creation_appearance", "CTL_CG_BTN_COLW", "no caption", "the colour buttons show one flat grey"},
-    // The backpack's six page tabs share one model and are check boxes, which carry no caption.
-    {"inventory", "CTL_INV_BTN_TAB", "no caption", "the backpack's page tabs are plain plates"},
-    {"chest_contents", "CTL_INV_BTN_TAB", "no caption", "the backpack's page tabs are plain plates"},
     // The sheet's resize bar is 6 pixels high: a drag bar, too thin for a sign.
     {"character_sheet", "CTL_CHRSHT_RESIZ", "no caption", "the 6-pixel resize bar"},
     {"character_sheet_skills", "CTL_CHRSHT_RESIZ", "no caption", "the 6-pixel resize bar"},
@@ -1452,12 +1438,6 @@ const std::vector<KnownFault> kKnownFaults = {
     // The sheet's title, "Character Record, " and the name, has room for a name of 11 letters; the
     // creation's random names are often longer. The title does not wrap.
     {"creation_done", "PNL_CHRSHT2", "cut short", "a long random name runs past the title's room", true},
-    // The same causes on a 1600 x 1200 screen, where the layouts keep their size.
-    {"large_ingame_options", "PNL_IGM_OPTIONS", "low contrast", "the build number's 0.4 grey on the dark sheet"},
-    // On the front end's sheet it stands over the sheet's edge on a large screen, and is measured
-    // against the sheet or the view behind as the sheet's first frames go.
-    {"large_options", "BuildNumber", "low contrast", "the build number's 0.4 grey on the dark sheet", true},
-    {"large_inventory", "CTL_INV_BTN_TAB", "no caption", "the backpack's page tabs are plain plates"},
 };
 
 struct ScreenWalk {
@@ -1651,6 +1631,58 @@ TEST_P(ScreensReadable, EveryTextStandsOutInsideItsBoxAndEveryControlShowsWhatIt
             << r_known.screen << ": " << r_known.tag << " " << r_known.what
             << " is listed as not mended yet but reads now: take it off the list";
     }
+}
+
+// While the elder talks, the conversation window wears his face, not a plate of one colour, and
+// the chat's line of his words keeps its first letter clear: the line's portrait button, his
+// tiny face, stands in the log's margin left of the text. His name tag does not stand behind the
+// window.
+TEST_F(DemoScreens, TheElderTalksWithHisFaceInTheWindowAndBesideHisChatLine)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteSettings());
+    ASSERT_TRUE(fs::copy_file(m_sGame + "/localvault/demo_hero.bic", m_install.Path("localvault/demo_hero.bic"),
+                              fs::copy_options::overwrite_existing));
+    std::vector<Screen> l_screens = {TalkExamineAndStoreScreens().front()};
+    l_screens.front().leave.insert(l_screens.front().leave.begin(), "report PNL_CHAT");
+    ASSERT_NO_FATAL_FAILURE(WriteDriver({"wait-area", YardCameraLine(), "wait 500"}, l_screens));
+    CheckScreens({"--headless", "+LoadNewModule", "demo", "--autoplay", m_install.Path("autoplay.txt")}, l_screens);
+    Picture l_shown;
+    ASSERT_TRUE(ReadPicture(m_install.Path("conversation.tga"), l_shown));
+    const Report l_dialog = ReadReport(OutputOfScreen(m_sOutput, "conversation"), "PNL_DIALOG");
+    ASSERT_TRUE(l_dialog.frame.valid);
+    // The portrait is the window's own quad, 64 x 80, 10 pixels in from the window's corner.
+    const Box l_portrait{true, l_dialog.frame.left + 10.0f, l_dialog.frame.top + 10.0f, l_dialog.frame.left + 74.0f,
+                         l_dialog.frame.top + 90.0f};
+    EXPECT_TRUE(ShowsPicture(l_shown, l_portrait)) << "the portrait at " << BoxText(l_portrait) << " is one flat colour";
+    const Report l_chat = ReadReport(OutputOfScreen(m_sOutput, "conversation"), "PNL_CHAT");
+    ASSERT_TRUE(l_chat.frame.valid);
+    Box l_text;
+    for (const Caption& r_caption : l_chat.captions) {
+        if (r_caption.words.find("Old Tam") == std::string::npos) {
+            continue;
+        }
+        for (const CaptionLine& r_line : r_caption.lines) {
+            EXPECT_GE(r_line.box.left, l_chat.frame.left + 26.0f)
+                << "a line at " << BoxText(r_line.box) << " starts where the portrait buttons stand";
+            l_text = r_line.box;
+        }
+    }
+    ASSERT_TRUE(l_text.valid) << "the chat shows no line of the elder's";
+    // The margin beside the log's lines shows his face.
+    const Box l_margin{true, l_chat.frame.left + 2.0f, l_chat.frame.top, l_chat.frame.left + 26.0f, l_text.bottom};
+    EXPECT_TRUE(ShowsPicture(l_shown, l_margin)) << "no portrait in the chat's margin at " << BoxText(l_margin);
+    // His name tag, which the pointer resting on him shows, would stand half behind the window's
+    // lower right corner: while the window names him it stays down. A tag's plate is dark slate.
+    int32_t l_nPlate = 0;
+    for (int32_t y = std::max(static_cast<int32_t>(l_dialog.frame.bottom) - 60, 0);
+         y < std::min(static_cast<int32_t>(l_dialog.frame.bottom) + 20, l_shown.height); ++y) {
+        for (int32_t x = std::max(static_cast<int32_t>(l_dialog.frame.right) - 150, 0);
+             x < std::min(static_cast<int32_t>(l_dialog.frame.right) + 60, l_shown.width); ++x) {
+            const auto l_rgb = l_shown.At(x, y);
+            l_nPlate += std::abs(l_rgb[0] - 40) + std::abs(l_rgb[1] - 44) + std::abs(l_rgb[2] - 64) <= 12 ? 1 : 0;
+        }
+    }
+    EXPECT_LT(l_nPlate, 30) << "a name tag's plate shows by the window's corner (" << l_nPlate << " pixels)";
 }
 
 INSTANTIATE_TEST_SUITE_P(

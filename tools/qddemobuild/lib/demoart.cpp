@@ -1533,6 +1533,9 @@ std::vector<PortraitHead> DemoPortraitHeads()
         {"el_f_01_", l_person(true, {240, 214, 196}, {120, 70, 40})},
         {"wa_m_01_", l_person(false, {200, 160, 128}, {140, 140, 140})},
         {"go_m_01_", l_goblin},
+        // The faces shown for a creature without a portrait of its own: plain grey-haired people.
+        {"hu_m_99_", l_person(false, {196, 164, 136}, {150, 150, 150})},
+        {"hu_f_99_", l_person(true, {206, 172, 150}, {150, 150, 150})},
     };
     std::vector<PortraitHead> l_heads;
     for (auto [l_sBase, b] : l_faces) {

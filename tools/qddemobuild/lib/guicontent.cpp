@@ -923,6 +923,8 @@ bool ParseGuiPictureLine(const std::string& a_sLine, GuiPictureLine& r_picture, 
                 r_sError = "\"" + r_sWord + "\": a layered picture names one colour layer, \"layer:<0 to 9>\"";
                 return false;
             }
+        } else if (r_sWord == "shaded" && !r_picture.shaded) {
+            r_picture.shaded = true;
         } else {
             r_sError = "\"" + r_sWord + "\": a picture may carry one word in one font, \"font:<font> text:<word>\"";
             return false;
@@ -934,6 +936,10 @@ bool ParseGuiPictureLine(const std::string& a_sLine, GuiPictureLine& r_picture, 
     }
     if (l_bText && r_picture.layer >= 0) {
         r_sError = "a layered picture carries no word";
+        return false;
+    }
+    if (r_picture.shaded && r_picture.layer < 0) {
+        r_sError = "only a layered picture is shaded, \"layer:<0 to 9> shaded\"";
         return false;
     }
     return true;
@@ -954,9 +960,15 @@ std::string GuiLayeredPicture(const GuiPictureLine& a_picture)
     l_word(static_cast<uint32_t>(a_picture.width));
     l_word(static_cast<uint32_t>(a_picture.height));
     const int l_nShade = (a_picture.colour[0] + a_picture.colour[1] + a_picture.colour[2]) / 3;
-    for (int32_t i = 0; i < a_picture.width * a_picture.height; ++i) {
-        l_bytes.push_back(static_cast<char>(l_nShade));
-        l_bytes.push_back(static_cast<char>(a_picture.layer));
+    // The rows from the top; a shaded picture halves its shade towards the bottom row.
+    for (int32_t y = 0; y < a_picture.height; ++y) {
+        const int l_nRowShade = a_picture.shaded && a_picture.height > 1
+                                    ? l_nShade - l_nShade * y / (2 * (a_picture.height - 1))
+                                    : l_nShade;
+        for (int32_t x = 0; x < a_picture.width; ++x) {
+            l_bytes.push_back(static_cast<char>(l_nRowShade));
+            l_bytes.push_back(static_cast<char>(a_picture.layer));
+        }
     }
     return l_bytes;
 }

@@ -115,7 +115,8 @@ public:
     CPanelInventoryContainer m_container;
     CGuiButton m_closeButton;
     CGuiTabGroup m_tabs;
-    CGuiCheckBox m_aTabs[kPages];
+    // The six tabs share one model: each carries its page's number.
+    CGuiTextCheckBox m_aTabs[kPages];
     CGuiGoldButton m_goldButton;
     int32_t m_bBound = 0;
     int32_t m_bGoldShown = 1;

@@ -935,6 +935,8 @@ public:
     void ApplyShadowDetail();
     // The name in the colour of the creature's reaction, and its damage level in that level's colour.
     void ShowNameTag();
+    // Takes the selection's name tag down, a spoken text staying; nothing without the tag.
+    void HideNameTag();
     CTavString BuildNameTag() const;
     CTavString GetDisplayName() const;
     void SetSpeechTimeLeft(float a_fSeconds);

@@ -148,6 +148,9 @@ struct GuiPictureLine {
     // The colour layer of a layered picture (the item's own colours: 0 skin ... 6 leather 1 ...),
     // -1 for a picture in its own colour.
     int32_t layer = -1;
+    // A layered picture lit from above ("shaded"): its shade runs from the line's grey along the top
+    // row down to half of it along the bottom, so that a swatch of one colour reads as a surface.
+    bool shaded = false;
 };
 
 // One line of a picture table:
