@@ -1,5 +1,6 @@
 #include "scriptvm/virtualmachine.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,23 @@ TEST_F(VirtualMachine, MissingOptionsAreWrittenBackAsZero)
     EXPECT_NE(l_sIni.find("Enable Logging=0"), std::string::npos);
     EXPECT_EQ(m_pVM->m_bEnableLogging, 0);
     EXPECT_EQ(m_pVM->m_bEnableProfiling, 0);
+}
+
+// A machine outside any program (no root: a tool, a fuzz target) has no settings to read or write:
+// it runs with its options off and leaves no file in the folder it runs in.
+TEST_F(VirtualMachine, AMachineWithoutARootWritesNoSettings)
+{
+    ASSERT_TRUE(std::filesystem::remove(m_install.Path("qdvplayer.ini")));
+    CTavBase* const l_pRoot = g_pTavBase;
+    g_pTavBase = nullptr;
+    {
+        CVirtualMachine l_machine;
+        EXPECT_EQ(l_machine.m_bEnableLogging, 0);
+        EXPECT_EQ(l_machine.m_bEnableProfiling, 0);
+    }
+    g_pTavBase = l_pRoot;
+    EXPECT_FALSE(m_install.Exists("qdvplayer.ini"));
+    EXPECT_FALSE(std::filesystem::exists("qdvplayer.ini"));
 }
 
 TEST_F(VirtualMachine, LoggingWritesOneLinePerRunWithTheObjectsName)
