@@ -53,6 +53,7 @@ extern "C" {
 #include "scriptvm/virtualmachine.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavresman.h"
+#include "tavbase/tavtextsearch.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/nodebugger.h"
 
@@ -355,11 +356,11 @@ public:
             return m_pVM->PushString(l_aText) ? 0 : -638;
         }
         case 2: {
-            CTavString l_sText;
-            if (!m_pVM->PopString(l_sText)) {
+            CScriptStringArgument l_text;
+            if (!m_pVM->PopString(l_text)) {
                 return -639;
             }
-            return m_pVM->PushInteger(l_sText.GetLength()) ? 0 : -638;
+            return m_pVM->PushInteger(l_text.GetLength()) ? 0 : -638;
         }
         case 3: {
             int32_t l_nFirst = 0;
@@ -376,24 +377,26 @@ public:
             }
             return m_pVM->PushInteger(l_nValue < 0 ? -l_nValue : l_nValue) ? 0 : -638;
         }
-        // The text commands take their arguments and give their results the way the game's do.
+        // The text commands take their arguments and give their results the way the game's do (a
+        // text only read is taken in place).
         case 5: {
-            CTavString l_sText;
+            CScriptStringArgument l_text;
             int32_t l_nStart = 0;
             int32_t l_nCount = 0;
-            if (!m_pVM->PopString(l_sText) || !m_pVM->PopInteger(l_nStart) || !m_pVM->PopInteger(l_nCount)) {
+            if (!m_pVM->PopString(l_text) || !m_pVM->PopInteger(l_nStart) || !m_pVM->PopInteger(l_nCount)) {
                 return -639;
             }
-            return m_pVM->PushString(l_sText.SubString(l_nStart, l_nCount)) ? 0 : -638;
+            const int32_t l_nTake = TavSubStringCount(l_text.GetLength(), l_nStart, l_nCount);
+            return m_pVM->PushString(l_text.CStr() + (l_nTake > 0 ? l_nStart : 0), l_nTake) ? 0 : -638;
         }
         case 6: {
-            CTavString l_sText;
-            CTavString l_sPart;
+            CScriptStringArgument l_text;
+            CScriptStringArgument l_part;
             int32_t l_nStart = 0;
-            if (!m_pVM->PopString(l_sText) || !m_pVM->PopString(l_sPart) || !m_pVM->PopInteger(l_nStart)) {
+            if (!m_pVM->PopString(l_text) || !m_pVM->PopString(l_part) || !m_pVM->PopInteger(l_nStart)) {
                 return -639;
             }
-            return m_pVM->PushInteger(l_sText.Find(l_sPart, l_nStart)) ? 0 : -638;
+            return m_pVM->PushInteger(TavFindInText(l_text.CStr(), l_text.GetLength(), l_part.CStr(), l_nStart)) ? 0 : -638;
         }
         case 7: {
             CTavString l_sText;
