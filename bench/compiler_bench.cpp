@@ -351,9 +351,7 @@ public:
             if (!m_pVM->PopInteger(l_nValue)) {
                 return -639;
             }
-            char l_aText[16];
-            std::snprintf(l_aText, sizeof l_aText, "%d", l_nValue);
-            return m_pVM->PushString(l_aText) ? 0 : -638;
+            return m_pVM->PushString(CTavString(l_nValue)) ? 0 : -638;
         }
         case 2: {
             CScriptStringArgument l_text;

@@ -188,9 +188,8 @@ int32_t IntToString(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_n
     if (!a_pCommands->GetVM()->PopInteger(l_nValue)) {
         return Commands::kPopFailed;
     }
-    CTavString l_sText;
-    l_sText.Format("%i", l_nValue);
-    return PushStringResult(a_pCommands, l_sText);
+    // The decimal text of "%i", written without a format pass.
+    return PushStringResult(a_pCommands, CTavString(l_nValue));
 }
 
 int32_t RollDice(Commands* a_pCommands, int32_t a_nCommand, int32_t a_nArguments)
