@@ -58,7 +58,10 @@ bool TOptions::Load()
     m_recentFiles.clear();
     for (int i = kMaxRecentFiles - 1; i >= 0; --i) {
         std::string l_sPath;
-        if (qdv::ini::ReadValue(m_sIniPath, kOptionsRecentFiles, OptionsRecentKey(i), l_sPath) && !l_sPath.empty()) {
+        // A value with a carriage return inside (a hand-edited file) names no file the settings
+        // could store again: kept, it would fail every save.
+        if (qdv::ini::ReadValue(m_sIniPath, kOptionsRecentFiles, OptionsRecentKey(i), l_sPath) && !l_sPath.empty() &&
+            l_sPath.find('\r') == std::string::npos) {
             m_recentFiles.push_back(QString::fromStdString(l_sPath));
         }
     }

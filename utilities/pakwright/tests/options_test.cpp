@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -96,6 +97,22 @@ TEST_F(PakwrightOptions, AStoredDeletedFileStandsBehindAnExistingOne)
     ASSERT_TRUE(qdv::ini::WriteValue(m_setup.sIniPath, "Recent Files", "MRU1", l_sKept));
     Start();
     EXPECT_EQ(RecentItems(), (QStringList{"&1 " + QPath("kept.hak"), "&2 " + QPath("deleted.hak")}));
+}
+
+// A hand-edited settings file whose recent entry holds a carriage return inside it: no file
+// name the settings could store again, so it is left out, and closing saves without a failure.
+TEST_F(PakwrightOptions, ARecentEntryWithALineBreakInsideIsLeftOutAndTheSettingsStillSave)
+{
+    const std::string l_sKept = PutArchive("kept.hak");
+    {
+        std::ofstream l_out(m_setup.sIniPath, std::ios::binary);
+        l_out << "[Recent Files]\nMRU0=" << Path("odd") << "\r" << "name.hak\nMRU1=" << l_sKept << "\n";
+    }
+    Start();
+    EXPECT_EQ(RecentItems(), (QStringList{"&1 " + QPath("kept.hak")}));
+    m_pFrame.reset();
+    EXPECT_TRUE(m_prompter.Texts().isEmpty()) << m_prompter.Texts().join(" | ").toStdString();
+    EXPECT_EQ(IniValue("Recent Files", "MRU0"), l_sKept);
 }
 
 TEST_F(PakwrightOptions, AMaximisedWindowKeepsItsLastNormalPlacement)
