@@ -10,11 +10,15 @@
 //                            / Lua's time, "ours_us", "lua_us", "luajit_us" per run, and
 //                            "vm_instructions" = script instructions per run. Times are the
 //                            process's processor time (LuaJIT's os.clock measures the same).
-// Each of the three runs on three twins: "compute" (an integer loop with function calls, then a
-// string built piece by piece), "strings" (texts built, joined, compared and measured) and
-// "commands" (engine commands called in a loop; the Lua twin calls C functions of the same shape).
+// Each of the three runs on four twins: "compute" (an integer loop with function calls, then a
+// string built piece by piece), "strings" (texts built, joined, compared and measured),
+// "records" (a line of numbers built, split at its commas, each field read as a number, formatted
+// and compared: a second text workload of another shape), and "commands" (engine commands called
+// in a loop; the Lua twin calls C functions of the same shape).
 //   BM_CompileLargeScript    a generated script of about 20,000 lines compiled to byte code;
 //                            counter "lines_per_second"
+//   BM_CompilerTimeRatio     qdscriptc against luac5.4, both as processes, at about 20,000, 160,000
+//                            and 640,000 lines: counter "ratio" = our lines per second / luac's
 //
 // The script stays below the machine's limit of 131072 instructions per run.
 #include <benchmark/benchmark.h>
@@ -43,15 +47,16 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include "compilersources.h"
 #include "scriptcompiler/scriptcompiler.h"
 #include "scriptvm/scriptcommandinterface.h"
 #include "scriptvm/virtualmachine.h"
 #include "tavbase/tavbase.h"
 #include "tavbase/tavresman.h"
+#include "tavbase/tavtextsearch.h"
 #include "testsupport/tempinstall.h"
 #include "testsupport/nodebugger.h"
 
-extern char** environ;
 
 namespace {
 
@@ -62,6 +67,11 @@ string IntToString(int nValue);
 int    GetStringLength(string sText);
 int    Max(int nFirst, int nSecond);
 int    Abs(int nValue);
+string GetSubString(string sText, int nStart, int nCount);
+int    FindSubString(string sText, string sPart, int nStart = 0);
+int    StringToInt(string sText);
+string FloatToString(float fValue, int nWidth, int nDecimals);
+float  IntToFloat(int nValue);
 )";
 
 const char* const kComputeScript = R"(
@@ -164,6 +174,95 @@ function run()
 end
 )";
 
+// A second text workload of another shape: a line of numbers joined by commas is built, split
+// again field by field, each field read back as a number and formatted as a fixed-point text, and
+// fields and texts compared.
+const char* const kRecordScript = R"(
+void main()
+{
+    string sLine = "";
+    int i;
+    for (i = 0; i < 300; i++) {
+        if (i > 0) {
+            sLine += ",";
+        }
+        sLine += IntToString(i * 37 % 1000);
+    }
+    int nTotal = 0;
+    int nStart = 0;
+    int nLength = GetStringLength(sLine);
+    string sPrevious = "";
+    while (nStart < nLength) {
+        int nComma = FindSubString(sLine, ",", nStart);
+        if (nComma < 0) {
+            nComma = nLength;
+        }
+        string sField = GetSubString(sLine, nStart, nComma - nStart);
+        int nValue = StringToInt(sField);
+        string sText = FloatToString(IntToFloat(nValue) / 8.0, 0, 2);
+        nTotal += nValue + GetStringLength(sText);
+        if (sText == "12.50") {
+            nTotal += 1000;
+        }
+        if (sField != sPrevious) {
+            nTotal += 1;
+        }
+        sPrevious = sField;
+        nStart = nComma + 1;
+    }
+    PrintInteger(nTotal);
+}
+)";
+
+const char* const kRecordLua = R"(
+local tostring, tonumber, find, sub, format = tostring, tonumber, string.find, string.sub, string.format
+
+function run()
+    local line = ""
+    for i = 0, 299 do
+        if i > 0 then
+            line = line .. ","
+        end
+        line = line .. tostring(i * 37 % 1000)
+    end
+    local total = 0
+    local start = 1
+    local length = #line
+    local previous = ""
+    while start <= length do
+        local comma = find(line, ",", start, true) or length + 1
+        local field = sub(line, start, comma - 1)
+        local value = tonumber(field)
+        local text = format("%.2f", value / 8.0)
+        total = total + value + #text
+        if text == "12.50" then
+            total = total + 1000
+        end
+        if field ~= previous then
+            total = total + 1
+        end
+        previous = field
+        start = comma + 1
+    end
+    return total
+end
+)";
+
+// What both record twins compute, worked out here the plain way.
+int32_t RecordTotal()
+{
+    int32_t l_nTotal = 0;
+    int32_t l_nPrevious = -1;
+    for (int32_t i = 0; i < 300; ++i) {
+        const int32_t l_nValue = i * 37 % 1000;
+        char l_aText[32];
+        const int l_nText = std::snprintf(l_aText, sizeof l_aText, "%.2f", static_cast<double>(l_nValue) / 8.0);
+        l_nTotal += l_nValue + l_nText + (std::string(l_aText) == "12.50" ? 1000 : 0) + (l_nValue != l_nPrevious ? 1 : 0);
+        l_nPrevious = l_nValue;
+    }
+    return l_nTotal;
+}
+
 // Engine commands in a loop: an int to a text, the text's length, two ints to one. The Lua twin
 // calls the standard library's C functions of the same shapes.
 const char* const kCommandScript = R"(
@@ -217,6 +316,7 @@ constexpr int32_t kStringTotal = 1000 + (2 * (5 * 10 + 6 * 90 + 7 * 300) + 400) 
 const Twin kTwins[] = {
     {"compute", kComputeScript, kComputeLua, 6001 + 200, 1000},
     {"strings", kStringScript, kStringLua, kStringTotal, 400},
+    {"records", kRecordScript, kRecordLua, RecordTotal(), 200},
     {"commands", kCommandScript, kCommandLua, CommandTotal(), 1000},
 };
 constexpr int64_t kTwinCount = sizeof(kTwins) / sizeof(kTwins[0]);
@@ -251,16 +351,14 @@ public:
             if (!m_pVM->PopInteger(l_nValue)) {
                 return -639;
             }
-            char l_aText[16];
-            std::snprintf(l_aText, sizeof l_aText, "%d", l_nValue);
-            return m_pVM->PushString(l_aText) ? 0 : -638;
+            return m_pVM->PushString(CTavString(l_nValue)) ? 0 : -638;
         }
         case 2: {
-            CTavString l_sText;
-            if (!m_pVM->PopString(l_sText)) {
+            CScriptStringArgument l_text;
+            if (!m_pVM->PopString(l_text)) {
                 return -639;
             }
-            return m_pVM->PushInteger(l_sText.GetLength()) ? 0 : -638;
+            return m_pVM->PushInteger(l_text.GetLength()) ? 0 : -638;
         }
         case 3: {
             int32_t l_nFirst = 0;
@@ -276,6 +374,53 @@ public:
                 return -639;
             }
             return m_pVM->PushInteger(l_nValue < 0 ? -l_nValue : l_nValue) ? 0 : -638;
+        }
+        // The text commands take their arguments and give their results the way the game's do (a
+        // text only read is taken in place).
+        case 5: {
+            CScriptStringArgument l_text;
+            int32_t l_nStart = 0;
+            int32_t l_nCount = 0;
+            if (!m_pVM->PopString(l_text) || !m_pVM->PopInteger(l_nStart) || !m_pVM->PopInteger(l_nCount)) {
+                return -639;
+            }
+            const int32_t l_nTake = TavSubStringCount(l_text.GetLength(), l_nStart, l_nCount);
+            return m_pVM->PushString(l_text.CStr() + (l_nTake > 0 ? l_nStart : 0), l_nTake) ? 0 : -638;
+        }
+        case 6: {
+            CScriptStringArgument l_text;
+            CScriptStringArgument l_part;
+            int32_t l_nStart = 0;
+            if (!m_pVM->PopString(l_text) || !m_pVM->PopString(l_part) || !m_pVM->PopInteger(l_nStart)) {
+                return -639;
+            }
+            return m_pVM->PushInteger(TavFindInText(l_text.CStr(), l_text.GetLength(), l_part.CStr(), l_nStart)) ? 0 : -638;
+        }
+        case 7: {
+            CTavString l_sText;
+            if (!m_pVM->PopString(l_sText)) {
+                return -639;
+            }
+            return m_pVM->PushInteger(l_sText.AsINT()) ? 0 : -638;
+        }
+        case 8: {
+            float l_fValue = 0.0f;
+            int32_t l_nWidth = 0;
+            int32_t l_nDecimals = 0;
+            if (!m_pVM->PopFloat(l_fValue) || !m_pVM->PopInteger(l_nWidth) || !m_pVM->PopInteger(l_nDecimals)) {
+                return -639;
+            }
+            char l_aText[64];
+            std::snprintf(l_aText, sizeof l_aText, "%*.*f", std::clamp(l_nWidth, 0, 18), std::clamp(l_nDecimals, 0, 9),
+                          static_cast<double>(l_fValue));
+            return m_pVM->PushString(l_aText) ? 0 : -638;
+        }
+        case 9: {
+            int32_t l_nValue = 0;
+            if (!m_pVM->PopInteger(l_nValue)) {
+                return -639;
+            }
+            return m_pVM->PushFloat(static_cast<float>(l_nValue)) ? 0 : -638;
         }
         default:
             return -642;
@@ -564,5 +709,43 @@ void BM_CompileLargeScript(benchmark::State& state)
         benchmark::Counter(static_cast<double>(l_nLines), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_CompileLargeScript)->Unit(benchmark::kMillisecond);
+
+// qdscriptc and luac5.4 as whole processes (start-up, reading the source, writing the output) on
+// sources of the same shape and line count, in turn, a number of rounds; each round's pair is one
+// sample. Times are the processes' processor times, as for the machine's twins. Counters, medians of the rounds: "ratio" = our lines per second / luac's (goal: 1.0 or
+// more), "ours_lps" and "luac_lps"; equal "ours_lps" at every size shows a linear compiler.
+void BM_CompilerTimeRatio(benchmark::State& state)
+{
+    const int32_t l_nLines = static_cast<int32_t>(state.range(0));
+    const int32_t l_nRounds = l_nLines <= 20000 ? 15 : l_nLines <= 160000 ? 7 : 5;
+    qdv::bench::Sources& l_sources = qdv::bench::GetSources(l_nLines);
+    if (!l_sources.m_bReady) {
+        state.SkipWithError("cannot write the sources");
+        return;
+    }
+    const std::vector<std::string> l_ours = qdv::bench::OurCommand(l_sources);
+    const std::vector<std::string> l_luac = qdv::bench::LuacCommand(l_sources);
+    std::vector<double> l_ourRates;
+    std::vector<double> l_luacRates;
+    std::vector<double> l_ratios;
+    for (auto _ : state) {
+        for (int32_t l_nRound = 0; l_nRound < l_nRounds; ++l_nRound) {
+            const double l_fOurs = qdv::bench::RunProcess(l_ours, true);
+            const double l_fLuac = qdv::bench::RunProcess(l_luac, true);
+            if (l_fOurs <= 0.0 || l_fLuac <= 0.0) {
+                state.SkipWithError(l_fOurs <= 0.0 ? "qdscriptc failed" : "luac5.4 failed");
+                return;
+            }
+            l_ourRates.push_back(l_sources.m_nScriptLines / l_fOurs);
+            l_luacRates.push_back(l_sources.m_nLuaLines / l_fLuac);
+            l_ratios.push_back(l_ourRates.back() / l_luacRates.back());
+        }
+    }
+    state.counters["lines"] = l_sources.m_nScriptLines;
+    state.counters["ratio"] = Median(l_ratios);
+    state.counters["ours_lps"] = Median(l_ourRates);
+    state.counters["luac_lps"] = Median(l_luacRates);
+}
+BENCHMARK(BM_CompilerTimeRatio)->Arg(20000)->Arg(160000)->Arg(640000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

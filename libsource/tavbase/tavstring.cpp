@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/numtext.h"
+#include "tavbase/tavtextsearch.h"
 
 namespace {
 
@@ -214,23 +215,27 @@ double CTavString::AsFLOAT() const { return IsEmpty() ? 0.0 : qdv::num::ParseDou
 
 int CTavString::Find(const CTavString& a_sSub, int a_nStart) const
 {
-    if (IsEmpty() || a_sSub.IsEmpty() || a_nStart < 0 || a_nStart > GetLength()) {
+    return TavFindInText(CStr(), GetLength(), a_sSub.CStr(), a_nStart);
+}
+
+int TavFindInText(const char* a_pText, int a_nLength, const char* a_pSub, int a_nStart)
+{
+    if (a_nLength <= 0 || a_pSub == nullptr || a_pSub[0] == '\0' || a_nStart < 0 || a_nStart > a_nLength) {
         return -1;
     }
     const bool l_bDoubleByte = TavIsDoubleByteMode();
-    const char* l_pSub = a_sSub.m_pText;
-    for (int l_nCandidate = a_nStart; m_pText[l_nCandidate] != '\0';) {
+    for (int l_nCandidate = a_nStart; a_pText[l_nCandidate] != '\0';) {
         int i = 0;
-        while (l_pSub[i] != '\0' && m_pText[l_nCandidate + i] == l_pSub[i]) {
+        while (a_pSub[i] != '\0' && a_pText[l_nCandidate + i] == a_pSub[i]) {
             ++i;
         }
-        if (l_pSub[i] == '\0') {
+        if (a_pSub[i] == '\0') {
             return l_nCandidate;
         }
-        if (m_pText[l_nCandidate + i] == '\0') {
+        if (a_pText[l_nCandidate + i] == '\0') {
             return -1;  // the text ran out: no later candidate can hold the whole substring
         }
-        l_nCandidate += StartsDoubleByteChar(m_pText + l_nCandidate, l_bDoubleByte) ? 2 : 1;
+        l_nCandidate += StartsDoubleByteChar(a_pText + l_nCandidate, l_bDoubleByte) ? 2 : 1;
     }
     return -1;
 }
@@ -303,13 +308,17 @@ CTavString CTavString::Right(int a_nCount) const
 
 CTavString CTavString::SubString(int a_nStart, int a_nCount) const
 {
-    const int l_nLength = GetLength();
-    if (a_nStart < 0 || a_nStart >= l_nLength || a_nCount == 0) {
-        return CTavString();
+    const int l_nTake = TavSubStringCount(GetLength(), a_nStart, a_nCount);
+    return l_nTake > 0 ? CTavString(m_pText + a_nStart, l_nTake) : CTavString();
+}
+
+int TavSubStringCount(int a_nLength, int a_nStart, int a_nCount)
+{
+    if (a_nStart < 0 || a_nStart >= a_nLength || a_nCount == 0) {
+        return 0;
     }
-    const int l_nRest = l_nLength - a_nStart;
-    const int l_nTake = (a_nCount < 0 || a_nCount > l_nRest) ? l_nRest : a_nCount;
-    return CTavString(m_pText + a_nStart, l_nTake);
+    const int l_nRest = a_nLength - a_nStart;
+    return (a_nCount < 0 || a_nCount > l_nRest) ? l_nRest : a_nCount;
 }
 
 CTavString CTavString::LowerCase() const

@@ -100,7 +100,7 @@ int32_t CScriptCompiler::ParseIdentifierSpecification()
 {
     DropIdentifierSpecification();
     if (!m_pcIdentifierList.IsOpen()) {
-        m_pcIdentifierList.Open(kMaxIdentifiers);
+        m_pcIdentifierList.Open(kFirstIdentifierCapacity);
     }
     m_nIdentifierListState = SPEC_START;
     m_bIdentifierListMinus = 0;
@@ -218,6 +218,10 @@ int32_t CScriptCompiler::SpecificationEndOfDeclaration()
 {
     CScriptCompilerIdListEntry* l_pEntry = SpecificationEntry();
     if (m_nIdentifierListState == SPEC_PARAMETERS && l_pEntry != nullptr) {
+        // The number must fit the 16-bit operand of ACTION that calls the command.
+        if (m_nMaxPredefinedIdentifierId >= kMaxEngineCommands) {
+            return SCRIPT_ERROR_TOO_MANY_IDENTIFIERS;
+        }
         l_pEntry->m_nIdIdentifier = m_nMaxPredefinedIdentifierId++;
         l_pEntry->m_bImplementationInPlace = 1;
         l_pEntry->m_nNonOptionalParameters = 0;

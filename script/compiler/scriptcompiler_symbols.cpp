@@ -1,10 +1,13 @@
 // The name hash table, the keyword table, the identifier list's script functions and constants,
 // and the built-in structure table.
 //
-// Hash table: 16384 slots of (hash, kind, index). A name's first probe is slot h AND 0x3FFF; every
-// further probe steps through the lower 8192 slots, (slot + 1) AND 0x1FFF, and the search gives up
-// at a free slot or at slot (h - 1) AND 0x1FFF. A slot matches only when the stored name equals
-// the looked-up name over its full length.
+// Hash table: 16384 slots of (hash, kind, index) at first. A name's first probe is slot h AND 0x3FFF;
+// every further probe steps through the lower 8192 slots, (slot + 1) AND 0x1FFF, and the search
+// gives up at a free slot or at slot (h - 1) AND 0x1FFF. A slot matches only when the stored name
+// equals the looked-up name over its full length. When a quarter of the slots is in use the table
+// doubles (the masks with it) and every name is entered again, so no name is ever left out; a
+// removed name's slot is freed and the names stored after it on the same run of slots are
+// entered again, so no later name's path is cut.
 #include <cstring>
 
 #include "scriptcompiler/scriptcompiler.h"
@@ -56,9 +59,6 @@ constexpr KeyWordDefinition kKeyWordDefinitions[CScriptCompiler::kKeyWords] = {
     {"ENGINE_STRUCTURE_9", TOKEN_KEYWORD_ENGINE_STRUCTURE_DEFINITION},
 };
 
-constexpr uint32_t kFirstProbeMask = 0x3FFF;
-static_assert(kFirstProbeMask == CScriptCompiler::kHashTableSize - 1, "the inline first probe uses the same slot");
-constexpr uint32_t kProbeMask = 0x1FFF;
 
 // The declared type code of a function's return type node; 0 when it is no type.
 int32_t ReturnTypeCode(const CScriptParseTreeNode* a_pType)
@@ -126,7 +126,7 @@ __attribute__((always_inline)) static inline const CTavString* SlotName(const CS
 {
     switch (a_nKind) {
     case SCRIPT_HASH_IDENTIFIER:
-        if (a_compiler.m_pcIdentifierList.IsOpen() && a_nIndex >= 0 && a_nIndex < CScriptCompiler::kMaxIdentifiers) {
+        if (a_compiler.m_pcIdentifierList.Holds(a_nIndex)) {
             return &a_compiler.m_pcIdentifierList[a_nIndex].m_sIdentifier;
         }
         return nullptr;
@@ -149,10 +149,11 @@ __attribute__((always_inline)) static inline const CTavString* SlotName(const CS
 __attribute__((noinline)) static int32_t ProbeHashedName(const CScriptCompiler& a_compiler, const char* a_pText,
                                                          int32_t a_nLength, uint32_t a_nHash, uint32_t a_nSlot)
 {
-    const uint32_t l_nStop = (a_nHash - 1) & kProbeMask;
+    const uint32_t l_nProbeMask = a_compiler.m_nProbeMask;
+    const uint32_t l_nStop = (a_nHash - 1) & l_nProbeMask;
     uint32_t l_nSlot = a_nSlot;
     // Every slot of the lower half is probed at most once before the stop slot is reached.
-    for (int32_t l_nProbes = 1; l_nProbes <= CScriptCompiler::kHashTableSize; ++l_nProbes) {
+    for (uint32_t l_nProbes = 1; l_nProbes <= a_compiler.m_nHashTableSize; ++l_nProbes) {
         const CScriptCompilerHashEntry& l_entry = a_compiler.m_pHashTable[l_nSlot];
         if (l_entry.m_nKind != SCRIPT_HASH_FREE && l_entry.m_nHashValue == a_nHash) {
             const CTavString* l_psName = SlotName(a_compiler, l_entry.m_nKind, l_entry.m_nIndex);
@@ -163,7 +164,7 @@ __attribute__((noinline)) static int32_t ProbeHashedName(const CScriptCompiler& 
         if (l_entry.m_nKind == SCRIPT_HASH_FREE || l_nSlot == l_nStop) {
             break;
         }
-        l_nSlot = (l_nSlot + 1) & kProbeMask;
+        l_nSlot = (l_nSlot + 1) & l_nProbeMask;
     }
     return SCRIPT_ERROR_UNDEFINED_IDENTIFIER;
 }
@@ -171,7 +172,7 @@ __attribute__((noinline)) static int32_t ProbeHashedName(const CScriptCompiler& 
 // Most names are found at their first slot, without the probe loop.
 int32_t CScriptCompiler::LookupHashedName(const char* a_pText, int32_t a_nLength, uint32_t a_nHash) const
 {
-    const uint32_t l_nSlot = a_nHash & kFirstProbeMask;
+    const uint32_t l_nSlot = a_nHash & m_nFirstProbeMask;
     const CScriptCompilerHashEntry& l_entry = m_pHashTable[l_nSlot];
     if (l_entry.m_nKind != SCRIPT_HASH_FREE && l_entry.m_nHashValue == a_nHash) {
         const CTavString* l_psName = SlotName(*this, l_entry.m_nKind, l_entry.m_nIndex);
@@ -179,7 +180,7 @@ int32_t CScriptCompiler::LookupHashedName(const char* a_pText, int32_t a_nLength
             return static_cast<int32_t>(l_nSlot);
         }
     }
-    if (l_entry.m_nKind == SCRIPT_HASH_FREE || l_nSlot == ((a_nHash - 1) & kProbeMask)) {
+    if (l_entry.m_nKind == SCRIPT_HASH_FREE || l_nSlot == ((a_nHash - 1) & m_nProbeMask)) {
         return SCRIPT_ERROR_UNDEFINED_IDENTIFIER;
     }
     // The probe's answer depends only on the table and the name, so a name asked for again while
@@ -192,7 +193,7 @@ int32_t CScriptCompiler::LookupHashedName(const char* a_pText, int32_t a_nLength
             return l_pMemo->m_nSlot;
         }
     }
-    const int32_t l_nAnswer = ProbeHashedName(*this, a_pText, a_nLength, a_nHash, (l_nSlot + 1) & kProbeMask);
+    const int32_t l_nAnswer = ProbeHashedName(*this, a_pText, a_nLength, a_nHash, (l_nSlot + 1) & m_nProbeMask);
     if (l_pMemo != nullptr) {
         l_pMemo->m_nVersion = m_nHashTableVersion;
         l_pMemo->m_nHash = a_nHash;
@@ -203,26 +204,60 @@ int32_t CScriptCompiler::LookupHashedName(const char* a_pText, int32_t a_nLength
     return l_nAnswer;
 }
 
+bool CScriptCompiler::PlaceInHashTable(const CScriptCompilerHashEntry& a_entry)
+{
+    const uint32_t l_nStop = (a_entry.m_nHashValue - 1) & m_nProbeMask;
+    uint32_t l_nSlot = a_entry.m_nHashValue & m_nFirstProbeMask;
+    for (uint32_t l_nProbes = 0; l_nProbes <= m_nHashTableSize; ++l_nProbes) {
+        CScriptCompilerHashEntry& l_slot = m_pHashTable[l_nSlot];
+        if (l_slot.m_nKind == SCRIPT_HASH_FREE) {
+            l_slot = a_entry;
+            ++m_nHashTableUsed;
+            return true;
+        }
+        if (l_nSlot == l_nStop) {
+            break;
+        }
+        l_nSlot = (l_nSlot + 1) & m_nProbeMask;
+    }
+    return false;
+}
+
+void CScriptCompiler::GrowHashTable()
+{
+    const uint32_t l_nOldSize = m_nHashTableSize;
+    std::unique_ptr<CScriptCompilerHashEntry[]> l_pOld = std::move(m_pHashTable);
+    m_nHashTableSize = l_nOldSize * 2;
+    m_nFirstProbeMask = m_nHashTableSize - 1;
+    m_nProbeMask = m_nHashTableSize / 2 - 1;
+    m_pHashTable = std::make_unique<CScriptCompilerHashEntry[]>(m_nHashTableSize);
+    m_nHashTableUsed = 0;
+    ++m_nHashTableVersion;
+    for (uint32_t i = 0; i < l_nOldSize; ++i) {
+        if (l_pOld[i].m_nKind != SCRIPT_HASH_FREE && !PlaceInHashTable(l_pOld[i])) {
+            // Twice the room with at most an eighth in use: a path without a free slot cannot occur,
+            // but a name must never be lost, so the table grows once more.
+            m_pHashTable = std::move(l_pOld);
+            m_nHashTableSize = l_nOldSize;
+            GrowHashTable();
+            return;
+        }
+    }
+}
+
 int32_t CScriptCompiler::AddNameToHashTable(int32_t a_nKind, int32_t a_nIndex)
 {
     const CTavString* l_psName = SlotName(*this, a_nKind, a_nIndex);
     if (l_psName == nullptr) {
         return 0;
     }
-    const uint32_t l_nHash = HashName(*l_psName);
-    const uint32_t l_nStop = (l_nHash - 1) & kProbeMask;
-    uint32_t l_nSlot = l_nHash & kFirstProbeMask;
     ++m_nHashTableVersion;
-    for (int32_t l_nProbes = 0; l_nProbes <= kHashTableSize; ++l_nProbes) {
-        CScriptCompilerHashEntry& l_entry = m_pHashTable[l_nSlot];
-        if (l_entry.m_nKind == SCRIPT_HASH_FREE) {
-            l_entry = {l_nHash, a_nKind, a_nIndex};
-            return 0;
-        }
-        if (l_nSlot == l_nStop) {
-            break;  // no free slot on the name's path: the name is not stored
-        }
-        l_nSlot = (l_nSlot + 1) & kProbeMask;
+    if (m_nHashTableUsed + 1 > m_nHashTableSize / 4) {
+        GrowHashTable();
+    }
+    const CScriptCompilerHashEntry l_entry = {HashName(*l_psName), a_nKind, a_nIndex};
+    while (!PlaceInHashTable(l_entry)) {
+        GrowHashTable();
     }
     return 0;
 }
@@ -235,18 +270,30 @@ int32_t CScriptCompiler::RemoveNameFromHashTable(int32_t a_nKind, int32_t a_nInd
     }
     const uint32_t l_nHash = HashName(*l_psName);
     ++m_nHashTableVersion;
-    const uint32_t l_nStop = (l_nHash - 1) & kProbeMask;
-    uint32_t l_nSlot = l_nHash & kFirstProbeMask;
-    for (int32_t l_nProbes = 0; l_nProbes <= kHashTableSize; ++l_nProbes) {
+    const uint32_t l_nStop = (l_nHash - 1) & m_nProbeMask;
+    uint32_t l_nSlot = l_nHash & m_nFirstProbeMask;
+    for (uint32_t l_nProbes = 0; l_nProbes <= m_nHashTableSize; ++l_nProbes) {
         CScriptCompilerHashEntry& l_entry = m_pHashTable[l_nSlot];
         if (l_entry.m_nHashValue == l_nHash && l_entry.m_nKind == a_nKind && l_entry.m_nIndex == a_nIndex) {
             l_entry = {0, SCRIPT_HASH_FREE, 0};
+            --m_nHashTableUsed;
+            // The names after the freed slot on its run may have passed it on their way: each is
+            // entered again, which puts it back where its own path now first finds room.
+            uint32_t l_nNext = (l_nSlot + 1) & m_nProbeMask;
+            for (uint32_t l_nMoved = 0; l_nMoved < m_nHashTableSize && m_pHashTable[l_nNext].m_nKind != SCRIPT_HASH_FREE;
+                 ++l_nMoved) {
+                const CScriptCompilerHashEntry l_moved = m_pHashTable[l_nNext];
+                m_pHashTable[l_nNext] = {0, SCRIPT_HASH_FREE, 0};
+                --m_nHashTableUsed;
+                PlaceInHashTable(l_moved);
+                l_nNext = (l_nNext + 1) & m_nProbeMask;
+            }
             return 0;
         }
         if (l_entry.m_nKind == SCRIPT_HASH_FREE || l_nSlot == l_nStop) {
             break;
         }
-        l_nSlot = (l_nSlot + 1) & kProbeMask;
+        l_nSlot = (l_nSlot + 1) & m_nProbeMask;
     }
     return 0;
 }
@@ -276,7 +323,7 @@ void CScriptCompiler::BuildKeyWords()
 // The next free entry of the identifier list; -577 when the list is full (or was never made).
 int32_t CScriptCompiler::NewIdentifierEntry(int32_t& r_nIndex)
 {
-    if (!m_pcIdentifierList.IsOpen() || m_nOccupiedIdentifiers >= kMaxIdentifiers) {
+    if (!m_pcIdentifierList.IsOpen() || m_nOccupiedIdentifiers - m_nPredefinedIdentifiers >= kMaxCompileIdentifiers) {
         return SCRIPT_ERROR_TOO_MANY_IDENTIFIERS;
     }
     r_nIndex = m_nOccupiedIdentifiers;
@@ -284,13 +331,13 @@ int32_t CScriptCompiler::NewIdentifierEntry(int32_t& r_nIndex)
     return 0;
 }
 
-// Counts a filled entry and enters its name; reaching 8192 entries is an error, but the entry
-// stays so that the clean-up finds it.
+// Counts a filled entry and enters its name; reaching the debug file's count of a compile's own
+// entries is an error, but the entry stays so that the clean-up finds it.
 int32_t CScriptCompiler::CommitIdentifierEntry(int32_t a_nIndex)
 {
     ++m_nOccupiedIdentifiers;
     AddNameToHashTable(SCRIPT_HASH_IDENTIFIER, a_nIndex);
-    return m_nOccupiedIdentifiers >= kMaxIdentifiers ? SCRIPT_ERROR_TOO_MANY_IDENTIFIERS : 0;
+    return m_nOccupiedIdentifiers - m_nPredefinedIdentifiers >= kMaxCompileIdentifiers ? SCRIPT_ERROR_TOO_MANY_IDENTIFIERS : 0;
 }
 
 int32_t CScriptCompiler::AddUserFunction(CScriptParseTreeNode* a_pFunction, int32_t a_bDefined)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "scriptcompiler/scriptcompileridlist.h"
 
 #include "scriptcompiler/scriptcompilererrors.h"
@@ -162,6 +163,10 @@ void CScriptCompilerIdListEntry::Clear()
 
 CScriptCompilerIdListEntry* CScriptCompilerIdList::MakeBlock(size_t a_nBlock)
 {
+    if (a_nBlock >= m_blocks.size()) {
+        // Doubling keeps the growth of a long list cheap; the blocks themselves never move.
+        m_blocks.resize(std::max(a_nBlock + 1, m_blocks.size() * 2));
+    }
     m_blocks[a_nBlock] = std::make_unique<CScriptCompilerIdListEntry[]>(kBlockEntries);
     return m_blocks[a_nBlock].get();
 }

@@ -55,15 +55,13 @@ CVirtualMachine::CVirtualMachine()
     m_cRunTimeStack.m_pVMachine = this;
     m_cScriptHolder.SetResRef(CResRef(""));
 
+    // The options live in the program's player settings, which its root's ini reaches (".\" being
+    // the installation folder). A machine without a root (a tool, a fuzz target) belongs to no
+    // program with settings: its options stay off and no file is written wherever it runs.
     if (g_pTavBase != nullptr && g_pTavBase->m_pIni != nullptr) {
         m_bEnableProfiling = ReadOption(*g_pTavBase->m_pIni, "Enable Profiling");
         m_bEnableLogging = ReadOption(*g_pTavBase->m_pIni, "Enable Logging");
         m_bEnableDebugger = ReadOption(*g_pTavBase->m_pIni, "Enable Debugger");
-    } else {
-        CTavIni l_ini;
-        m_bEnableProfiling = ReadOption(l_ini, "Enable Profiling");
-        m_bEnableLogging = ReadOption(l_ini, "Enable Logging");
-        m_bEnableDebugger = ReadOption(l_ini, "Enable Debugger");
     }
 }
 

@@ -176,9 +176,30 @@ int32_t CVirtualMachine::PopString(CTavString& r_sValue)
     return 1;
 }
 
+int32_t CVirtualMachine::PopString(CScriptStringArgument& r_sValue)
+{
+    const int32_t l_nTop = m_cRunTimeStack.m_nStackPointer - 1;
+    if (l_nTop < 0 || m_cRunTimeStack.GetType(l_nTop) != CVirtualMachineStack::kTypeString) {
+        return 0;
+    }
+    // The argument takes the cell's hold on the text; the popped cell then owns nothing.
+    CScriptText* const l_pText = m_cRunTimeStack.GetText(l_nTop);
+    m_cRunTimeStack.CountText(-static_cast<int64_t>(CScriptText::LengthOf(l_pText)));
+    m_cRunTimeStack.m_pValues[l_nTop].m_pText = nullptr;
+    m_cRunTimeStack.SetStackPointer(l_nTop);
+    CScriptText::Drop(r_sValue.m_pText);
+    r_sValue.m_pText = l_pText;
+    return 1;
+}
+
 int32_t CVirtualMachine::PushString(const CTavString& a_sValue)
 {
     return m_cRunTimeStack.PushString(a_sValue);
+}
+
+int32_t CVirtualMachine::PushString(const char* a_pText, int32_t a_nLength)
+{
+    return m_cRunTimeStack.PushBytes(a_pText, a_nLength);
 }
 
 int32_t CVirtualMachine::PopObject(uint32_t& r_oidValue)

@@ -112,8 +112,21 @@ int CVirtualMachineStack::PushFloat(float a_fValue)
 
 int CVirtualMachineStack::PushString(const CTavString& a_sValue)
 {
+    return PushNewText(a_sValue.CStr(), a_sValue.GetLength());
+}
+
+int CVirtualMachineStack::PushBytes(const char* a_pText, int32_t a_nLength)
+{
+    // A script's texts hold no zero byte: one within the bytes ends the text.
+    return PushNewText(a_pText, a_pText == nullptr || a_nLength <= 0
+                                    ? 0
+                                    : static_cast<int32_t>(strnlen(a_pText, static_cast<size_t>(a_nLength))));
+}
+
+int CVirtualMachineStack::PushNewText(const char* a_pText, int32_t a_nLength)
+{
     bool l_bOk = false;
-    CScriptText* l_pText = NewText(a_sValue, l_bOk);
+    CScriptText* l_pText = NewText(a_pText, a_nLength, l_bOk);
     if (!l_bOk) {
         return 0;
     }
@@ -182,7 +195,12 @@ CScriptText* CScriptText::New(const char* a_pText, int32_t a_nLength, int32_t a_
 
 CScriptText* CVirtualMachineStack::NewText(const CTavString& a_sText, bool& r_bOk)
 {
-    const int32_t l_nLength = a_sText.GetLength();
+    return NewText(a_sText.CStr(), a_sText.GetLength(), r_bOk);
+}
+
+CScriptText* CVirtualMachineStack::NewText(const char* a_pText, int32_t a_nLength, bool& r_bOk)
+{
+    const int32_t l_nLength = a_pText == nullptr || a_nLength < 0 ? 0 : a_nLength;
     r_bOk = false;
     if (l_nLength == 0) {
         r_bOk = true;
@@ -191,7 +209,7 @@ CScriptText* CVirtualMachineStack::NewText(const CTavString& a_sText, bool& r_bO
     if (!CountText(l_nLength)) {
         return nullptr;
     }
-    CScriptText* l_pText = CScriptText::New(a_sText.CStr(), l_nLength, l_nLength);
+    CScriptText* l_pText = CScriptText::New(a_pText, l_nLength, l_nLength);
     if (l_pText == nullptr) {
         m_nStringBytes -= l_nLength;
         return nullptr;

@@ -12,6 +12,7 @@
 #include "serverapp/servertavapp.h"
 #include "serverscript/qdsscriptcommands.h"
 #include "tavbase/qdnamegen.h"
+#include "tavbase/tavtextsearch.h"
 #include "tavbase/tlktable.h"
 
 namespace qdsscriptcommands_values {
@@ -69,6 +70,10 @@ int32_t FloatToString(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a
 int32_t TextOfOne(Commands* a_pCommands, int32_t a_nCommand, int32_t /*a_nArguments*/)
 {
     CVirtualMachine* l_pVM = a_pCommands->GetVM();
+    if (a_nCommand == 59) {
+        CScriptStringArgument l_text;
+        return l_pVM->PopString(l_text) ? PushIntResult(a_pCommands, l_text.GetLength()) : Commands::kPopFailed;
+    }
     CTavString l_sText;
     if (!l_pVM->PopString(l_sText)) {
         return Commands::kPopFailed;
@@ -103,25 +108,26 @@ int32_t InsertString(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_
 int32_t SubString(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_nArguments*/)
 {
     CVirtualMachine* l_pVM = a_pCommands->GetVM();
-    CTavString l_sText;
+    CScriptStringArgument l_text;
     int32_t l_nStart = 0;
     int32_t l_nCount = 0;
-    if (!l_pVM->PopString(l_sText) || !l_pVM->PopInteger(l_nStart) || !l_pVM->PopInteger(l_nCount)) {
+    if (!l_pVM->PopString(l_text) || !l_pVM->PopInteger(l_nStart) || !l_pVM->PopInteger(l_nCount)) {
         return Commands::kPopFailed;
     }
-    return PushStringResult(a_pCommands, l_sText.SubString(l_nStart, l_nCount));
+    const int32_t l_nTake = TavSubStringCount(l_text.GetLength(), l_nStart, l_nCount);
+    return l_pVM->PushString(l_text.CStr() + (l_nTake > 0 ? l_nStart : 0), l_nTake) ? Commands::kOk : Commands::kPushFailed;
 }
 
 int32_t FindSubString(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t a_nArguments)
 {
     CVirtualMachine* l_pVM = a_pCommands->GetVM();
-    CTavString l_sText;
-    CTavString l_sPart;
+    CScriptStringArgument l_text;
+    CScriptStringArgument l_part;
     int32_t l_nStart = 0;
-    if (!l_pVM->PopString(l_sText) || !l_pVM->PopString(l_sPart) || (a_nArguments >= 3 && !l_pVM->PopInteger(l_nStart))) {
+    if (!l_pVM->PopString(l_text) || !l_pVM->PopString(l_part) || (a_nArguments >= 3 && !l_pVM->PopInteger(l_nStart))) {
         return Commands::kPopFailed;
     }
-    return PushIntResult(a_pCommands, l_sText.Find(l_sPart, l_nStart));
+    return PushIntResult(a_pCommands, TavFindInText(l_text.CStr(), l_text.GetLength(), l_part.CStr(), l_nStart));
 }
 
 // 67-76, 218, 219: one float in, one float out.
@@ -182,9 +188,8 @@ int32_t IntToString(Commands* a_pCommands, int32_t /*a_nCommand*/, int32_t /*a_n
     if (!a_pCommands->GetVM()->PopInteger(l_nValue)) {
         return Commands::kPopFailed;
     }
-    CTavString l_sText;
-    l_sText.Format("%i", l_nValue);
-    return PushStringResult(a_pCommands, l_sText);
+    // The decimal text of "%i", written without a format pass.
+    return PushStringResult(a_pCommands, CTavString(l_nValue));
 }
 
 int32_t RollDice(Commands* a_pCommands, int32_t a_nCommand, int32_t a_nArguments)

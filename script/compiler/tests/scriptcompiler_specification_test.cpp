@@ -159,23 +159,24 @@ TEST(SpecificationTest, MoreThanThirtyTwoParametersAreRefused)
     EXPECT_EQ(Entry(l_compiler, "f").m_nParameters, 32);
 }
 
-TEST(SpecificationTest, FullIdentifierListRefusesFurtherEntriesWithoutWritingPastIt)
+// A command's number is the 16-bit operand of ACTION: the command past the last number fails
+// with -577 at its line, and the commands before it keep their numbers.
+TEST(SpecificationTest, CommandsPastTheNumbersOfTheByteCodeAreRefused)
 {
     std::string l_sSpec;
-    for (int i = 0; i < CScriptCompiler::kMaxIdentifiers + 5; ++i) {
+    for (int i = 0; i < CScriptCompiler::kMaxEngineCommands + 5; ++i) {
         l_sSpec += "void f" + std::to_string(i) + "();\n";
     }
     MemorySources l_sources;
     l_sources.Add("spec", l_sSpec);
-    l_sources.Add("main", "void g() {}\nvoid main() {}\n");
     CScriptCompiler l_compiler;
     l_compiler.SetSourceLoader(&l_sources);
     l_compiler.SetIdentifierSpecification("spec");
-    EXPECT_STREQ(l_compiler.GetLastError().CStr(), ErrorLine("spec", CScriptCompiler::kMaxIdentifiers, -577).c_str());
-    EXPECT_EQ(l_compiler.m_nOccupiedIdentifiers, CScriptCompiler::kMaxIdentifiers);
-    EXPECT_EQ(l_compiler.CompileFile("main"), SCRIPT_ERROR_ALREADY_REPORTED);
-    EXPECT_STREQ(l_compiler.GetLastError().CStr(), ErrorLine("main", 1, -577).c_str());
-    EXPECT_EQ(l_compiler.m_nOccupiedIdentifiers, CScriptCompiler::kMaxIdentifiers);
+    EXPECT_STREQ(l_compiler.GetLastError().CStr(), ErrorLine("spec", CScriptCompiler::kMaxEngineCommands + 1, -577).c_str());
+    const int32_t l_nLast = l_compiler.FindIdentifier(("f" + std::to_string(CScriptCompiler::kMaxEngineCommands - 1)).c_str());
+    ASSERT_GE(l_nLast, 0);
+    EXPECT_EQ(l_compiler.GetIdentifier(l_nLast).m_nIdIdentifier, CScriptCompiler::kMaxEngineCommands - 1);
+    EXPECT_EQ(l_compiler.m_nOccupiedIdentifiers, CScriptCompiler::kMaxEngineCommands + 1);
 }
 
 // The list is stored in blocks made as they are reached: entries on both sides of a block edge
@@ -206,7 +207,7 @@ TEST(SpecificationTest, IdentifierListEntriesAcrossBlockEdgesKeepTheirOrder)
         }
         EXPECT_LT(l_compiler.FindIdentifier(l_pPrefix[0] == 'a' ? "b1" : "a1"), 0);
     }
-    const CScriptCompilerIdListEntry& l_unused = l_compiler.GetIdentifier(CScriptCompiler::kMaxIdentifiers - 1);
+    const CScriptCompilerIdListEntry& l_unused = l_compiler.GetIdentifier(CScriptCompiler::kFirstIdentifierCapacity * 4 - 1);
     EXPECT_TRUE(l_unused.m_sIdentifier.IsEmpty());
     EXPECT_EQ(l_unused.m_nIdIdentifier, -1);
     EXPECT_EQ(l_unused.m_nBinaryStartLocation, -1);

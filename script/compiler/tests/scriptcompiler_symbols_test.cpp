@@ -263,5 +263,33 @@ TEST(NameTableTest, UserSymbolsLeaveTheTableWhenTheCompileEnds)
     EXPECT_GE(f.m_compiler.FindIdentifier("PrintString"), 0);
 }
 
+// A script may declare more names than the first hash table and the first identifier list hold:
+// both grow, every name stays found, and when the compile ends the script's names leave the table
+// without cutting the paths of the names that stay (the specification's, the keywords).
+TEST(NameTableTest, AScriptOfManyFunctionsGrowsTheTablesAndLeavesThemClean)
+{
+    constexpr int kFunctions = 3 * CScriptCompiler::kHashTableSize / 2;
+    std::string l_sScript = "int F0() { return 0; }\n";
+    for (int i = 1; i < kFunctions; ++i) {
+        l_sScript += "int F" + std::to_string(i) + "() { return F" + std::to_string(i - 1) + "() + 1; }\n";
+    }
+    l_sScript += "void main() { PrintString(IntToString(F" + std::to_string(kFunctions - 1) + "())); }\n";
+    const std::string l_sSmall = "void main() { while (TRUE) { PrintString(\"x\"); break; } }";
+    CompilerFixture f;
+    ASSERT_EQ(f.Compile("small", l_sSmall), 0) << f.LastError();
+    const uint32_t l_nSmallUsed = f.m_compiler.m_nHashTableUsed;
+    for (int l_nRound = 0; l_nRound < 2; ++l_nRound) {
+        SCOPED_TRACE(l_nRound);
+        ASSERT_EQ(f.Compile("many", l_sScript), 0) << f.LastError();
+        EXPECT_GT(f.m_compiler.m_nHashTableSize, static_cast<uint32_t>(CScriptCompiler::kHashTableSize));
+        EXPECT_GE(f.m_compiler.FindIdentifier("F0"), 0);
+        EXPECT_GE(f.m_compiler.FindIdentifier(("F" + std::to_string(kFunctions - 1)).c_str()), 0);
+    }
+    ASSERT_EQ(f.Compile("small", l_sSmall), 0) << f.LastError();
+    EXPECT_EQ(f.m_compiler.m_nHashTableUsed, l_nSmallUsed);
+    EXPECT_EQ(f.m_compiler.FindIdentifier("F0"), SCRIPT_ERROR_UNDEFINED_IDENTIFIER);
+    EXPECT_GE(f.m_compiler.FindIdentifier("PrintString"), 0);
+}
+
 }  // namespace
 }  // namespace qdv::test

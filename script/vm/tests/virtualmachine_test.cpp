@@ -1,5 +1,6 @@
 #include "scriptvm/virtualmachine.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,57 @@ TEST_F(VirtualMachine, MissingOptionsAreWrittenBackAsZero)
     EXPECT_NE(l_sIni.find("Enable Logging=0"), std::string::npos);
     EXPECT_EQ(m_pVM->m_bEnableLogging, 0);
     EXPECT_EQ(m_pVM->m_bEnableProfiling, 0);
+}
+
+// A machine outside any program (no root: a tool, a fuzz target) has no settings to read or write:
+// it runs with its options off and leaves no file in the folder it runs in.
+TEST_F(VirtualMachine, AMachineWithoutARootWritesNoSettings)
+{
+    ASSERT_TRUE(std::filesystem::remove(m_install.Path("qdvplayer.ini")));
+    CTavBase* const l_pRoot = g_pTavBase;
+    g_pTavBase = nullptr;
+    {
+        CVirtualMachine l_machine;
+        EXPECT_EQ(l_machine.m_bEnableLogging, 0);
+        EXPECT_EQ(l_machine.m_bEnableProfiling, 0);
+    }
+    g_pTavBase = l_pRoot;
+    EXPECT_FALSE(m_install.Exists("qdvplayer.ini"));
+    EXPECT_FALSE(std::filesystem::exists("qdvplayer.ini"));
+}
+
+// A command that only reads a string takes the cell's own text: the text outlives the popped cell
+// and any other cell that shares it, leaves the stack's text budget, and a pop of another type
+// changes nothing. A text pushed from bytes stops at a zero byte, as a CTavString would.
+TEST_F(VirtualMachine, AStringArgumentIsReadInPlaceAndOutlivesItsCell)
+{
+    CVirtualMachineStack& l_stack = m_pVM->m_cRunTimeStack;
+    const CTavString l_sText("a text longer than any inline buffer");
+    ASSERT_EQ(m_pVM->PushString(l_sText), 1);
+    ASSERT_EQ(l_stack.AssignCell(0, 1), 1);  // a second cell sharing the text
+    CScriptStringArgument l_argument;
+    ASSERT_EQ(m_pVM->PopString(l_argument), 1);
+    EXPECT_EQ(l_stack.m_nStackPointer, 1);
+    EXPECT_EQ(l_stack.GetStringBytes(), l_sText.GetLength());
+    l_stack.SetStackPointer(0);
+    EXPECT_EQ(l_stack.GetStringBytes(), 0);
+    EXPECT_STREQ(l_argument.CStr(), l_sText.CStr());
+    EXPECT_EQ(l_argument.GetLength(), l_sText.GetLength());
+
+    ASSERT_EQ(m_pVM->PushInteger(7), 1);
+    EXPECT_EQ(m_pVM->PopString(l_argument), 0);
+    EXPECT_EQ(l_stack.m_nStackPointer, 1);
+    EXPECT_STREQ(l_argument.ToString().CStr(), l_sText.CStr());
+
+    ASSERT_EQ(m_pVM->PushString("ab\0cd", 5), 1);
+    ASSERT_EQ(m_pVM->PushString("ignored", 0), 1);
+    ASSERT_EQ(m_pVM->PopString(l_argument), 1);
+    EXPECT_EQ(l_argument.GetLength(), 0);
+    EXPECT_STREQ(l_argument.CStr(), "");
+    ASSERT_EQ(m_pVM->PopString(l_argument), 1);
+    EXPECT_STREQ(l_argument.CStr(), "ab");
+    EXPECT_EQ(l_argument.GetLength(), 2);
+    l_stack.SetStackPointer(0);
 }
 
 TEST_F(VirtualMachine, LoggingWritesOneLinePerRunWithTheObjectsName)

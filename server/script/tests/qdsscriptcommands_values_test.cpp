@@ -41,6 +41,7 @@ TEST_F(ValuesTest, TextCommandsBoundEveryIndex)
         {65, {S("dragon"), I(4), I(50)}, "on"},
         {65, {S("dragon"), I(40), I(2)}, ""},
         {65, {S("dragon"), I(-4), I(2)}, ""},
+        {92, {I(407)}, "407"},
         {92, {I(-2147483647 - 1)}, "-2147483648"},
     };
     for (const Case& l_case : l_cases) {

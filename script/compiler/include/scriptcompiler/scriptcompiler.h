@@ -202,10 +202,18 @@ using CScriptCodeBuffer = std::vector<uint8_t, CScriptUnclearedAllocator<uint8_t
 
 class CScriptCompiler {
 public:
+    // The name hash table starts with this many slots and doubles whenever a quarter of it is in use
+    // (or a name finds no free slot on its path), so that it holds as many names as a script declares.
     static constexpr int32_t kHashTableSize = 16384;
     static constexpr int32_t kRandomTableSize = 256;
     static constexpr int32_t kKeyWords = 35;
-    static constexpr int32_t kMaxIdentifiers = 8192;
+    // The identifier list grows with the names it is given. Its limits are those of the output
+    // formats: a command's number is the 16-bit operand of ACTION, so the identifier specification
+    // declares at most 32768 commands; the debug file counts a compile's own entries in seven
+    // digits. Either limit reached gives -577.
+    static constexpr int32_t kMaxEngineCommands = 32768;
+    static constexpr int32_t kMaxCompileIdentifiers = 9999999;
+    static constexpr int32_t kFirstIdentifierCapacity = 8192;
     static constexpr int32_t kMaxEngineStructures = 10;
     static constexpr int32_t kMaxIncludeLevels = 16;
     static constexpr int32_t kMaxCompileFileNames = 64;
@@ -311,7 +319,7 @@ public:
     // The same with the word's hash already taken, as the token reader does while it scans a name.
     int32_t ClassifyName(uint32_t a_nHash)
     {
-        if (m_pHashTable[a_nHash & (kHashTableSize - 1)].m_nKind == SCRIPT_HASH_FREE) {
+        if (m_pHashTable[a_nHash & m_nFirstProbeMask].m_nKind == SCRIPT_HASH_FREE) {
             if (m_nTokenCharacters > 0 && m_pTokenText[0] == '#') {
                 return SCRIPT_ERROR_UNKNOWN_DIRECTIVE;
             }
@@ -354,7 +362,7 @@ public:
     int32_t LookupName(const char* a_pText, int32_t a_nLength) const
     {
         const uint32_t l_nHash = HashText(a_pText, a_nLength);
-        if (m_pHashTable[l_nHash & (kHashTableSize - 1)].m_nKind == SCRIPT_HASH_FREE) {
+        if (m_pHashTable[l_nHash & m_nFirstProbeMask].m_nKind == SCRIPT_HASH_FREE) {
             return SCRIPT_ERROR_UNDEFINED_IDENTIFIER;
         }
         return LookupHashedName(a_pText, a_nLength, l_nHash);
@@ -638,8 +646,18 @@ public:
     int32_t m_bPullingTokens = 0;  // EmitToken only marks the token ready
     int32_t m_bTokenReady = 0;
 
-    // Name hash table and the random numbers of its hash.
+    // Name hash table and the random numbers of its hash. A name's first probe is slot hash AND
+    // m_nFirstProbeMask (all slots), every further probe stays within the lower half
+    // (m_nProbeMask); with the first size these are 0x3FFF and 0x1FFF.
     std::unique_ptr<CScriptCompilerHashEntry[]> m_pHashTable;
+    uint32_t m_nHashTableSize = kHashTableSize;
+    uint32_t m_nFirstProbeMask = kHashTableSize - 1;
+    uint32_t m_nProbeMask = kHashTableSize / 2 - 1;
+    uint32_t m_nHashTableUsed = 0;
+    // Stores the entry in the first free slot on its hash's path; false when the path has none.
+    bool PlaceInHashTable(const CScriptCompilerHashEntry& a_entry);
+    // Doubles the table and enters every stored name again.
+    void GrowHashTable();
     // Answers of the probe past a name's first slot, kept while the table stays as it is: the
     // probe walks a run of occupied slots, and those runs grow with the names a large script
     // declares, while a function's body asks for the same few names again and again. Every change
@@ -663,7 +681,7 @@ public:
     CScriptCompilerIdList m_pcIdentifierList;
     int32_t m_nOccupiedIdentifiers;
     int32_t m_nPredefinedIdentifiers;
-    // An entry of the identifier list by index (below kMaxIdentifiers).
+    // An entry of the identifier list by index (an unused entry past the filled ones).
     const CScriptCompilerIdListEntry& GetIdentifier(int32_t a_nIndex) const { return m_pcIdentifierList[a_nIndex]; }
 
     // Identifier specification reader.

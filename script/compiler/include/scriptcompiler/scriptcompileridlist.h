@@ -137,31 +137,40 @@ private:
 
 // The identifier list's storage: entries in blocks of 256, each block made when an index in it is
 // first reached for writing, so a compile pays only for the entries it fills and an entry never
-// moves. Reading an index whose block was never made gives an unused entry.
+// moves; the list of blocks grows as far as the indices written. Reading an index whose block was
+// never made gives an unused entry.
 class CScriptCompilerIdList {
 public:
     static constexpr int32_t kBlockEntries = 256;
 
-    // Makes the list usable for indices below a_nCapacity (a multiple of kBlockEntries); no entry
-    // is made yet.
-    void Open(int32_t a_nCapacity) { m_blocks.resize(static_cast<size_t>(a_nCapacity / kBlockEntries)); }
+    // Makes the list usable, with room for the blocks of a_nCapacity entries; no entry is made yet.
+    void Open(int32_t a_nCapacity)
+    {
+        m_blocks.resize(static_cast<size_t>(a_nCapacity > kBlockEntries ? a_nCapacity / kBlockEntries : 1));
+    }
     // Frees every entry; the list is unusable until the next Open.
     void Close() { m_blocks.clear(); }
     bool IsOpen() const { return !m_blocks.empty(); }
+    // True when the index lies in a block the list has room for (written or not).
+    bool Holds(int32_t a_nIndex) const { return a_nIndex >= 0 && BlockOf(a_nIndex) < m_blocks.size(); }
 
-    // a_nIndex must lie below the capacity.
+    // a_nIndex must not be negative; the list grows to reach it.
     CScriptCompilerIdListEntry& operator[](int32_t a_nIndex)
     {
-        CScriptCompilerIdListEntry* l_pBlock = m_blocks[BlockOf(a_nIndex)].get();
+        const size_t l_nBlock = BlockOf(a_nIndex);
+        CScriptCompilerIdListEntry* l_pBlock = l_nBlock < m_blocks.size() ? m_blocks[l_nBlock].get() : nullptr;
         if (l_pBlock == nullptr) {
-            l_pBlock = MakeBlock(BlockOf(a_nIndex));  // once per block: out of the way of every lookup
+            l_pBlock = MakeBlock(l_nBlock);  // once per block: out of the way of every lookup
         }
         return l_pBlock[a_nIndex % kBlockEntries];
     }
     const CScriptCompilerIdListEntry& operator[](int32_t a_nIndex) const
     {
-        const std::unique_ptr<CScriptCompilerIdListEntry[]>& l_pBlock = m_blocks[BlockOf(a_nIndex)];
-        return l_pBlock != nullptr ? l_pBlock[a_nIndex % kBlockEntries] : UnusedEntry();
+        const size_t l_nBlock = BlockOf(a_nIndex);
+        if (a_nIndex < 0 || l_nBlock >= m_blocks.size() || m_blocks[l_nBlock] == nullptr) {
+            return UnusedEntry();
+        }
+        return m_blocks[l_nBlock][a_nIndex % kBlockEntries];
     }
 
 private:

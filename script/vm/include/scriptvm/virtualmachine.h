@@ -68,6 +68,25 @@ struct CScriptVector {
     float z = 0.0f;
 };
 
+// A string argument of a command, read in place (CVirtualMachine::PopString). A script's texts
+// hold no zero byte, so the length is that of the text a CTavString would hold.
+class CScriptStringArgument {
+public:
+    CScriptStringArgument() = default;
+    ~CScriptStringArgument() { CScriptText::Drop(m_pText); }
+    CScriptStringArgument(const CScriptStringArgument&) = delete;
+    CScriptStringArgument& operator=(const CScriptStringArgument&) = delete;
+
+    // Never null; zero-terminated.
+    const char* CStr() const { return m_pText != nullptr ? m_pText->Text() : ""; }
+    int32_t GetLength() const { return CScriptText::LengthOf(m_pText); }
+    CTavString ToString() const { return m_pText != nullptr ? CTavString(m_pText->Text(), m_pText->m_nLength) : CTavString(); }
+
+private:
+    friend class CVirtualMachine;
+    CScriptText* m_pText = nullptr;
+};
+
 class CVirtualMachine {
 public:
     static constexpr int32_t kMaxLevels = 8;
@@ -131,7 +150,13 @@ public:
     int32_t PopVector(CScriptVector& r_vValue);
     int32_t PushVector(const CScriptVector& a_vValue);
     int32_t PopString(CTavString& r_sValue);
+    // Pops a string that the command only reads: the argument holds the cell's own text, with no
+    // copy, until it goes away (a command that scans a long text pays nothing for taking it).
+    int32_t PopString(CScriptStringArgument& r_sValue);
     int32_t PushString(const CTavString& a_sValue);
+    // Pushes the first a_nLength bytes of a text (a part of an argument, say) without a CTavString
+    // in between; the text stops at a zero byte within them, as a CTavString's would.
+    int32_t PushString(const char* a_pText, int32_t a_nLength);
     int32_t PopObject(uint32_t& r_oidValue);
     int32_t PushObject(uint32_t a_oidValue);
     // The caller owns the copy it receives.

@@ -96,6 +96,8 @@ public:
     int PushFloat(float a_fValue);
     int PushObject(uint32_t a_oidValue) { return PushWord(kTypeObject, a_oidValue); }
     int PushString(const CTavString& a_sValue);
+    // The same for the first a_nLength bytes of a text, up to a zero byte within them.
+    int PushBytes(const char* a_pText, int32_t a_nLength);
     // Pushes a cell that holds the text too (null: the empty string); 0 when refused.
     int PushText(CScriptText* a_pText);
     // A plain-word cell of type int, float or object.
@@ -198,6 +200,10 @@ private:
     // A new text for a cell, counted against the budget; null (and *r_bOk false) when over budget
     // or out of memory. The empty text is null with *r_bOk true.
     CScriptText* NewText(const CTavString& a_sText, bool& r_bOk);
+    // The same for a_nLength bytes that hold no zero byte.
+    CScriptText* NewText(const char* a_pText, int32_t a_nLength, bool& r_bOk);
+    // Pushes a new text of a_nLength bytes that hold no zero byte.
+    int PushNewText(const char* a_pText, int32_t a_nLength);
 
     int64_t m_nStringBytes;
 };
