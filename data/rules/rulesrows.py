@@ -26,9 +26,10 @@ def cell(value):
     return '"%s"' % value if " " in value else value
 
 
-def place(name, rows, empty_label="****"):
+def place(name, rows, empty_label="****", merge=False):
     """Sets the lines of `rows` ({row: {column: value}}) in a table, each cell under its column's
-    heading; rows missing up to the highest are added empty. Other lines are kept verbatim."""
+    heading; rows missing up to the highest are added empty. Other lines are kept verbatim. With
+    `merge` a row keeps the cells that `rows` does not name."""
     with open(name + ".2da") as source:
         lines = source.read().rstrip("\n").split("\n")
     header = lines[2]
@@ -45,6 +46,9 @@ def place(name, rows, empty_label="****"):
     for index in range(len(body), max(rows) + 1):
         body.append(line(index, {columns[0]: empty_label}))
     for index, values in rows.items():
+        if merge:
+            cells = re.findall(r'"[^"]*"|\S+', body[index])[1:]
+            values = dict(dict(zip(columns, [None if c == "****" else c.strip('"') for c in cells])), **values)
         body[index] = line(index, values)
     with open(name + ".2da", "w", newline="\n") as out:
         out.write("\n".join(lines[:3] + body) + "\n")
@@ -354,6 +358,21 @@ def write_spells():
                         "SpellDesc": text(description), "UseConcentration": 1, "SpontaneouslyCast": 0,
                         "HostileSetting": 0, "HasProjectile": 0}
     place("spells", rows)
+    # What a caster shows while the spell is spoken and when it goes off: a glow over the head for
+    # the spells of the mind (enchantment, divination, illusion), a ring on the ground under every
+    # caster while conjuring, and a flash on the ground under it as a spell of an area is cast.
+    visuals = {}
+    with open("spells.2da") as source:
+        lines = source.read().rstrip("\n").split("\n")
+    columns = lines[2].split()
+    for index, text_line in enumerate(l for l in lines[3:] if l.strip()):
+        cells = dict(zip(columns, re.findall(r'"[^"]*"|\S+', text_line)[1:]))
+        if cells.get("ConjHandVisual", "****") == "****":
+            continue
+        visuals[index] = {"ConjGrndVisual": "vfx_conj_grnd",
+                          "ConjHeadVisual": "vfx_conj_head" if cells.get("School") in ("E", "D", "I") else None,
+                          "CastGrndVisual": "vfx_cast_grnd" if cells.get("CastAnim") == "area" or index in (36, 345) else None}
+    place("spells", visuals, merge=True)
 
 
 # ---- Races the radial menu treats as beasts (no talk with them) ----
@@ -458,6 +477,11 @@ def write_onhit():
     write_table("iprp_onhit", ["Name", "Label", "Cost", "Param1ResRef"], rows)
 
 
+# ---- How long a creature stays excited (battle music) after a fight nears it, in milliseconds ----
+def write_excitement():
+    write_table("excitedduration", ["Label", "DURATION"], [["Calm", 0], ["Battle", 12000], ["Alarm", 6000]])
+
+
 # ---- Script constants: the constants section of qdscript.nss follows the tables' Constant column ----
 def write_constants():
     def constants(table, column):
@@ -506,6 +530,7 @@ if __name__ == "__main__":
     write_races()
     write_base_items()
     write_onhit()
+    write_excitement()
     write_constants()
     write_pictures()
     with open("dialog.txt") as source:
