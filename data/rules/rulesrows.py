@@ -308,6 +308,9 @@ CLASSES = [
      [(207, 1), (947, 1), (866, 3), (899, 6), (896, 10)], [("CLASSOR", 5, None), ("FEAT", 100, None), ("SKILL", 21, 5)]),
 ]
 
+RECOMMENDED = {32: (16, 10, 14, 12, 10, 14), 34: (16, 12, 16, 12, 10, 8), 37: (12, 12, 14, 10, 12, 16),
+               40: (14, 14, 12, 16, 12, 8)}
+
 # A prestige class's effective challenge per level: one per level up to its tenth.
 EFFCR = {"EffCRLvl%02d" % level: (level if level <= 10 else 10) for level in range(1, 41)}
 
@@ -326,11 +329,12 @@ def write_classes():
                   "Description": text(description), "Icon": picture("chargen/classes.pictures", icon, colour),
                   "HitDie": hit_die, "AttackBonusTable": attack, "FeatsTable": table.upper(),
                   "SavingThrowTable": saves, "SkillsTable": skills, "BonusFeatsTable": "QD_BONUS_GEN",
-                  "SkillPointBase": points, "PlayerClass": 1, "SpellCaster": 0, "Str": 14, "Dex": 12, "Con": 14,
-                  "Wis": 10, "Int": 10, "Cha": 12, "PrimaryAbil": primary, "AlignRestrict": 0, "AlignRstrctType": 0,
+                  "SkillPointBase": points, "PlayerClass": 1, "SpellCaster": 0, "PrimaryAbil": primary, "AlignRestrict": 0, "AlignRstrctType": 0,
                   "InvertRestrict": 0, "PreReqTable": prereq.upper(), "MaxLevel": 10, "XPPenalty": 0,
                   "ArcSpellLvlMod": 0, "DivSpellLvlMod": 0, "EpicLevel": 10, "Package": 4, "Constant": constant}
         values.update(EFFCR)
+        # The recommended scores, a 30-point buy from 8 as every class's.
+        values.update(dict(zip(("Str", "Dex", "Con", "Wis", "Int", "Cha"), RECOMMENDED[number])))
         rows[number] = values
     place("classes", rows)
 

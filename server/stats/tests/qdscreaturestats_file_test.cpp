@@ -193,7 +193,7 @@ void Classes(CResGFF& r_gff, CResGFFStructRef& r_root, std::initializer_list<std
 INSTANTIATE_TEST_SUITE_P(
     Codes, StatsFileFailureTest,
     ::testing::Values(
-        FailureCase{"RaceBeyondTheTable", [](CResGFF& g, CResGFFStructRef& r) { g.WriteFieldBYTE(&r, 9, "Race"); },
+        FailureCase{"RaceBeyondTheTable", [](CResGFF& g, CResGFFStructRef& r) { g.WriteFieldBYTE(&r, 20, "Race"); },
                     63762},
         FailureCase{"PerceptionRange12",
                     [](CResGFF& g, CResGFFStructRef& r) { g.WriteFieldBYTE(&r, 12, "PerceptionRange"); }, 63763},
