@@ -81,6 +81,9 @@ struct Editor {
     ListPrompter m_prompter;
     CQDBaseItemArray m_baseItems;
     size_t m_nFiles = 0;
+    // One sheet for the run, loaded with each input's creature as the editor loads a blueprint
+    // into its sheet: building a sheet's hundreds of controls for every input took 50 ms of each.
+    std::unique_ptr<TdlgCreatureEdit> m_pSheet;
 
     Editor()
     {
@@ -126,6 +129,8 @@ struct Editor {
         RebuildTwoDimArrays(nullptr);
         m_prompter.m_sOpen = QString::fromStdString(m_scratch.install.Path("scripttemplates/in.ini"));
         m_prompter.m_sSave = QString::fromStdString(m_scratch.install.Path("scripttemplates/out.ini"));
+        m_pSheet = std::make_unique<TdlgCreatureEdit>(nullptr, false, false, nullptr, nullptr);
+        m_pSheet->WriteToDisk = false;
         m_nFiles = CountFiles();
     }
 
@@ -166,8 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     l_creature.GetClass(2).m_nClassId = 1;
     l_creature.GetClass(2).m_nLevel = 1;
 
-    TdlgCreatureEdit l_sheet(nullptr, false, false, nullptr, nullptr);
-    l_sheet.WriteToDisk = false;
+    TdlgCreatureEdit& l_sheet = *r_editor.m_pSheet;
     l_sheet.LoadFromCreature(l_creature);
     for (size_t s = 0; s < 3; ++s) {
         l_sheet.rbClass[s]->setChecked(true);

@@ -43,6 +43,9 @@ using qdv::fuzz::TwoDA;
 
 struct Editor : qdv::fuzz::ToolsetWork {
     size_t m_nFiles = 0;
+    // One sheet for the run, loaded with each input as the editor loads a blueprint into its
+    // sheet: building a sheet's controls and its view's scene for every input took most of it.
+    std::unique_ptr<TdlgCreatureEdit> m_pSheet;
 
     Editor() : ToolsetWork("creatureedit_fuzz")
     {
@@ -78,6 +81,8 @@ struct Editor : qdv::fuzz::ToolsetWork {
         };
         WriteTablesAndLoad(l_tables);
         RebuildTwoDimArrays(nullptr);
+        m_pSheet = std::make_unique<TdlgCreatureEdit>(nullptr, false, false, nullptr, nullptr);
+        m_pSheet->WriteToDisk = false;
         m_nFiles = CountFiles();
     }
 };
@@ -100,8 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     TQDCreatureTemplate l_creature;
     l_creature.ReadGFF(&l_gff);
 
-    TdlgCreatureEdit l_sheet(nullptr, false, false, nullptr, nullptr);
-    l_sheet.WriteToDisk = false;
+    TdlgCreatureEdit& l_sheet = *r_editor.m_pSheet;
     l_sheet.LoadFromCreature(l_creature);
     Check(l_sheet.HasPartBody == 0 || l_sheet.HasPartBody == kCreatureBodyParts);
     l_sheet.CreateModel(true);

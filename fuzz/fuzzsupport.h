@@ -52,7 +52,24 @@ inline void RemoveAtExit(const std::string& a_sFolder)
 }
 
 // The installation folder of a kept object: removed at exit, as its destructor never runs.
-struct KeptInstall : qdv::test::TempInstall {
+// In the instrumented fuzz programs a scratch installation lives in memory (/dev/shm) when the
+// user gave no TMPDIR and there is room: the settings files are written safely, each write with
+// its fsync, and on a disk those made a target that writes them a few inputs a second. The seed
+// runner of the ordinary build keeps the usual temporary folder.
+struct ScratchInMemory {
+    ScratchInMemory()
+    {
+#ifdef QDV_FUZZ_PROGRAM
+        std::error_code l_error;
+        const std::filesystem::space_info l_space = std::filesystem::space("/dev/shm", l_error);
+        if (std::getenv("TMPDIR") == nullptr && !l_error && l_space.available >= (uintmax_t{1} << 30)) {
+            ::setenv("TMPDIR", "/dev/shm", 0);
+        }
+#endif
+    }
+};
+
+struct KeptInstall : private ScratchInMemory, qdv::test::TempInstall {
     KeptInstall() { RemoveAtExit(Root()); }
 };
 

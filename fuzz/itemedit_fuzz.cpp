@@ -41,6 +41,9 @@ using qdv::fuzz::TwoDA;
 
 struct Editor : qdv::fuzz::ToolsetWork {
     size_t m_nFiles = 0;
+    // One sheet for the run, loaded with each input as the editor loads a blueprint into its
+    // sheet: building a sheet's controls and its view's scene for every input took most of it.
+    std::unique_ptr<TdlgItemEdit> m_pSheet;
 
     Editor() : ToolsetWork("itemedit_fuzz")
     {
@@ -66,6 +69,8 @@ struct Editor : qdv::fuzz::ToolsetWork {
             {"itemvalue", TwoDA("MAXSINGLEITEMVALUE", "0 100\n1 1000\n")},
         };
         WriteTablesAndLoad(l_tables);
+        m_pSheet = std::make_unique<TdlgItemEdit>(nullptr, false, nullptr, nullptr);
+        m_pSheet->WriteToDisk = false;
         m_nFiles = CountFiles();
     }
 };
@@ -88,8 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     TQDItemTemplate l_item;
     l_item.ReadGFF(&l_gff);
 
-    TdlgItemEdit l_sheet(nullptr, false, nullptr, nullptr);
-    l_sheet.WriteToDisk = false;
+    TdlgItemEdit& l_sheet = *r_editor.m_pSheet;
     l_sheet.LoadFromItem(l_item);
     const int32_t l_nExpected = l_sheet.ModelType == 2 ? 3 : l_sheet.ModelType == 3 ? kArmorPartCount : 1;
     Check(l_sheet.PartCount == l_nExpected);
