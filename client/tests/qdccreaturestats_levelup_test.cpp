@@ -322,7 +322,7 @@ TEST_F(CreatureStatsLevelUpTest, ResetClearsTheBuildAndStartsItAgain)
     EXPECT_EQ(l_stats.GetSkillRank(4), 0);
     // Untrained skills keep their key ability; trained-only ones read 0.
     EXPECT_EQ(l_stats.GetSkillTotal(0), 0);
-    EXPECT_EQ(l_stats.GetSkillTotal(6), 2);
+    EXPECT_EQ(l_stats.GetSkillTotal(18), 2);
     EXPECT_FALSE(l_stats.IsSkillUsable(4));
     EXPECT_TRUE(l_stats.m_aBonusFeats.empty());
     EXPECT_TRUE(l_stats.m_aFeatUses.empty());
@@ -420,7 +420,7 @@ TEST_F(CreatureStatsLevelUpTest, PackageTablesSpendPointsAndPicks)
     // Fighter package: discipline to 4 (4 points), taunt to 4 (4), hide to 2 (4).
     l_stats.ChooseSkillsFromTable(CTavString("qd_pkskill_fig"));
     EXPECT_EQ(l_stats.GetSkillRank(3), 4);
-    EXPECT_EQ(l_stats.GetSkillRank(6), 4);
+    EXPECT_EQ(l_stats.GetSkillRank(18), 4);
     EXPECT_EQ(l_stats.GetSkillRank(5), 2);
     EXPECT_EQ(l_stats.m_nSkillPoints, 0);
 

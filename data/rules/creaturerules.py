@@ -32,11 +32,19 @@ def write(name, columns, rows):
     rows = [[cell(v) for v in row] for row in rows]
     widths = [max([len(c)] + [len(r[i]) for r in rows]) for i, c in enumerate(columns)]
     index_width = max(len(str(len(rows))), 2)
+    try:
+        # A table that exists keeps the indent of its heading, so that rows added at its end
+        # (rulesrows.py) leave the lines above them as they were.
+        with open(name + ".2da") as source:
+            heading = source.read().split("\n")[2]
+        index_width = len(heading) - len(heading.lstrip()) - 1
+    except (OSError, IndexError):
+        pass
     with open(name + ".2da", "w", newline="\n") as out:
         out.write("2DA V2.0\n\n")
         out.write(" " * (index_width + 1) + "  ".join(c.ljust(w) for c, w in zip(columns, widths)).rstrip() + "\n")
         for i, row in enumerate(rows):
-            out.write(str(i).ljust(index_width + 1) + "  ".join(v.ljust(w) for v, w in zip(row, widths)).rstrip() + "\n")
+            out.write((str(i) + " ").ljust(index_width + 1) + "  ".join(v.ljust(w) for v, w in zip(row, widths)).rstrip() + "\n")
 
 
 def read(name):

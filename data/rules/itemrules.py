@@ -190,10 +190,9 @@ def write_subtype_tables():
           [[text(n), n, r, g, b] for n, r, g, b in
            (("White", 255, 255, 255), ("Yellow", 255, 230, 120), ("Orange", 255, 150, 60), ("Red", 255, 70, 60),
             ("Green", 90, 255, 110), ("Blue", 90, 140, 255), ("Purple", 190, 90, 255))])
-    write("iprp_onhit", ["Name", "Label", "Cost", "Param1ResRef"],
-          [[text(n), n.replace(" ", ""), c, p] for n, c, p in
-           (("Sleep", 1.0, 1), ("Stun", 1.5, 1), ("Hold", 1.5, 1), ("Confusion", 1.0, 1), ("Daze", 1.0, 1),
-            ("Blindness", 1.0, 1), ("Poison", 1.0, None), ("Disease", 1.0, None), ("Slow", 1.0, 1), ("Fear", 1.0, 1))])
+    # The on-hit kinds' names; rulesrows.py writes iprp_onhit in the server's order of kinds.
+    for n in ("Sleep", "Stun", "Hold", "Confusion", "Daze", "Blindness", "Poison", "Disease", "Slow", "Fear"):
+        text(n)
     write("iprp_onhitdur", ["Name", "Label", "Cost", "EffectChance", "DurationRounds"],
           [[text("%d%% for %d rounds" % (c, r)), "C%dR%d" % (c, r), round(c * r / 100, 2), c, r]
            for c, r in ((5, 5), (10, 4), (25, 3), (50, 2), (75, 1))])

@@ -21,6 +21,8 @@ text = TextBlock(TEXTS, 54600, 55000)
 # ---- Visual effects the tables below name (rows of visualeffects that were empty) ----
 # Each is a box of the demo's chunks at the impact node, with a tone of the demo's sounds.
 VISUALS = {
+    # The glow a monk's ki strike leaves on the striking hand while it lasts.
+    0: ("KiStrike", "F", None, "vfx_holy", None, None, "sfx_holy", None),
     # row: label, type, impact model, head model, low quality model, low violence row, sound, shake
     20: ("SpikeHit", "F", "vfx_spikes", None, "vfx_spikes_lo", None, "sfx_spike", None),
     21: ("FlameBurst", "F", "vfx_flame", None, "vfx_flame_lo", None, "sfx_flame", 0.4),
@@ -188,6 +190,9 @@ def write_vfx_persistent():
             DurationVFX=30, MODEL01="vfx_poison", NUMACT01=5, DURATION01=2500, EDGEWGHT01=0.3, MODEL03="vfx_sickly",
             NUMACT03=2, DURATION03=3000, EDGEWGHT03=0.6, MODELMIN01="vfx_poison", MODELMIN03="vfx_sickly",
             SoundOneShot="sfx_sickly", SoundOneShotPercentage=0.1, SoundImpact="sfx_poison"),
+        # The globe of the darkness spells (36, 345): no model, as it is the absence of light; its
+        # scripts wrap whoever is inside in darkness round by round.
+        row("Darkness", SHAPE="C", RADIUS=5.0, ONENTER="qd_aoe_dark_in", HEARTBEAT="qd_aoe_dark_hb", OrientWithGround=1),
     ])
 
 

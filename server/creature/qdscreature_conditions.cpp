@@ -39,7 +39,7 @@ constexpr int32_t kVisualDiseasePoison = 84;
 constexpr uint8_t kSaveFortitude = 1;
 constexpr uint8_t kSaveTypeDisease = 3;
 constexpr uint8_t kSaveTypePoison = 2;
-constexpr uint32_t kDamageFlagBlood = 4103;
+constexpr uint32_t kDamageFlagPhysical = 4103;
 
 // A recount that finds another weight is reported to the character record.
 void StoreCarriedWeight(CQDSCreature& r_creature, int32_t a_nWeight)
@@ -110,6 +110,22 @@ CGameEffect* OwnEffect(uint16_t a_nType, uint16_t a_nDurationType, uint32_t a_oi
     l_pEffect->m_oidCreator = a_oidCreator;
     l_pEffect->SetNumIntegers(CGameEffect::kDefaultIntegers);
     return l_pEffect;
+}
+
+// A damage effect of an amount of physical damage (every weapon kind) from a creator, posted to
+// the target as the AI master delivers it.
+void PostPhysicalDamage(uint32_t a_oidTarget, uint32_t a_oidCreator, int32_t a_nAmount)
+{
+    CGameEffect* l_pDamage = OwnEffect(kEffectDamage, CGameEffect::DURATION_INSTANT, a_oidCreator);
+    l_pDamage->SetNumIntegers(20);
+    for (int i = 0; i <= 12; ++i) {
+        l_pDamage->SetInteger(i, -1);
+    }
+    l_pDamage->SetInteger(CQDRules::GetFlagIndex(kDamageFlagPhysical), a_nAmount);
+    l_pDamage->SetInteger(14, 1000);
+    l_pDamage->SetInteger(15, static_cast<int32_t>(kDamageFlagPhysical));
+    l_pDamage->SetInteger(16, 0);
+    PostEffect(a_oidCreator, a_oidTarget, QD_AI_EVENT_APPLY_EFFECT, l_pDamage);
 }
 
 // A save DC from a table or an effect, as the saving throw roll takes it.
@@ -404,22 +420,22 @@ void CQDSCreature::EndPolymorph(CGameEffect* a_pEffect)
     }
 }
 
+// A tick of a bleeding wound (effect 84, every six seconds while it lasts): its integer 0 of
+// damage from its creator, delivered like any other damage.
+void CQDSCreature::PeriodicDamage(CGameEffect* a_pEffect)
+{
+    if (a_pEffect != nullptr && a_pEffect->GetInteger(0) > 0) {
+        qdscreature_conditions::PostPhysicalDamage(m_idSelf, a_pEffect->m_oidCreator, a_pEffect->GetInteger(0));
+    }
+}
+
 void CQDSCreature::ApplyBloodDamage(CGameEffect* a_pRequest)
 {
     using namespace qdscreature_conditions;
     if (a_pRequest == nullptr) {
         return;
     }
-    CGameEffect* l_pDamage = OwnEffect(kEffectDamage, CGameEffect::DURATION_INSTANT, a_pRequest->m_oidCreator);
-    l_pDamage->SetNumIntegers(20);
-    for (int i = 0; i <= 12; ++i) {
-        l_pDamage->SetInteger(i, -1);
-    }
-    l_pDamage->SetInteger(CQDRules::GetFlagIndex(kDamageFlagBlood), a_pRequest->GetInteger(0));
-    l_pDamage->SetInteger(14, 1000);
-    l_pDamage->SetInteger(15, static_cast<int32_t>(kDamageFlagBlood));
-    l_pDamage->SetInteger(16, 0);
-    PostEffect(a_pRequest->m_oidCreator, m_idSelf, QD_AI_EVENT_APPLY_EFFECT, l_pDamage);
+    PostPhysicalDamage(m_idSelf, a_pRequest->m_oidCreator, a_pRequest->GetInteger(0));
 
     CTavString l_sColour;
     if (C2DA* l_pTable = Table(&CQDTwoDimArrays::m_pAppearance)) {

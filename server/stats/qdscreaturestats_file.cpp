@@ -475,12 +475,13 @@ int CQDSCreatureStats::ReadStatsFromGff(CResGFF* a_pGFF, CResGFFStructRef* a_pSt
             m_pSkillRanks[j] = 0;
         }
         const uint32_t l_nCount = std::min<uint32_t>(a_pGFF->GetListCount(&l_list), m_nNumSkills);
-        for (uint16_t j = 0; j < m_nNumSkills; ++j) {
+        // A skill the list does not give (a file from before the skill table grew) stays at the
+        // rank 0 just set: its total with the ability bonus is no base rank.
+        for (uint16_t j = 0; j < l_nCount; ++j) {
             CResGFFStructRef l_element;
-            const bool l_bFound = j < l_nCount && a_pGFF->GetListElement(&l_element, &l_list, j);
-            const auto l_nDefault = static_cast<uint8_t>(GetSkillRank(j, nullptr, 0));
-            const uint8_t l_nRank = l_bFound ? a_pGFF->ReadFieldBYTE(&l_element, "Rank", &l_bOk, l_nDefault) : l_nDefault;
-            SetBaseSkillRank(j, static_cast<int8_t>(l_nRank));
+            if (a_pGFF->GetListElement(&l_element, &l_list, j)) {
+                SetBaseSkillRank(j, static_cast<int8_t>(a_pGFF->ReadFieldBYTE(&l_element, "Rank", &l_bOk, 0)));
+            }
         }
     }
     const uint8_t l_nRate = a_pGFF->ReadFieldBYTE(a_pStruct, "MovementRate", &l_bOk, static_cast<uint8_t>(m_nMovementRate));

@@ -39,10 +39,10 @@ protected:
 TEST_F(BaseItemTest, LookupsAnswerIdsZeroToCountMinusOne)
 {
     const CQDBaseItemArray& r_items = *m_pRules->m_pBaseItemArray;
-    // Rows 0 to 6 and the gold pile's row 76, the rows between them empty.
-    ASSERT_EQ(r_items.m_nNumBaseItems, 77);
+    // Rows 0 to 6, the rows the programs name up to the healer's kit (104), the rows between empty.
+    ASSERT_EQ(r_items.m_nNumBaseItems, 105);
     EXPECT_EQ(r_items.GetBaseItem(-1), nullptr);
-    EXPECT_EQ(r_items.GetBaseItem(77), nullptr);
+    EXPECT_EQ(r_items.GetBaseItem(105), nullptr);
     CTavString l_sName;
     Item(6).GetNameText(l_sName);
     EXPECT_EQ(l_sName, "Arrow");

@@ -111,8 +111,9 @@ TEST_F(RulesLoadTest, SkillKeyAbilitiesMatchOnlyUpperCaseNames)
     EXPECT_EQ(r_hide.m_bUntrained, 1);
     EXPECT_EQ(m_pRules->m_lstSkills[0].m_bAllClassesCanUse, 0);
     EXPECT_EQ(m_pRules->m_lstSkills[0].m_nCategory, 2);
-    EXPECT_EQ(m_pRules->m_lstSkills[6].m_sIconName, "");
-    EXPECT_EQ(m_pRules->m_lstSkills[6].m_bHostileSkill, 1);
+    EXPECT_EQ(m_pRules->m_lstSkills[18].m_sIconName, "qds_taunt");
+    EXPECT_EQ(m_pRules->m_lstSkills[18].m_bHostileSkill, 1);
+    EXPECT_EQ(m_pRules->m_lstSkills[6].m_bHostileSkill, 0);
 }
 
 TEST_F(RulesLoadTest, DomainsReadTheirSpellsAndFeatsOnlyWhenPresent)

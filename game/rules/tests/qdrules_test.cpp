@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,10 +25,16 @@ using qdv::test::RulesTest;
 
 class RulesObjectTest : public RulesTest {
 protected:
+    // The feat index's entries of the data set's first fourteen rows, in the index's order (the
+    // rows further down, which the programs name by number, sort among them).
     std::vector<uint16_t> FeatIndex(const CQDRules& a_rules)
     {
+        constexpr uint16_t kFirstRows = 14;
         const uint16_t* l_pIndex = a_rules.m_pnFeatIndex.get();
-        return std::vector<uint16_t>(l_pIndex, l_pIndex + a_rules.m_nNumFeatIndex);
+        std::vector<uint16_t> l_found;
+        std::copy_if(l_pIndex, l_pIndex + a_rules.m_nNumFeatIndex, std::back_inserter(l_found),
+                     [](uint16_t a_nFeat) { return a_nFeat < kFirstRows; });
+        return l_found;
     }
 
     // The lines of the debug log that hold the text.
@@ -61,17 +68,17 @@ TEST_F(RulesObjectTest, TheDataSetLoadsEveryTable)
     InstallRules();
     CQDRules& r_rules = MakeRules();
     EXPECT_EQ(LogLinesWith("Rules table"), std::vector<std::string>{});
-    EXPECT_EQ(r_rules.m_nNumFeats, 14);
-    EXPECT_EQ(r_rules.m_nNumFeatIndex, 13);
+    EXPECT_EQ(r_rules.m_nNumFeats, 1002);
+    EXPECT_EQ(r_rules.m_nNumFeatIndex, 13 + 48);
     EXPECT_EQ(r_rules.m_nNumMasterFeats, 2);
-    EXPECT_EQ(r_rules.m_nNumSkills, 7);
+    EXPECT_EQ(r_rules.m_nNumSkills, 23);
     EXPECT_EQ(r_rules.m_nNumDomains, 5);
-    EXPECT_EQ(r_rules.m_nNumClasses, 12);
-    EXPECT_EQ(r_rules.m_nNumRaces, 9);
+    EXPECT_EQ(r_rules.m_nNumClasses, 41);
+    EXPECT_EQ(r_rules.m_nNumRaces, 20);
     ASSERT_NE(r_rules.m_pSpellArray, nullptr);
-    EXPECT_EQ(r_rules.m_pSpellArray->m_nNumSpells, 30);
+    EXPECT_EQ(r_rules.m_pSpellArray->m_nNumSpells, 346);
     ASSERT_NE(r_rules.m_pBaseItemArray, nullptr);
-    EXPECT_EQ(r_rules.m_pBaseItemArray->m_nNumBaseItems, 77);
+    EXPECT_EQ(r_rules.m_pBaseItemArray->m_nNumBaseItems, 105);
     ASSERT_NE(r_rules.GetTwoDimArrays(), nullptr);
     EXPECT_NE(r_rules.GetTwoDimArrays()->m_pIprp_feats, nullptr);
 
@@ -206,7 +213,7 @@ TEST_F(RulesObjectTest, ReloadKeepsTheTwoDimArraySetAndSeesATableFromANewHak)
     CQDRules& r_rules = MakeRules();
     CQDTwoDimArrays* l_pSet = r_rules.GetTwoDimArrays();
     ASSERT_NE(l_pSet->GetCached2DA("traps", 0), nullptr);
-    ASSERT_EQ(r_rules.m_nNumSkills, 7);
+    ASSERT_EQ(r_rules.m_nNumSkills, 23);
     EXPECT_EQ(r_rules.m_lstSkills[3].m_nNameStrref, 64603);
     // The data set's two genders, male and female.
     EXPECT_EQ(l_pSet->m_pGENDER->m_nNumRows, 2);
@@ -229,7 +236,7 @@ TEST_F(RulesObjectTest, ReloadKeepsTheTwoDimArraySetAndSeesATableFromANewHak)
     EXPECT_EQ(r_rules.m_lstSkills[1].m_nKeyAbility, 2);
     EXPECT_EQ(l_pSet->m_pGENDER->m_nNumRows, 3);
     // Everything else still comes from the override folder, and the reload sorts the feats.
-    EXPECT_EQ(r_rules.m_nNumClasses, 12);
+    EXPECT_EQ(r_rules.m_nNumClasses, 41);
     EXPECT_EQ(FeatIndex(r_rules), (std::vector<uint16_t>{0, 1, 6, 3, 11, 7, 4, 5, 10, 12, 9, 8, 13}));
 }
 
@@ -239,7 +246,7 @@ TEST_F(RulesObjectTest, TheDedicatedServerLoadsTheRulesWithoutTheClientTables)
     ProgramKind = PROGRAM_KIND_DEDICATED_SERVER;
     m_pRules = std::make_unique<CQDSRules>();
     g_pRules = m_pRules.get();
-    EXPECT_EQ(m_pRules->m_nNumClasses, 12);
+    EXPECT_EQ(m_pRules->m_nNumClasses, 41);
     EXPECT_EQ(m_pRules->GetTwoDimArrays()->m_pCAPart, nullptr);
     EXPECT_EQ(m_pRules->GetTwoDimArrays()->m_pKeymap, nullptr);
     EXPECT_NE(m_pRules->GetTwoDimArrays()->m_pStateScripts, nullptr);
@@ -253,10 +260,10 @@ TEST_F(RulesObjectTest, TheDataSetLoadsTheSameFromAKeyAndBifSet)
     ASSERT_EQ(m_pResMan->AddKeyTableFile("HD0:chitin"), 1);
     OpenTalkTable();
     CQDRules& r_rules = MakeRules();
-    EXPECT_EQ(r_rules.m_nNumFeats, 14);
-    EXPECT_EQ(r_rules.m_nNumClasses, 12);
-    EXPECT_EQ(r_rules.m_pSpellArray->m_nNumSpells, 30);
-    EXPECT_EQ(r_rules.m_pBaseItemArray->m_nNumBaseItems, 77);
+    EXPECT_EQ(r_rules.m_nNumFeats, 1002);
+    EXPECT_EQ(r_rules.m_nNumClasses, 41);
+    EXPECT_EQ(r_rules.m_pSpellArray->m_nNumSpells, 346);
+    EXPECT_EQ(r_rules.m_pBaseItemArray->m_nNumBaseItems, 105);
     EXPECT_EQ(r_rules.m_lstClasses[4].GetAttackBonus(60), 60);
     EXPECT_EQ(r_rules.m_lstClasses[4].GetNameText(), "Fighter");
 }

@@ -29,10 +29,10 @@ protected:
 TEST_F(SpellTest, LookupsAnswerIdsZeroToCountMinusOne)
 {
     const CQDSpellArray& r_spells = *m_pRules->m_pSpellArray;
-    ASSERT_EQ(r_spells.m_nNumSpells, 30);
+    ASSERT_EQ(r_spells.m_nNumSpells, 346);
     EXPECT_EQ(r_spells.GetSpell(-1), nullptr);
-    EXPECT_NE(r_spells.GetSpell(29), nullptr);
-    EXPECT_EQ(r_spells.GetSpell(30), nullptr);
+    EXPECT_NE(r_spells.GetSpell(345), nullptr);
+    EXPECT_EQ(r_spells.GetSpell(346), nullptr);
     EXPECT_EQ(Spell(11).m_sLabel, "EdgeHowl");
     EXPECT_EQ(Spell(6).GetNameText(), "Fireball");
     EXPECT_EQ(Spell(6).m_nDescription, 60136);

@@ -47,7 +47,10 @@ TEST_F(RulesDataTest, EveryTableThatARowNamesExists)
         }
     }
     for (uint8_t i = 0; i < m_pRules->m_nNumRaces; ++i) {
-        EXPECT_EQ(m_pRules->m_lstRaces[i].m_pRacialFeats == nullptr, i == 7) << int(i);  // the module's human
+        // The module's human has none; the empty rows before a race the programs name are no race.
+        if (m_pRules->m_lstRaces[i].m_nNameStrref > 0) {
+            EXPECT_EQ(m_pRules->m_lstRaces[i].m_pRacialFeats == nullptr, i == 7) << int(i);
+        }
     }
 }
 
@@ -66,14 +69,21 @@ TEST_F(RulesDataTest, EveryRecordHasANameInTheTalkTable)
             EXPECT_FALSE(l_pDomain->GetNameText().IsEmpty()) << "domain " << int(i);
         }
     }
+    // The empty rows before a class, race or spell the programs name by number name nothing.
     for (uint8_t i = 0; i < m_pRules->m_nNumClasses; ++i) {
-        EXPECT_FALSE(m_pRules->m_lstClasses[i].GetNameText().IsEmpty()) << "class " << int(i);
+        if (m_pRules->m_lstClasses[i].m_nName > 0) {
+            EXPECT_FALSE(m_pRules->m_lstClasses[i].GetNameText().IsEmpty()) << "class " << int(i);
+        }
     }
     for (uint8_t i = 0; i < m_pRules->m_nNumRaces; ++i) {
-        EXPECT_FALSE(m_pRules->m_lstRaces[i].GetNameText().IsEmpty()) << "race " << int(i);
+        if (m_pRules->m_lstRaces[i].m_nNameStrref > 0) {
+            EXPECT_FALSE(m_pRules->m_lstRaces[i].GetNameText().IsEmpty()) << "race " << int(i);
+        }
     }
     for (int32_t i = 0; i < m_pRules->m_pSpellArray->m_nNumSpells; ++i) {
-        EXPECT_FALSE(m_pRules->m_pSpellArray->GetSpell(i)->GetNameText().IsEmpty()) << "spell " << i;
+        if (m_pRules->m_pSpellArray->GetSpell(i)->m_nName > 0) {
+            EXPECT_FALSE(m_pRules->m_pSpellArray->GetSpell(i)->GetNameText().IsEmpty()) << "spell " << i;
+        }
     }
     for (int32_t i = 0; i < m_pRules->m_pBaseItemArray->m_nNumBaseItems; ++i) {
         // The empty rows before the gold pile name nothing.

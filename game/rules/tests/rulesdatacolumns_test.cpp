@@ -478,8 +478,22 @@ TEST(RulesDataRowsFinder, TakesRowConstantsOfCodeAndScriptsOnly)
                                               "RACIAL_TYPE_GOBLIN>racialtypes.8"}));
 }
 
-// Every row the programs and the scripts name by a constant is a row of its shipped table, or is
-// listed in rulesdatarows_missing.inc with its reason (the lookups answer "no row" for those).
+// A row that is more than padding: some cell beside its label holds a value (the tables fill the
+// gaps before a high row with rows of "****").
+bool RowHasValues(const C2DA& a_table, int32_t a_nRow)
+{
+    for (int32_t c = 1; c < a_table.m_nNumColumns; ++c) {
+        CTavString l_sCell;
+        if (a_table.GetCTavStringEntry(a_nRow, c, l_sCell) != 0 && !l_sCell.IsEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every row the programs and the scripts name by a constant is a row of its shipped table with
+// values of its own, or is listed in rulesdatarows_missing.inc with its reason (the lookups answer
+// "no row" for those).
 TEST(RulesDataRows, EveryRowNamedByAConstantShips)
 {
     const auto l_tables = ShippedTables();
@@ -491,7 +505,7 @@ TEST(RulesDataRows, EveryRowNamedByAConstantShips)
         const std::string l_sRow = l_row.m_sTable + "." + std::to_string(l_row.m_nRow);
         const auto it = l_tables.find(l_row.m_sTable);
         const bool l_bShips = it != l_tables.end() && l_row.m_nRow >= 0 && l_row.m_nRow < it->second->m_nNumRows;
-        if (l_bShips) {
+        if (l_bShips && RowHasValues(*it->second, l_row.m_nRow)) {
             continue;
         }
         if (FindMissing(l_sRow) != nullptr) {

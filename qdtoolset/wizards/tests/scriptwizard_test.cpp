@@ -377,16 +377,18 @@ TEST_F(ScriptWizardTest, ConditionScriptListsFromTheTablesAndDuplicateTagsRefuse
     Select(w.lbCondGender, {"#64772"});
     Click(w.bNext);
     ASSERT_EQ(w.CurrentPage(), W::tsCondRacePage);
-    // The module's own human has no constant and is not offered; the goblin is no player race.
+    // The module's own human has no constant and is not offered; the goblin and the two beasts
+    // are no player races.
     EXPECT_EQ(w.lbCondRace_Player_Reject->count(), 7);
-    EXPECT_EQ(w.lbCondRace_Other_Reject->count(), 1);
+    EXPECT_EQ(w.lbCondRace_Other_Reject->count(), 3);
     Select(w.lbCondRace_Player_Reject, {"#406"});
     Click(w.bCondRace_Player_ToAccept);
     Grab(w, "scriptwizard_race");
     Click(w.bNext);
     ASSERT_EQ(w.CurrentPage(), W::tsCondFeatsPage);
-    // The unused feat row has neither a name nor a constant.
-    EXPECT_EQ(w.lbCondFeats_All->count(), 13);
+    // The unused feat rows have neither a name nor a constant; the feats of the expansions are
+    // not offered.
+    EXPECT_EQ(w.lbCondFeats_All->count(), 33);
     Select(w.lbCondFeats_All, {"#103"});
     Click(w.bCondFeats_ToRequired);
     Click(w.bNext);

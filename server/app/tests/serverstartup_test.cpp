@@ -85,7 +85,7 @@ TEST_F(ServerStartupTest, DedicatedServerStartsAdmitsOverLoopbackAndCleansUp)
 
     // What the dedicated server made for itself, and the clocks and objects.
     ASSERT_NE(g_pRules, nullptr);
-    EXPECT_EQ(g_pRules->m_nNumClasses, 12);
+    EXPECT_EQ(g_pRules->m_nNumClasses, 41);
     ASSERT_NE(g_pTavResMan, nullptr);
     EXPECT_NE(r_app.GetWorldTimer(), nullptr);
     EXPECT_NE(r_app.GetFirstPauseTimer(), r_app.GetSecondPauseTimer());

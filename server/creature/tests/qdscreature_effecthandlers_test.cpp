@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "actionfixture.h"
@@ -319,6 +320,49 @@ TEST_F(EffectWorldTest, ACreatureThatVanishesIsNoLongerAttacked)
     l_pVanisher->ApplyEffect(l_pVanish, 0, 0);
     EXPECT_TRUE(QueuedIds(l_pAttacker).empty());
     EXPECT_EQ(QueuedIds(l_pOther), std::vector<uint32_t>{12});
+}
+
+// A bleeding wound (effect 84, as the wounding on-hit kind leaves it) takes its damage from its
+// creator every six seconds of world time, not sooner; its creator leaving the area ends it.
+TEST_F(EffectWorldTest, AWoundBleedsEverySixSecondsUntilItsCreatorLeaves)
+{
+    CQDSCreature* l_pAttacker = AddCreature(6.0f, 5.0f);
+    CQDSCreature* l_pVictim = AddCreature(5.0f, 5.0f);
+    CGameEffect* l_pWound = Effect(84, {3, static_cast<int32_t>(m_nDay), static_cast<int32_t>(m_nTime)});
+    l_pWound->m_oidCreator = l_pAttacker->m_idSelf;
+    l_pVictim->ApplyEffect(l_pWound, 0, 0);
+    const auto l_ticks = [&]() {
+        std::vector<std::pair<uint32_t, int32_t>> l_found;  // (caller, amount)
+        CTavLinkedList<CServerAIEvent>& r_queue = m_pMaster->GetEventQueue();
+        for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+            const CServerAIEvent* l_pEvent = r_queue.GetAtPos(l_pos);
+            const auto* l_pEffect = static_cast<const CGameEffect*>(l_pEvent->m_pEventData);
+            if (l_pEvent->m_oidObject == l_pVictim->m_idSelf && l_pEvent->m_nEventId == QD_AI_EVENT_APPLY_EFFECT &&
+                l_pEffect != nullptr && l_pEffect->m_nType == 38) {
+                l_found.emplace_back(l_pEvent->m_oidCaller, l_pEffect->GetInteger(CQDRules::GetFlagIndex(4103)));
+            }
+        }
+        return l_found;
+    };
+    Advance(5000);
+    l_pVictim->UpdateEffectList(m_nDay, m_nTime);
+    EXPECT_TRUE(l_ticks().empty()) << "five seconds on, the wound has not bled yet";
+    Advance(1500);
+    l_pVictim->UpdateEffectList(m_nDay, m_nTime);
+    EXPECT_EQ(l_ticks(), (std::vector<std::pair<uint32_t, int32_t>>{{l_pAttacker->m_idSelf, 3}}));
+    Advance(1000);
+    l_pVictim->UpdateEffectList(m_nDay, m_nTime);
+    EXPECT_EQ(l_ticks().size(), 1u) << "the next tick waits six seconds from the last";
+
+    l_pAttacker->m_oidArea = 0x7f000000;
+    l_pVictim->UpdateEffectList(m_nDay, m_nTime);
+    bool l_bEnded = false;
+    CTavLinkedList<CServerAIEvent>& r_queue = m_pMaster->GetEventQueue();
+    for (TavListPos l_pos = r_queue.GetHeadPos(); l_pos != nullptr; r_queue.GetNext(l_pos)) {
+        const CServerAIEvent* l_pEvent = r_queue.GetAtPos(l_pos);
+        l_bEnded = l_bEnded || (l_pEvent->m_oidObject == l_pVictim->m_idSelf && l_pEvent->m_nEventId == 14);
+    }
+    EXPECT_TRUE(l_bEnded) << "a wound whose creator left the area is ended";
 }
 
 // A poison of the shipped poison table in play: the demo's Gloomcap Paste (its Label "Gloomcap")

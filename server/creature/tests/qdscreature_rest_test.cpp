@@ -98,8 +98,9 @@ TEST_F(SkillActionTest, ATargetAlreadyHinderedTakesNoSecondTauntButIsStillProvok
     EXPECT_EQ(l_pActor->m_lstPersonalReputation[0].m_nAmount, -100);
     EXPECT_EQ(EventsOf(l_pTarget->m_idSelf, QD_AI_EVENT_ATTACK).size(), 1u);
 
-    // Once the hindrance has ended the taunt takes hold again.
+    // Once the hindrance has ended (and the taunt's six seconds of cooldown) it takes hold again.
     l_pTarget->m_bHindered = 0;
+    l_pActor->m_pSkillTimers[18] = 0;
     l_pActor->m_bTauntPhase = 1;
     m_dice.D20(20);
     m_dice.D20(1);
@@ -125,6 +126,7 @@ TEST_F(SkillActionTest, TauntReplacesTheGrudgeOnlyWhereAPersonalEntryMayExist)
     for (CQDSCreature* l_pTarget : {l_pStranger, l_pKin, l_pPlayer}) {
         auto l_pNode = Node(43, {l_pTarget->m_idSelf});
         l_pActor->m_bTauntPhase = 1;
+        l_pActor->m_pSkillTimers[18] = 0;  // the last taunt's cooldown has passed
         m_dice.D20(20);
         m_dice.D20(1);
         EXPECT_EQ(l_pActor->HandleTauntAction(l_pNode.get()), CQDSObject::ACTION_COMPLETE);

@@ -1,6 +1,8 @@
 // Talents: refusals and their feedback, skill timers, item talents and lore.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <ostream>
 
@@ -73,18 +75,19 @@ TEST_F(TalentTest, AFeatWithoutAnActionRunsItsSpellAtOnce)
     EXPECT_EQ(QueuedIds(m_pUser).back(), 15u);
 }
 
-// Feats with many rows: the data set holds few, so the feat list grows to cover them.
+// Feats with many rows: the data set holds few (the rows between them empty), so the feat list
+// grows to cover them and its empty rows become plain feats.
 void CoverFeats(uint16_t a_nLast)
 {
-    if (g_pRules->m_nNumFeats > a_nLast) {
-        return;
-    }
-    auto l_lstFeats = std::make_unique<CQDFeat[]>(a_nLast + 1u);
+    const uint16_t l_nCount = std::max<uint16_t>(g_pRules->m_nNumFeats, static_cast<uint16_t>(a_nLast + 1u));
+    auto l_lstFeats = std::make_unique<CQDFeat[]>(l_nCount);
     for (uint16_t i = 0; i < g_pRules->m_nNumFeats; ++i) {
-        l_lstFeats[i] = g_pRules->m_lstFeats[i];
+        if (g_pRules->m_lstFeats[i].m_bValid != 0) {
+            l_lstFeats[i] = g_pRules->m_lstFeats[i];
+        }
     }
     g_pRules->m_lstFeats = std::move(l_lstFeats);
-    g_pRules->m_nNumFeats = static_cast<uint16_t>(a_nLast + 1u);
+    g_pRules->m_nNumFeats = l_nCount;
 }
 
 TEST_F(TalentTest, WeaponFeatsNeedTheirWeapon)

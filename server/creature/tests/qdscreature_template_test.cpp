@@ -60,10 +60,14 @@ protected:
         for (std::string l_sColumn; l_columns >> l_sColumn;) {
             ++l_nColumns;
         }
-        while (!l_sFeats.empty() && l_sFeats.back() == '\n') {
-            l_sFeats.pop_back();
+        // The shipped table's first fourteen rows (heading lines 0 to 2, rows on lines 3 to 16).
+        size_t l_nEnd = 0;
+        for (int l_nLine = 0; l_nLine < 3 + 14 && l_nEnd != std::string::npos; ++l_nLine) {
+            l_nEnd = l_sFeats.find('\n', l_nEnd);
+            l_nEnd = l_nEnd == std::string::npos ? l_nEnd : l_nEnd + 1;
         }
-        l_sFeats += "\n";
+        ASSERT_NE(l_nEnd, std::string::npos);
+        l_sFeats.resize(l_nEnd);
         for (int i = 14; i <= 486; ++i) {
             l_sFeats += std::to_string(i) + "  Feat" + std::to_string(i) + "  100";
             for (int c = 2; c < l_nColumns; ++c) {

@@ -312,8 +312,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                                   s.m_skills = {{kSkillHeal, 3}}; },
                    66165},
         ReplayCase{"MorePointsSpentThanEarned",
-                   [](CharacterSpec& s) { s.m_levels[0].m_skills = {{kSkillDiscipline, 4}, {kSkillHeal, 2}, {6, 1}},
-                                          s.m_skills = {{kSkillDiscipline, 4}, {kSkillHeal, 2}, {6, 1}}; },
+                   [](CharacterSpec& s) { s.m_levels[0].m_skills = {{kSkillDiscipline, 4}, {kSkillHeal, 2}, {18, 1}},
+                                          s.m_skills = {{kSkillDiscipline, 4}, {kSkillHeal, 2}, {18, 1}}; },
                    66155},
         ReplayCase{"MoreLeftThanEarned", [](CharacterSpec& s) { s.m_levels[0].m_nUnspent = 5; }, 66155},
         ReplayCase{"SkillTheClassCannotUse", [](CharacterSpec& s) { s.m_levels[0].m_skills = {{kSkillEmpathy, 1}},
@@ -347,7 +347,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReplayCase{"SavingThrowBonusLast", [](CharacterSpec& s) { s.m_nFortBonus = 1; }, 8066},
         ReplayCase{"SavingThrowBonusAfterFeats",
                    [](CharacterSpec& s) { s.m_nFortBonus = 1, s.m_feats.push_back(kFeatDodge); }, 66222},
-        ReplayCase{"GameMasterFile", [](CharacterSpec& s) { s.m_bFileIsDM = 1; }, 67641},
+        // A game master's file holds every skill at the top rank; with the base game's skills only
+        // (no expansion skill to refuse first) the file itself is what is refused.
+        ReplayCase{"GameMasterFile", [](CharacterSpec& s) { s.m_bFileIsDM = 1; }, 67641, 0, nullptr,
+                   [](CQDRules& r) { r.m_nNumSkills = 20; }},
         ReplayCase{"RaceNotForPlayers", [](CharacterSpec& s) { s.m_nRace = kGoblin; }, 66166},
         // The extra race: 4 more points at level 1 (8 + 4 earned, 4 spent) and a second general slot.
         ReplayCase{"ExtraRaceKeepsFourMorePoints", [](CharacterSpec& s) { s.m_nRace = kRaceExtra, s.m_levels[0].m_nUnspent = 8; },

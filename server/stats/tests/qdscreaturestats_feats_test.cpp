@@ -191,7 +191,7 @@ TEST_F(StatsFeatTest, SkillUseNeedsRanksOrAClassThatAllowsIt)
     EXPECT_EQ(r_stats.CanUseSkill(101), 0);  // shares skill 2, trained only
     r_stats.SetBaseSkillRank(2, 2);
     EXPECT_EQ(r_stats.CanUseSkill(101), 1);
-    EXPECT_EQ(r_stats.CanUseSkill(7), 0);  // beyond the table
+    EXPECT_EQ(r_stats.CanUseSkill(23), 0);  // beyond the table
     r_stats.m_bIsDM = 1;
     EXPECT_EQ(r_stats.CanUseSkill(3), 1);
 }

@@ -193,7 +193,7 @@ void Classes(CResGFF& r_gff, CResGFFStructRef& r_root, std::initializer_list<std
 INSTANTIATE_TEST_SUITE_P(
     Codes, StatsFileFailureTest,
     ::testing::Values(
-        FailureCase{"RaceBeyondTheTable", [](CResGFF& g, CResGFFStructRef& r) { g.WriteFieldBYTE(&r, 9, "Race"); },
+        FailureCase{"RaceBeyondTheTable", [](CResGFF& g, CResGFFStructRef& r) { g.WriteFieldBYTE(&r, 20, "Race"); },
                     63762},
         FailureCase{"PerceptionRange12",
                     [](CResGFF& g, CResGFFStructRef& r) { g.WriteFieldBYTE(&r, 12, "PerceptionRange"); }, 63763},
@@ -279,6 +279,33 @@ TEST_F(StatsFileTest, OutOfRangeFieldsAreClampedAndInvulnerableBeatsPlot)
                   l_pCreature),
               0);
     EXPECT_EQ(l_pCreature->m_pStats->m_nLevelUpClassEntry, 2);
+}
+
+// A file written when the rules had fewer skills lists fewer ranks: the skills it does not list
+// start untrained, not at the ability bonus their total would show.
+TEST_F(StatsFileTest, ASkillListShorterThanTheRulesLeavesTheOtherSkillsAtRankZero)
+{
+    StatsCreature* l_pCreature = nullptr;
+    ASSERT_EQ(ReadBuilt(
+                  [](CResGFF& g, CResGFFStructRef& r) {
+                      for (const char* l_pAbility : {"Str", "Dex", "Con", "Int", "Wis", "Cha"}) {
+                          g.WriteFieldBYTE(&r, 18, l_pAbility);
+                      }
+                      CResGFFListRef l_skills;
+                      ASSERT_TRUE(g.AddList(&l_skills, &r, "SkillList"));
+                      CResGFFStructRef l_element;
+                      ASSERT_TRUE(g.AddListElement(&l_element, &l_skills, 0));
+                      g.WriteFieldBYTE(&l_element, 3, "Rank");
+                      ASSERT_TRUE(g.AddListElement(&l_element, &l_skills, 0));  // an element without its rank
+                  },
+                  l_pCreature),
+              0);
+    const CQDSCreatureStats& l_stats = *l_pCreature->m_pStats;
+    ASSERT_GT(g_pRules->m_nNumSkills, 2);
+    EXPECT_EQ(l_stats.GetBaseSkillRank(0), 3);
+    for (uint16_t s = 1; s < g_pRules->m_nNumSkills; ++s) {
+        EXPECT_EQ(l_stats.GetBaseSkillRank(s), 0) << "skill " << s;
+    }
 }
 
 TEST_F(StatsFileTest, HitPointsOfCreaturesAndPlayerCharacters)

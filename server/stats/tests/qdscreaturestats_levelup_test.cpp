@@ -270,8 +270,8 @@ TEST_F(LevelUpTest, SkillPointsFollowTheIntelligenceModifierAndTheFirstLevelGets
         {"Int7Gives6", {{kFighter, 1}}, kRogue, 7, {{1, 5}, {5, 2}}, 66155},
         {"AtLeastOne", {{kFighter, 1}}, kFighter, 7, {{3, 1}}, 0},
         {"NoMoreThanOne", {{kFighter, 1}}, kFighter, 7, {{3, 2}}, 66155},
-        {"FirstLevel16", {}, kFighter, 14, {{3, 4}, {6, 4}, {5, 2}, {4, 2}}, 0},
-        {"FirstLevel12", {}, kFighter, 12, {{3, 4}, {6, 4}, {5, 2}, {4, 2}}, 66155},
+        {"FirstLevel16", {}, kFighter, 14, {{3, 4}, {18, 4}, {5, 2}, {4, 2}}, 0},
+        {"FirstLevel12", {}, kFighter, 12, {{3, 4}, {18, 4}, {5, 2}, {4, 2}}, 66155},
     };
     for (const Case& l_case : kCases) {
         SCOPED_TRACE(l_case.m_pName);

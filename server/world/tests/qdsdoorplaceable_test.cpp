@@ -812,7 +812,7 @@ TEST_F(DoorPlaceableTest, PlaceablesCastAtTargetsInTheirAreaAndFakeCastsOnlyShow
     const CastCase l_cases[] = {
         {"cast at the creature", 7, true, 0, 1, 2, 7, 14.0f, true},
         {"fake cast at a point", 7, false, 1, 0, 2, 6, 11.0f, false},
-        {"a spell the rules do not know", 99, false, 0, 0, 3, 0, 0.0f, false},
+        {"a spell the rules do not know", 999, false, 0, 0, 3, 0, 0.0f, false},
     };
     for (const CastCase& l_case : l_cases) {
         SCOPED_TRACE(l_case.m_pName);

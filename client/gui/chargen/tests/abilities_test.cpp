@@ -159,6 +159,9 @@ TEST_F(AbilitiesTest, ACharacterThatIsGoneClosesTheScreenWithZero)
 TEST_F(AbilitiesTest, EveryRecommendationIsALegalThirtyPointBuy)
 {
     for (int32_t l_nClass = 0; l_nClass < g_pRules->m_nNumClasses; ++l_nClass) {
+        if (g_pRules->m_lstClasses[l_nClass].m_nName <= 0) {
+            continue;  // an empty row before a class the programs name by number
+        }
         int32_t l_nSpent = 0;
         for (const uint8_t l_nScore : g_pRules->m_lstClasses[l_nClass].m_lstRecommendedAbilities) {
             for (uint8_t b = 8; b < l_nScore; ++b) {

@@ -32,7 +32,7 @@ constexpr uint16_t kAlertnessTwin = 14;
 constexpr uint16_t kStrayMaster = 15;
 constexpr int32_t kWeaponFocusGroup = 1 | CCharGenFeatEntry::kMasterFlag;
 
-// The demo's feat table with rows 14 and 15 made from row 0.
+// The demo's feat table's first fourteen rows, with rows 14 and 15 made from row 0.
 std::string FeatTable()
 {
     std::ifstream l_in(std::string(QDV_SOURCE_DIR) + "/data/rules/feat.2da");
@@ -69,9 +69,10 @@ std::string FeatTable()
         return l_sOut;
     };
     std::string l_sText;
-    for (const std::string& r_line : l_lines) {
-        if (!r_line.empty()) {
-            l_sText += r_line + "\n";
+    constexpr size_t kHeadingAndFirstRows = 3 + 14;
+    for (size_t i = 0; i < l_lines.size() && i < kHeadingAndFirstRows; ++i) {
+        if (!l_lines[i].empty()) {
+            l_sText += l_lines[i] + "\n";
         }
     }
     return l_sText + l_row("14", "100", "****") + "\n" + l_row("15", "5847", "50") + "\n";

@@ -23,7 +23,7 @@ protected:
     static constexpr uint16_t kDiscipline = 3;
     static constexpr uint16_t kHeal = 4;
     static constexpr uint16_t kHide = 5;
-    static constexpr uint16_t kTaunt = 6;
+    static constexpr uint16_t kTaunt = 18;
 
     void SetUp() override
     {

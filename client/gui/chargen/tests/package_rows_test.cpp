@@ -136,7 +136,9 @@ TEST_F(PackageRowsOfTheData, EveryClassesDefaultPackageIsOneOfItsOwn)
     C2DA l_packages(CResRef("Packages"));
     ASSERT_NE(l_packages.Load2DArray(), 0);
     ASSERT_NE(g_pRules, nullptr);
-    for (uint8_t l_nClass = 0; l_nClass < g_pRules->m_nNumClasses; ++l_nClass) {
+    // The base classes 0 to 11; the prestige classes further down take a base class's package.
+    constexpr uint8_t kBaseClasses = 12;
+    for (uint8_t l_nClass = 0; l_nClass < kBaseClasses && l_nClass < g_pRules->m_nNumClasses; ++l_nClass) {
         MakeFirstLevel(4);
         CQDCCreatureStatsFull& r_stats = Stats();
         r_stats.m_nNumClasses = 2;

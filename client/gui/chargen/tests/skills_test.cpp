@@ -198,7 +198,7 @@ TEST_F(SkillScreenTest, RecommendWithoutAPreferenceTableChangesNothing)
 TEST_F(SkillScreenTest, EntriesAreInCaptionOrderWithTheClassSuffixAndUnusableSkillsGrey)
 {
     CPanelCharGenSkills& r_screen = Open(0);
-    ASSERT_EQ(r_screen.m_list.GetItemCount(), 7);
+    ASSERT_EQ(r_screen.m_list.GetItemCount(), 23);
     std::vector<std::string> l_captions;
     for (int32_t i = 0; i < r_screen.m_list.GetItemCount(); ++i) {
         l_captions.push_back(static_cast<CCharGenSkillEntry*>(r_screen.m_list.GetItem(i))->m_text.GetAllText().CStr());

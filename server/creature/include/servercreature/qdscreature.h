@@ -379,10 +379,10 @@ public:
 
     // ---- Overridable stages the effect list update drives ----
     // A poison's second stage when its minute has passed (DoPoisonCheck), a disease's daily check
-    // when its day has come (DoDiseaseCheck).
+    // when its day has come (DoDiseaseCheck), a bleeding wound's tick every six seconds.
     virtual void PoisonStage(CGameEffect* a_pEffect, uint32_t a_nDay, uint32_t a_nTime);
     virtual void DiseaseStage(CGameEffect* a_pEffect, uint32_t a_nDay, uint32_t a_nTime);
-    virtual void PeriodicDamage(CGameEffect* /*a_pEffect*/) {}
+    virtual void PeriodicDamage(CGameEffect* a_pEffect);
 
     // ---- Actions: orders, handlers, moving to a point, the AI update, exploration ----
     // Bits of the move-to-point node's flags (parameter 5).
