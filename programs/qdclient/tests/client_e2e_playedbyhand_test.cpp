@@ -975,14 +975,22 @@ protected:
 
     // The yard chest's potion taken into the inventory: its radial menu offers the use of its spell
     // (item spell row 9: Cat's Grace), which the drinker drinks at once; the potion of a single use
-    // (cost table 3, row 1) is gone after it.
+    // (cost table 3, row 1) is gone after it, and the sheet shows the spell's Dexterity +2 (the
+    // demo hero's 14 becomes 16, its modifier +2 becomes +3).
+    static constexpr int kHeroDexterity = 14;
+    static constexpr int kGraceDexterity = 2;
 
     static std::vector<Step> DrinkThePotion()
     {
         const auto l_key = [](const std::string& a_sName, int a_nKey, const std::string& a_sWait) {
             return Step{a_sName, Joined({Key(a_nKey), {a_sWait}}), {}, {}, "", ""};
         };
+        const std::string l_sRaised = std::to_string(kHeroDexterity + kGraceDexterity);
         return {
+            {"sheet_before",
+             Joined({Key(66), {"wait-panel pnl_chrsht", "wait-beside pnl_chrsht Dexterity " + std::to_string(kHeroDexterity)}}),
+             {"panel pnl_chrsht open", "beside pnl_chrsht Dexterity"}, {}, "", ""},
+            l_key("sheet_before_closed", 66, "wait-closed pnl_chrsht"),
             {"chest", {"click-on Old_Chest"}, {"click-on Old_Chest at", "panel INV_PANEL open"}, {}, "INV_PANEL", ""},
             {"take", {"drag-item Potion inventory", "wait-item Potion"}, {"item Potion in the inventory"}, {}, "", ""},
             l_key("chest_left", 63, "wait-closed INV_PANEL"),
@@ -990,6 +998,9 @@ protected:
             {"menu", {"click-item Potion right"}, {"click-item Potion at"}, {}, "", ""},
             {"drink", {"click-entry Grace", "wait-no-item Potion"}, {"click-entry Grace at", "no item Potion in the inventory"},
              {"Attempted Spell Target Set To"}, "", ""},
+            l_key("inventory_closed", 63, "wait-closed inv_panel"),
+            {"sheet_after", Joined({Key(66), {"wait-panel pnl_chrsht", "wait-beside pnl_chrsht Dexterity " + l_sRaised}}),
+             {"panel pnl_chrsht open", "beside pnl_chrsht Dexterity " + l_sRaised + " shown"}, {}, "", ""},
         };
     }
 };
@@ -1013,6 +1024,8 @@ TEST_F(ItemPropertiesInPlay, TheChestsSwordAndJerkinWornByHandChangeTheSheetInSi
 TEST_F(ItemPropertiesInPlay, TheChestsPotionIsDrunkFromItsMenuAndUsedUpInSinglePlayer)
 {
     PlaySteps(Mode::kSinglePlayer, DrinkThePotion());
+    // Every notice of the drink reads whole on the client: the cast is told in its own layout.
+    EXPECT_EQ(RunServerLog(Mode::kSinglePlayer).find("UNDERFLOW"), std::string::npos);
 }
 
 TEST_F(ItemPropertiesInPlay, TheWornRingRaisesTheSheetsArmourClassByItsTableValueInSinglePlayer)
