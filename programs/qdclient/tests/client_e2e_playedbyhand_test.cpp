@@ -925,13 +925,26 @@ protected:
     // server's figures for the wielded sword have come.
     static constexpr const char* kSwordCritical = "19-20";
 
+    // The jerkin's armour check penalty (the armour table's row 3: 1) shows on the sheet's skills
+    // page, in the skills the table marks for it: the hero's Hide (no ranks, Dexterity +2) falls
+    // from 2 to 1. The pages' tabs are clicked where the sheet draws them (the skills tab at
+    // 124-196 by 32-56, the character tab at 10-120).
+    static constexpr int kHeroHide = 2;
+    static constexpr int kJerkinCheckPenalty = 1;
+    static constexpr const char* kSkillsTab = "click 160 44";
+    static constexpr const char* kCharacterTab = "click 65 44";
+
     static std::vector<Step> WieldAndWear()
     {
         const auto l_key = [](const std::string& a_sName, int a_nKey, const std::string& a_sWait) {
             return Step{a_sName, Joined({Key(a_nKey), {a_sWait}}), {}, {}, "", ""};
         };
+        const std::string l_sHideBefore = "Hide " + std::to_string(kHeroHide);
+        const std::string l_sHideAfter = "Hide " + std::to_string(kHeroHide - kJerkinCheckPenalty);
         return {
             {"sheet_before", Joined({Key(66), {"wait-panel pnl_chrsht", "report pnl_chrsht"}}), {"panel pnl_chrsht open"}, {}, "", ""},
+            {"skills_before", {kSkillsTab, "wait-beside pnl_chrsht " + l_sHideBefore, kCharacterTab, "wait-text pnl_chrsht Armor_Class"},
+             {"beside pnl_chrsht " + l_sHideBefore + " shown"}, {}, "", ""},
             l_key("sheet_before_closed", 66, "wait-closed pnl_chrsht"),
             {"chest", {"click-on Old_Chest"}, {"click-on Old_Chest at", "panel INV_PANEL open"}, {}, "INV_PANEL", ""},
             {"take_sword", {"drag-item Keen_Sword inventory", "wait-item Keen_Sword"}, {"item Keen_Sword in the inventory"}, {}, "", ""},
@@ -950,6 +963,8 @@ protected:
                                "wait-text pnl_chrsht Keen_Sword", "wait-text pnl_chrsht " + std::string(kSwordCritical),
                                "report pnl_chrsht"}}),
              {"panel pnl_chrsht open"}, {}, "", ""},
+            {"skills_after", {kSkillsTab, "wait-beside pnl_chrsht " + l_sHideAfter}, {"beside pnl_chrsht " + l_sHideAfter + " shown"},
+             {}, "", ""},
         };
     }
 
