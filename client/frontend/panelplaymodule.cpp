@@ -654,6 +654,14 @@ void CPanelPlayModule::Play()
     if (l_pEntry == nullptr) {
         return;
     }
+    // Only a player's or a game master's connection plays a character; any other connection
+    // (a server administrator's) sends nothing and waits for the server as after a choice.
+    const int32_t l_nConnection = GetClientConnectionKind();
+    if (l_nConnection != CQDClientApp::kConnectionKindPlayer &&
+        l_nConnection != CQDClientApp::kConnectionKindDungeonMaster) {
+        HideWithSheet();
+        return;
+    }
     int l_nSent = 0;
     switch (l_pEntry->m_nKind) {
     case CharacterListEntry::kKindLocalVault:

@@ -498,7 +498,7 @@ void TfrmViewerArea::SetEditMode(uint8_t a_nMode)
     const bool l_bObjectsBefore = IsObjectMode(EditMode);
     if (a_nMode != EditMode) {
         PreviousEditMode = EditMode;
-        if (PolygonInProgress && EditMode >= SelectObjects && EditMode <= PlaceObject) {
+        if (PolygonInProgress && EditMode >= SelectObjects && EditMode <= PasteObjects) {
             AbandonPolygon();
         }
         PolygonInProgress = false;

@@ -190,12 +190,12 @@ void TQDTLocEdit::FieldChanged()
     }
 }
 
-void TQDTLocEdit::AutoCheck(bool a_bInteractive)
+void TQDTLocEdit::AutoCheck(bool a_bInteractive, bool a_bRefocus)
 {
     const TQDTOptions& l_options = Options();
     if (!m_bNoAutoCheck && l_options.EnableSpellCheck != 0 && l_options.AutoSpellCheckLoc != 0) {
         SpellCheck(a_bInteractive);
-        if (a_bInteractive && Field() != nullptr) {
+        if (a_bRefocus && Field() != nullptr) {
             Field()->setFocus();
         }
     }
@@ -203,12 +203,16 @@ void TQDTLocEdit::AutoCheck(bool a_bInteractive)
 
 void TQDTLocEdit::FieldEnter()
 {
-    AutoCheck(Options().InteractiveCheckOnEnterLoc != 0);
+    // The field being entered keeps the focus whatever the check did meanwhile.
+    AutoCheck(Options().InteractiveCheckOnEnterLoc != 0, true);
 }
 
 void TQDTLocEdit::FieldExit()
 {
-    AutoCheck(Options().InteractiveCheckOnExitLoc != 0);
+    // A field being left takes the focus back only from the check's own dialog: after a silent
+    // check the focus goes where the user sent it.
+    const bool l_bInteractive = Options().InteractiveCheckOnExitLoc != 0;
+    AutoCheck(l_bInteractive, l_bInteractive);
     StoreText();
     UpdateStrRefMark();
 }

@@ -1,8 +1,9 @@
 // The party stage of the object update: party members are kept on the client's party display
 // even far away or in other areas, from a second per-player list that holds only what that display
 // shows. A member far from the player's creature is sent again only once it crossed into another
-// tile along both axes, so that distant members cost little; a member whose object the client
-// holds gets no coarse position at all, since the client places it from that object.
+// tile along both axes, so that distant members cost little. A member the client also holds as an
+// object still gets its coarse position: the party display reads the position from the record, not
+// from the object, and a client may drop the object at any time.
 #include <cstdlib>
 #include <vector>
 
@@ -70,23 +71,6 @@ CQDSPartyRecord* FindRecord(CTavLinkedList<CQDSLastUpdatePartyMember>& r_list, u
     return nullptr;
 }
 
-// The coarse position only serves a client that does not hold the member's object: one that holds
-// it gets the object's exact position from the member's own update records, and a second copy
-// would only cost bytes. The withheld position is owed from the first pass in which the client
-// no longer holds the object (it left sight, or the player's creature left the area).
-uint32_t HoldBackCoarsePosition(CQDSPlayer& r_player, const CQDSCreature& r_member, CQDSPartyRecord& r_record,
-                                uint32_t a_nMask)
-{
-    const bool l_bHeld = CQDSMessage::FindLastSentRecord(&r_player, r_member.m_idSelf) != nullptr;
-    if (l_bHeld) {
-        if ((a_nMask & 0x200) != 0) {
-            r_record.m_bPositionHeldBack = 1;
-        }
-        return a_nMask & ~uint32_t{0x200};
-    }
-    return r_record.m_bPositionHeldBack != 0 ? a_nMask | 0x200 : a_nMask;
-}
-
 }  // namespace qdspartyrecords
 
 uint32_t CQDSMessage::GetPartyMask(CQDSPlayer& r_player, CQDSCreature& r_member, CQDSCreature* a_pViewer,
@@ -99,7 +83,7 @@ uint32_t CQDSMessage::GetPartyMask(CQDSPlayer& r_player, CQDSCreature& r_member,
         r_pRecord = new CQDSPartyRecord();
         r_pRecord->m_nObjectId = r_member.m_idSelf;
         r_list.AddTail(r_pRecord);
-        return HoldBackCoarsePosition(r_player, r_member, *r_pRecord, kNewMemberMask);
+        return kNewMemberMask;
     }
     CQDSPartyRecord& r_record = *r_pRecord;
     r_record.m_bSeen = 1;
@@ -156,7 +140,7 @@ uint32_t CQDSMessage::GetPartyMask(CQDSPlayer& r_player, CQDSCreature& r_member,
         r_member.m_bMasterFlag1 != r_record.m_bMasterFlag1 || r_member.m_bMasterFlag2 != r_record.m_bMasterFlag2) {
         l_nMask |= 0x2000;
     }
-    return HoldBackCoarsePosition(r_player, r_member, r_record, l_nMask);
+    return l_nMask;
 }
 
 void CQDSMessage::CopyPartyRecord(CQDSCreature& r_member, CQDSCreature* a_pViewer, CQDSPartyRecord& r_record,
@@ -179,7 +163,6 @@ void CQDSMessage::CopyPartyRecord(CQDSCreature& r_member, CQDSCreature* a_pViewe
         for (int i = 0; i < 3; ++i) {
             r_record.m_vPosition[i] = r_member.m_vPosition[i];
         }
-        r_record.m_bPositionHeldBack = 0;
     }
     if ((a_nMask & 0x400) != 0) {
         r_record.m_nCurrentHitPoints = r_member.m_nCurrentHitPoints;

@@ -286,6 +286,27 @@ TEST_F(PlayModulePanelTest, ServerKindsPlayByTheirOwnMessages)
     EXPECT_EQ(Recorder().Count(2, 14), 1u);
 }
 
+// Only a player's (16) or a game master's (32) connection sends the choice; an administrator's
+// connection sends nothing and the panel hides as after a choice.
+TEST_F(PlayModulePanelTest, OnlyAPlayersOrAGameMastersConnectionSendsTheChoice)
+{
+    LeaveOnlyOwnCharacters();
+    StartWithRecorder();
+    CPanelPlayModule& r_panel = OpenPanel();
+    r_panel.SetPlayAllowed(1);
+    r_panel.AddServerCharacter(1, "One", CResRef("one"), Fighter(1), 1);
+    const int32_t l_nKind = GetClientConnectionKind();
+    SetClientConnectionKind(64);
+    r_panel.Play();
+    EXPECT_EQ(Recorder().Count(2, 2), 0u);
+    EXPECT_NE(r_panel.m_nOpenState & CPanel::kHidden, 0u);
+    r_panel.UnhideWithSheet();
+    SetClientConnectionKind(CQDClientApp::kConnectionKindDungeonMaster);
+    r_panel.Play();
+    SetClientConnectionKind(l_nKind);
+    EXPECT_EQ(Recorder().Count(2, 2), 1u);
+}
+
 TEST_F(PlayModulePanelTest, ThePregeneratedToggleHidesThemAndSurvivesARestartThroughTheIni)
 {
     StartWithRecorder();

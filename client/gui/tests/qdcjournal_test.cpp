@@ -65,6 +65,16 @@ TEST(QDCJournal, EntriesSortNewestFirstAndMoveListsWithTheirCompletedFlag)
     EXPECT_EQ(Tags(l_journal.m_completedList), std::vector<std::string>{"late"});
     EXPECT_EQ(l_journal.FindEntry("late")->m_bCompleted, 1);
     EXPECT_EQ(l_journal.FindEntry("late")->m_nDay, 1u);
+    // A finished quest's later change that does not carry the completed value (its field 0 as in
+    // a new entry) keeps it finished in the completed list, not moved to the active one.
+    CQDJournalEntry l_later;
+    l_later.m_sTag = "late";
+    l_later.m_nState = 11;
+    l_journal.AddOrUpdateEntry(l_later, CQDCJournal::kState);
+    EXPECT_EQ(Tags(l_journal.m_completedList), std::vector<std::string>{"late"});
+    EXPECT_EQ(Tags(l_journal.m_activeList), (std::vector<std::string>{"same_day", "early"}));
+    EXPECT_EQ(l_journal.FindEntry("late")->m_nState, 11);
+    EXPECT_EQ(l_journal.FindEntry("late")->m_bCompleted, 1);
 
     // With sorting off a new entry waits at the end until SortAll.
     l_journal.DisableSorting();

@@ -518,7 +518,6 @@ void CLumFont::LayoutLine(LumLineLayout& r_line, const char* a_pText, int32_t a_
     int32_t l_nBlank = -1;
     float l_fBlankWidth = 0.0f;
     int32_t l_nStop = a_nLength;
-    bool l_bOverflowed = false;
     for (int32_t i = 0; i < a_nLength;) {
         if (a_pText[i] == '<') {
             if (const int32_t l_nTag = lfc::ColorTagAt(a_pText + i, a_nLength - i)) {
@@ -535,18 +534,19 @@ void CLumFont::LayoutLine(LumLineLayout& r_line, const char* a_pText, int32_t a_
         l_fRunning += lfc::MeasureWidth(*this, l_info, l_cCode);
         if (l_fRunning > l_fLimit || l_cCode == '\n') {
             l_nStop = i;
-            l_bOverflowed = l_fRunning > l_fLimit;
             break;
         }
         l_fWidth = l_fRunning;
         l_fRunning += l_info.spacingR;
         i += l_nBytes;
     }
+    // A lead byte the text ends on, without its trail byte, still counts as one character: the
+    // text is cut into lines by these counts, and a byte left out of every line would be lost.
     r_line.count = l_nStop;
     r_line.width = l_fWidth;
-    // Only a line that did not fit breaks at its blank; one that ends within the spacing of the
-    // limit keeps its last word.
-    if (a_bWrap && l_nBlank > 0 && l_bOverflowed) {
+    // The running width carries the spacing after the last character, so a wrapped line that ends
+    // within that spacing of the limit breaks at its blank too.
+    if (a_bWrap && l_nBlank > 0 && l_fRunning > l_fLimit) {
         r_line.count = l_nBlank;
         r_line.width = l_fBlankWidth;
     }

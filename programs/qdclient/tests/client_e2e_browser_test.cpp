@@ -13,6 +13,7 @@
 #include "clientfrontend/panelplaymodule.h"
 #include "clientfrontend/panelserverconnect.h"
 #include "clientmultiplayer/browserpages.h"
+#include "clientmultiplayer/panelserverdetails.h"
 #include "clientmultiplayer/panellobbychat.h"
 #include "clientmultiplayer/panelmultilogin.h"
 #include "clientmultiplayer/panelplayerpassword.h"
@@ -260,8 +261,23 @@ TEST_F(BrowserEndToEnd, TheReportedServerIsListedAndJoinedWithItsPassword)
     ASSERT_NE(l_pRow, nullptr);
     EXPECT_EQ(l_pRow->m_nPort, m_nPort);
 
-    // Connect asks for the password; the right one joins.
+    // The row's details came with the listing: its details button shows the module's description
+    // and the server's build without asking the server.
     r_internet.SelectRow(0);
+    r_internet.m_detailsButton.m_click();
+    CPanelServerDetails* l_pDetails = r_browser.Details();
+    ASSERT_NE(l_pDetails, nullptr) << "the details did not open";
+    const std::string l_sDescription = l_pDetails->m_description.GetText().CStr();
+    EXPECT_NE(l_sDescription.find("A yard, a cellar and the things in them."), std::string::npos) << l_sDescription;
+    EXPECT_FALSE(l_pRow->m_sBuild.IsEmpty());
+    EXPECT_EQ(std::string(l_pDetails->ValueText(CPanelServerDetails::kVersion).CStr()).rfind(l_pRow->m_sBuild.CStr(), 0),
+              0u)
+        << l_pDetails->ValueText(CPanelServerDetails::kVersion).CStr();
+    EXPECT_EQ(std::string(l_pDetails->ValueText(CPanelServerDetails::kServerName).CStr()), "Browser Keep");
+    l_pDetails->CloseOnTop(0);
+    ASSERT_EQ(r_browser.Details(), nullptr);
+
+    // Connect asks for the password; the right one joins.
     r_browser.Connect();
     CPanelPlayerPassword* l_pPrompt = r_browser.PasswordPrompt();
     ASSERT_NE(l_pPrompt, nullptr) << "no password prompt";

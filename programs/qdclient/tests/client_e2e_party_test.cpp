@@ -170,9 +170,8 @@ TEST_F(ClientEndToEnd, ThePlayerListInvitesTheWitnessAndTheBarFollowsThePartyUnt
     EXPECT_EQ(l_pBar->m_oidLeader, QD_OBJECT_INVALID);
 }
 
-// A party member the client holds stands on the map where its creature stands: the server sends
-// no map position for it while it walks in sight, and sends one as soon as it leaves the client's
-// sight (here down the yard's door into the cellar).
+// A party member the client holds stands on the map where its creature stands, and the server's
+// map position follows it in sight as out of it (here down the yard's door into the cellar).
 TEST_F(ClientEndToEnd, APartyMemberInSightStandsWhereItsCreatureIsAndOutOfSightWhereTheServerSays)
 {
     // Every player starts in the server's one party.
@@ -195,19 +194,28 @@ TEST_F(ClientEndToEnd, APartyMemberInSightStandsWhereItsCreatureIsAndOutOfSightW
     const uint32_t l_oidYard = l_pBar->FindMember(l_oidWitness)->m_oidArea;
     const Vector l_vSent = l_pBar->FindMember(l_oidWitness)->m_vMapPosition;
 
-    // Eight units on in sight of the player's creature: the creature shows where it went.
-    ASSERT_TRUE(r_witness.WalkTo(13.0f, 7.0f, 0.0f));
+    // On in sight of the player's creature, into another tile along both axes (so that the party
+    // record's position is owed whether the server counts the member near or far): the creature
+    // shows where it went.
+    constexpr float kToX = 13.0f;
+    constexpr float kToY = 12.0f;
+    ASSERT_TRUE(r_witness.WalkTo(kToX, kToY, 0.0f));
     ASSERT_TRUE(Play([&] {
         const CQDCCreature* l_pCreature = l_held();
-        return l_pCreature != nullptr && std::hypot(l_pCreature->GetPosition().x - 13.0f,
-                                                    l_pCreature->GetPosition().y - 7.0f) < 0.5f;
+        return l_pCreature != nullptr && std::hypot(l_pCreature->GetPosition().x - kToX,
+                                                    l_pCreature->GetPosition().y - kToY) < 0.5f;
     })) << "the witness's creature did not arrive on the client";
+    // The party record follows too: the server sends a member's coarse position in sight as out
+    // of it, whole units of where it stands.
+    ASSERT_TRUE(Play([&] {
+        const CPartyMemberEntry* l_pMember = l_pBar->FindMember(l_oidWitness);
+        return l_pMember != nullptr && std::abs(l_pMember->m_vMapPosition.x - kToX) <= 1.0f &&
+               std::abs(l_pMember->m_vMapPosition.y - kToY) <= 1.0f;
+    })) << "no map position came for the member in sight; it stayed at " << l_vSent.x << ", " << l_vSent.y;
     const CPartyMemberEntry* l_pEntry = l_pBar->FindMember(l_oidWitness);
     ASSERT_NE(l_pEntry, nullptr);
-    EXPECT_EQ(l_pEntry->m_vMapPosition.x, l_vSent.x) << "no map position came for a member in sight";
-    EXPECT_EQ(l_pEntry->m_vMapPosition.y, l_vSent.y);
-    EXPECT_NEAR(l_pEntry->GetMapPosition().x, 13.0f, 0.5f);
-    EXPECT_NEAR(l_pEntry->GetMapPosition().y, 7.0f, 0.5f);
+    EXPECT_NEAR(l_pEntry->GetMapPosition().x, kToX, 0.5f);
+    EXPECT_NEAR(l_pEntry->GetMapPosition().y, kToY, 0.5f);
 
     // Down into the cellar: the client loses the creature and the server's map position follows.
     uint32_t l_nDoor = 0;

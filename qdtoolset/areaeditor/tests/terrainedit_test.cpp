@@ -610,9 +610,12 @@ TEST_F(AreaUndoDelete, APolygonLeftUnfinishedGoesAsOneUndoableStep)
 {
     struct Case {
         const char* m_pName;
+        uint8_t m_nMode;
         bool m_bToolReset;
     };
-    const Case kCases[] = {{"leaving the placing mode", false}, {"the main window resetting the tool", true}};
+    const Case kCases[] = {{"leaving the placing mode", TfrmViewerArea::PlaceObject, false},
+                           {"leaving the paste mode", TfrmViewerArea::PasteObjects, false},
+                           {"the main window resetting the tool", TfrmViewerArea::PlaceObject, true}};
     for (const Case& r_case : kCases) {
         SCOPED_TRACE(r_case.m_pName);
         MakeArea(4, 4);
@@ -622,7 +625,7 @@ TEST_F(AreaUndoDelete, APolygonLeftUnfinishedGoesAsOneUndoableStep)
         r_view.GitFile->InsertTriggerInstance(l_pTrigger, true);
         ASSERT_EQ(r_view.GitFile->Triggers.size(), 1u);
         const int l_nUndo = Stack().UndoCount();
-        r_view.EditMode = TfrmViewerArea::PlaceObject;
+        r_view.EditMode = r_case.m_nMode;
         r_view.PlacementObjectType = 7;
         r_view.PolygonInProgress = true;
         r_view.EditedPolygon = l_pTrigger;

@@ -12,11 +12,11 @@
 namespace qdv::test {
 namespace {
 
-class PartyTest : public UpdateTest {
+class PartyRecordsTest : public UpdateTest {
 public:
     static constexpr int32_t kParty = 7;
 
-    PartyTest()
+    PartyRecordsTest()
     {
         m_pFaction = m_server.Internal().m_pFactionManager->AddFaction(kParty, 0);
         Creature().m_vPosition[0] = 1.0f;
@@ -25,7 +25,7 @@ public:
         m_pMember = NewCreature();
         m_pFaction->AddMember(m_pMember->m_idSelf, 1);
     }
-    ~PartyTest() override { m_placed.clear(); }
+    ~PartyRecordsTest() override { m_placed.clear(); }
 
     void MoveMember(float a_fX, float a_fY)
     {
@@ -110,7 +110,7 @@ public:
     CQDSCreature* m_pMember = nullptr;
 };
 
-TEST_F(PartyTest, NewMemberIsSentWithTheFirstPartyMask)
+TEST_F(PartyRecordsTest, NewMemberIsSentWithTheFirstPartyMask)
 {
     const std::vector<DecodedUpdate> l_records = Stage();
     ASSERT_EQ(l_records.size(), 1u);
@@ -120,7 +120,7 @@ TEST_F(PartyTest, NewMemberIsSentWithTheFirstPartyMask)
     EXPECT_TRUE(Masks().empty()) << "nothing changed since";
 }
 
-TEST_F(PartyTest, NearMemberIsSentOnceItMovedTwoUnits)
+TEST_F(PartyRecordsTest, NearMemberIsSentOnceItMovedTwoUnits)
 {
     MoveMember(35.0f, 5.0f);
     Stage();
@@ -130,7 +130,7 @@ TEST_F(PartyTest, NearMemberIsSentOnceItMovedTwoUnits)
     EXPECT_EQ(Masks(), (std::vector<uint32_t>{0x200}));
 }
 
-TEST_F(PartyTest, FarMemberIsSentOnlyWhenBothTilesChanged)
+TEST_F(PartyRecordsTest, FarMemberIsSentOnlyWhenBothTilesChanged)
 {
     MoveMember(45.0f, 5.0f);
     Stage();
@@ -140,7 +140,7 @@ TEST_F(PartyTest, FarMemberIsSentOnlyWhenBothTilesChanged)
     EXPECT_EQ(Masks(), (std::vector<uint32_t>{0x200}));
 }
 
-TEST_F(PartyTest, MemberChangingAreaSendsAreaAndPosition)
+TEST_F(PartyRecordsTest, MemberChangingAreaSendsAreaAndPosition)
 {
     Stage();
     CQDSArea l_other(CResRef("partyb"), 0, QD_OBJECT_INVALID);
@@ -149,57 +149,37 @@ TEST_F(PartyTest, MemberChangingAreaSendsAreaAndPosition)
     m_pMember->m_oidArea = Area().m_idSelf;
 }
 
-// The client places a member it holds from the member's own records: a coarse position would only
-// repeat them. The one withheld is owed from the moment the client no longer holds the member.
-TEST_F(PartyTest, AMemberInSightGetsNoCoarsePositionUntilItLeavesSight)
+// A member the client also holds as an object keeps its party record whole: the party display
+// reads the position from the record, so the coarse position follows the near and far rules
+// whether or not the member is in sight.
+TEST_F(PartyRecordsTest, AMemberInSightStillGetsItsCoarsePosition)
 {
     MoveMember(20.0f, 10.0f);
     Creature().m_lstPerception.Add({m_pMember->m_idSelf, CQDSPerceptionEntry::kSeen});
     std::vector<Record> l_records = MemberThenParty();
     ASSERT_EQ(Letters(l_records), "APUU");
     EXPECT_EQ(l_records[2].mask, 0x3967u) << "the member's own first records";
-    EXPECT_EQ(l_records[3].mask, 0x56660u & ~0x200u) << "the party record without the coarse position";
+    EXPECT_EQ(l_records[3].mask, 0x56660u) << "the party record with the coarse position";
+    EXPECT_EQ(l_records[3].coarse[0], 20);
+    EXPECT_EQ(l_records[3].coarse[1], 10);
 
-    // Walking in sight, the member's own updates carry it; the party stage sends nothing.
-    MoveMember(30.5f, 16.0f);
+    // Far (tiles (0, 0) and (3, 2)) and into another tile along both axes: the member's own update
+    // and the party record's position.
+    MoveMember(30.5f, 21.0f);
     l_records = MemberThenParty();
-    ASSERT_EQ(Letters(l_records), "U");
-    EXPECT_EQ(l_records[0].mask & 0x200u, 0u);
-
-    // Out of sight: the delete and, in the same pass, where the member stands.
-    Creature().m_lstPerception.SetSize(0);
-    l_records = MemberThenParty();
-    ASSERT_EQ(Letters(l_records), "DU");
+    ASSERT_EQ(Letters(l_records), "UU");
     EXPECT_EQ(l_records[1].mask, 0x200u);
     EXPECT_EQ(l_records[1].coarse[0], 30);
-    EXPECT_EQ(l_records[1].coarse[1], 16);
-    EXPECT_TRUE(Letters(MemberThenParty()).empty()) << "nothing owed any more";
+    EXPECT_EQ(l_records[1].coarse[1], 21);
 
-    // Back in sight and walking again: the object is added, the party stage stays silent.
-    Creature().m_lstPerception.Add({m_pMember->m_idSelf, CQDSPerceptionEntry::kSeen});
-    EXPECT_EQ(Letters(MemberThenParty()), "APU");
-    MoveMember(40.0f, 20.0f);
-    EXPECT_EQ(Letters(MemberThenParty()), "U");
-    // The player's creature leaves the area: the client forgets the member, whose position follows.
-    CQDSArea l_other(CResRef("partyc"), 0, QD_OBJECT_INVALID);
-    Creature().m_oidArea = l_other.m_idSelf;
-    WireDecoder l_in = Written([&](CQDSMessage& r_message) {
-        r_message.WriteVanishedObjects(Player());
-        r_message.WritePartyMembers(Player());
-    });
-    Creature().m_oidArea = Area().m_idSelf;
-    EXPECT_EQ(l_in.Char(), 'D');
-    EXPECT_EQ(l_in.Byte(), QD_OBJECT_TYPE_CREATURE);
-    EXPECT_EQ(l_in.ObjectId(), m_pMember->m_idSelf);
-    EXPECT_TRUE(l_in.Bit()) << "not in the area of the player's creature";
-    const DecodedUpdate l_update = DecodeUpdate(l_in, RecordContext());
-    EXPECT_EQ(l_update.mask, 0x200u);
-    EXPECT_EQ(l_update.coarse[0], 40);
-    EXPECT_EQ(l_update.coarse[1], 20);
-    EXPECT_TRUE(l_in.Finished());
+    // Out of sight: the delete; the party record already holds where the member stands.
+    Creature().m_lstPerception.SetSize(0);
+    l_records = MemberThenParty();
+    ASSERT_EQ(Letters(l_records), "D");
+    EXPECT_TRUE(Letters(MemberThenParty()).empty()) << "nothing owed";
 }
 
-TEST_F(PartyTest, LeavingMemberIsDroppedSilently)
+TEST_F(PartyRecordsTest, LeavingMemberIsDroppedSilently)
 {
     Stage();
     ASSERT_EQ(Player()->m_pLastUpdatePartyMembers->Count(), 1);
@@ -208,7 +188,7 @@ TEST_F(PartyTest, LeavingMemberIsDroppedSilently)
     EXPECT_EQ(Player()->m_pLastUpdatePartyMembers->Count(), 0);
 }
 
-TEST_F(PartyTest, GameMasterSeesEveryPlayersCreature)
+TEST_F(PartyRecordsTest, GameMasterSeesEveryPlayersCreature)
 {
     const std::vector<DecodedUpdate> l_records = Stage(true);
     ASSERT_EQ(l_records.size(), 1u);

@@ -63,7 +63,8 @@ private:
     void FieldEnter();
     void FieldExit();
     void ButtonClick();
-    void AutoCheck(bool a_bInteractive);
+    // The automatic check; a_bRefocus gives the field the focus again after it.
+    void AutoCheck(bool a_bInteractive, bool a_bRefocus);
     QWidget* Field() const;
     void SetFontColor(const QColor& a_color);
 

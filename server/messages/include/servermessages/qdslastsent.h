@@ -374,10 +374,6 @@ struct CQDSPartyRecord : public CQDSLastUpdatePartyMember {
     int32_t m_bPlayerCharacter = 0;
     uint32_t m_oidArea = 0;
     float m_vPosition[3] = {0.0f, 0.0f, 0.0f};
-    // 1 while a coarse position was held back because the client holds the member's object and
-    // places it from the object's own position; the member gets one again as soon as the client
-    // no longer holds that object.
-    int32_t m_bPositionHeldBack = 0;
     int32_t m_bControlledByPlayer = 0;
     int32_t m_bStateBit40 = 0;
     int32_t m_bFactionLeader = 0;
