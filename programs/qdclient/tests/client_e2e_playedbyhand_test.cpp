@@ -921,6 +921,7 @@ protected:
     static constexpr int kSwordEnhancement = 1;
     // The demo hero's attack bonus with a weapon of no enhancement: base attack +1, strength +3.
     static constexpr int kHeroAttackBonus = 4;
+    static constexpr int kHeroStrengthDamage = 3;
     // The longsword's threat range (its base item's CritThreat of 2): the sheet shows it once the
     // server's figures for the wielded sword have come.
     static constexpr const char* kSwordCritical = "19-20";
@@ -1034,6 +1035,9 @@ TEST_F(ItemPropertiesInPlay, TheChestsSwordAndJerkinWornByHandChangeTheSheetInSi
     // Cost table 2 row 1: the sword's enhancement of +1 on the attack; the armour table's row 3.
     EXPECT_EQ(l_nAttackAfter, kHeroAttackBonus + kSwordEnhancement);
     EXPECT_EQ(l_nArmourAfter, l_nArmourBefore + kJerkinArmourClass);
+    // The damage line: the longsword's 1d8, the hero's strength +3 and the enhancement's +1.
+    EXPECT_NE(m_sOutput.find("Damage: </c>1-8 + " + std::to_string(kHeroStrengthDamage + kSwordEnhancement) + " "),
+              std::string::npos);
 }
 
 TEST_F(ItemPropertiesInPlay, TheChestsPotionIsDrunkFromItsMenuAndUsedUpInSinglePlayer)
