@@ -106,18 +106,35 @@ bool HasCondition(const CQDCombatModifier& a_entry)
            a_entry.m_nVersusGoodEvil != 0;
 }
 
-// Whether a conditional entry belongs to the hand's line.
-bool EntryShown(const CQDCombatModifier& a_entry, const CQDCCreature* a_pCreature, bool a_bOffHand)
+// Whether an entry's weapon condition names the hand: its own hand, either hand, or unarmed while
+// the right hand is empty.
+bool EntryOfHand(const CQDCombatModifier& a_entry, const CQDCCreature* a_pCreature, bool a_bOffHand)
 {
     const uint8_t l_nWield = a_entry.m_nWeaponWield;
-    if (!HasCondition(a_entry) || (l_nWield != kWieldOnHand && l_nWield != kWieldOffHand &&
-                                   l_nWield != kWieldEither && l_nWield != kWieldUnarmed)) {
+    if (l_nWield != kWieldOnHand && l_nWield != kWieldOffHand && l_nWield != kWieldEither && l_nWield != kWieldUnarmed) {
         return false;
     }
     if (l_nWield == (a_bOffHand ? kWieldOnHand : kWieldOffHand)) {
         return false;
     }
     return l_nWield != kWieldUnarmed || !HoldsRightHandItem(a_pCreature);
+}
+
+// Whether a conditional entry belongs to the hand's line.
+bool EntryShown(const CQDCombatModifier& a_entry, const CQDCCreature* a_pCreature, bool a_bOffHand)
+{
+    return HasCondition(a_entry) && EntryOfHand(a_entry, a_pCreature, a_bOffHand);
+}
+
+// The largest damage bonus that is a plain amount; above it the modifier is a row of the damage
+// cost table, which names dice.
+constexpr int kPlainDamageMost = 5;
+
+// Whether a damage entry without a condition adds a plain amount to the hand's damage line
+// (a weapon's enhancement); such an entry has no line of its own.
+bool JoinsDamageLine(const CQDCombatModifier& a_entry, const CQDCCreature* a_pCreature, bool a_bOffHand)
+{
+    return !HasCondition(a_entry) && a_entry.m_nModifier <= kPlainDamageMost && EntryOfHand(a_entry, a_pCreature, a_bOffHand);
 }
 
 std::string Signed(int a_nValue)
@@ -424,8 +441,14 @@ CTavString CQDCCreatureStats::GetDamageText(CQDCCreature* a_pCreature, int32_t a
             l_nDie = l_pWeapon->m_nDieToRoll;
         }
     }
-    const int l_nModifier = (l_bOffHand ? r_info.m_nOffHandDamageModifier : r_info.m_nOnHandDamageModifier) +
-                            ActionModeDamageBonus(a_pCreature);
+    int l_nModifier = (l_bOffHand ? r_info.m_nOffHandDamageModifier : r_info.m_nOnHandDamageModifier) +
+                      ActionModeDamageBonus(a_pCreature);
+    for (int32_t i = 0; i < r_info.m_lstDamageModifiers.num; ++i) {
+        const CQDCombatModifier* l_pEntry = r_info.m_lstDamageModifiers.element[i];
+        if (l_pEntry != nullptr && JoinsDamageLine(*l_pEntry, a_pCreature, l_bOffHand)) {
+            l_nModifier += l_pEntry->m_nModifier;
+        }
+    }
     return ToTavString(DamageRange(l_nDice, l_nDie, ActionModeFlag(a_pCreature, 11) == 1, l_nModifier));
 }
 
@@ -450,7 +473,11 @@ CTavString CQDCCreatureStats::GetDamageEntryText(CQDCCreature* a_pCreature, uint
     const CQDCombatInformation* l_pInfo = m_pCombatInformation.get();
     const CQDCombatModifier* l_pEntry =
         l_pInfo != nullptr ? ListEntry(l_pInfo->m_lstDamageModifiers, a_nIndex) : nullptr;
-    if (l_pEntry == nullptr || !EntryShown(*l_pEntry, a_pCreature, a_bOffHand != 0)) {
+    // Damage of dice without a condition keeps a line of its own; a plain amount joins the damage line.
+    const bool l_bOwnLine = l_pEntry != nullptr && (EntryShown(*l_pEntry, a_pCreature, a_bOffHand != 0) ||
+                                                    (!HasCondition(*l_pEntry) && l_pEntry->m_nModifier > kPlainDamageMost &&
+                                                     EntryOfHand(*l_pEntry, a_pCreature, a_bOffHand != 0)));
+    if (!l_bOwnLine) {
         return CTavString("");
     }
     std::string l_sText;

@@ -111,6 +111,7 @@ constexpr CommandShape kShapes[] = {
     {"wait-hurt", CQDClientAutoplayCommand::kWaitHurt, 0, 0},
     // An object's spoken line in the bubble over it: "wait-said <object> <words>".
     {"wait-said", CQDClientAutoplayCommand::kWaitSaid, 0, 2},
+    {"wait-beside", CQDClientAutoplayCommand::kWaitBeside, 0, 2},
     {"state", CQDClientAutoplayCommand::kState, 0, 0},
     {"quit", CQDClientAutoplayCommand::kQuit, 0, 0},
 };
@@ -750,6 +751,70 @@ ScreenPoint ShownCaption(const std::string& a_sPanel, const std::string& a_sWord
     return l_at;
 }
 
+// A caption's text without its colour marks ("<cXXX>", "</c>"), as a player reads it.
+std::string WithoutColourMarks(const std::string& a_sText)
+{
+    std::string l_sText;
+    for (size_t i = 0; i < a_sText.size();) {
+        if (a_sText.compare(i, 4, "</c>") == 0) {
+            i += 4;
+        } else if (a_sText.compare(i, 2, "<c") == 0 && i + 6 < a_sText.size() + 1 && a_sText.find('>', i) == i + 5) {
+            i += 6;
+        } else {
+            l_sText += a_sText[i++];
+        }
+    }
+    return l_sText;
+}
+
+// Whether the panel shows a visible caption whose text is the value on the row of a visible
+// caption that holds the words; the rows it does show go to r_sSeen.
+bool ShownBeside(const std::string& a_sPanel, const std::string& a_sWords, const std::string& a_sValue,
+                 std::string& r_sSeen)
+{
+    std::vector<std::pair<Gob*, StringGob*>> l_captions;
+    if (CGuiMan* l_pGui = Gui()) {
+        for (TavListPos l_pPos = l_pGui->m_panels.GetTailPos(); l_pPos != nullptr; l_pGui->m_panels.GetPrevious(l_pPos)) {
+            CPanel* l_pPanel = l_pGui->m_panels.GetAtPos(l_pPos);
+            if (l_pPanel != nullptr && SameName(PanelName(l_pPanel), a_sPanel) && IsShown(l_pPanel) &&
+                l_pPanel->m_pModel != nullptr) {
+                CollectCaptions(l_pPanel->m_pModel, 0, l_captions);
+            }
+        }
+    }
+    std::vector<std::pair<WindowBox, std::string>> l_shown;
+    for (const auto& [l_pModel, l_pText] : l_captions) {
+        Vector l_vMin{0.0f, 0.0f, 0.0f};
+        Vector l_vMax{0.0f, 0.0f, 0.0f};
+        const WindowBox l_box = l_pText->GetDrawnBox(l_vMin, l_vMax) ? ToWindowBox(l_vMin, l_vMax) : WindowBox();
+        const WindowBox l_clip = ClipOf(l_pText);
+        const std::string l_sText = WholeText(l_pText);
+        if (l_box.m_bValid && !l_sText.empty() && (!l_clip.m_bValid || InsideClip(l_box, l_clip))) {
+            l_shown.emplace_back(l_box, WithoutColourMarks(l_sText));
+        }
+    }
+    const std::string l_sValue = Spoken(a_sValue);
+    for (const auto& [l_label, l_sLabel] : l_shown) {
+        if (!HoldsWords(l_sLabel, a_sWords)) {
+            continue;
+        }
+        const float l_fMiddle = (l_label.m_fTop + l_label.m_fBottom) * 0.5f;
+        for (const auto& [l_box, l_sText] : l_shown) {
+            const bool l_bSameRow = l_fMiddle >= l_box.m_fTop && l_fMiddle <= l_box.m_fBottom;
+            if (l_bSameRow && &l_box != &l_label && r_sSeen.size() < 400) {
+                r_sSeen += (r_sSeen.empty() ? "" : " | ") + LoggedText(l_sLabel) + ": " + LoggedText(l_sText);
+            }
+            if (l_bSameRow && &l_box != &l_label && l_sText == l_sValue) {
+                return true;
+            }
+        }
+    }
+    if (r_sSeen.empty()) {
+        r_sSeen = "no row holds the words";
+    }
+    return false;
+}
+
 // The front-most shown radial menu; null when none is open.
 CPanelRadialMenu* FrontRadialMenu()
 {
@@ -905,12 +970,14 @@ bool CQDClientAutoplay::ParseLine(const std::string& a_sLine, CQDClientAutoplayC
     for (int i = 0; i < l_pShape->m_nNames; ++i) {
         const bool l_bWords = i == 1 && (r_command.m_eKind == CQDClientAutoplayCommand::kClickText ||
                                          r_command.m_eKind == CQDClientAutoplayCommand::kWaitText ||
-                                         r_command.m_eKind == CQDClientAutoplayCommand::kWaitSaid);
+                                         r_command.m_eKind == CQDClientAutoplayCommand::kWaitSaid ||
+                                         r_command.m_eKind == CQDClientAutoplayCommand::kWaitBeside);
         if (!(l_words >> *l_apNames[i]) || !(l_bWords ? IsCaptionWords(*l_apNames[i]) : IsPlainName(*l_apNames[i]))) {
             r_sError = std::string(l_pShape->m_pWord) +
                        (r_command.m_eKind == CQDClientAutoplayCommand::kShot ? " needs a plain file name"
                         : r_command.m_eKind == CQDClientAutoplayCommand::kClickText ||
-                                r_command.m_eKind == CQDClientAutoplayCommand::kWaitText
+                                r_command.m_eKind == CQDClientAutoplayCommand::kWaitText ||
+                                r_command.m_eKind == CQDClientAutoplayCommand::kWaitBeside
                             ? " needs a panel name and words"
                         : r_command.m_eKind == CQDClientAutoplayCommand::kDragItem ? " needs an item and a grid"
                         : l_pShape->m_nNames == 2 ? " needs a panel name and a control tag"
@@ -930,6 +997,11 @@ bool CQDClientAutoplay::ParseLine(const std::string& a_sLine, CQDClientAutoplayC
                        " numbers" + (l_sNumber.empty() ? std::string() : ", not \"" + l_sNumber + "\"");
             return false;
         }
+    }
+    if (r_command.m_eKind == CQDClientAutoplayCommand::kWaitBeside &&
+        (!(l_words >> r_command.m_sValue) || !IsCaptionWords(r_command.m_sValue))) {
+        r_sError = "wait-beside needs a panel name, words and a value";
+        return false;
     }
     r_command.m_bRight = l_sWord == "rclick";
     r_command.m_bMiddle = l_sWord == "mdrag";
@@ -1887,6 +1959,18 @@ bool CQDClientAutoplay::IsCommandDone(CQDClientApp* a_pApp, const CQDClientAutop
         if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
             r_sError = a_command.m_sName + " shows no caption with \"" + client_autoplay::Spoken(a_command.m_sTag) +
                        "\" within " + std::to_string(kPanelWaitMs / 1000) + " s (captions: " + l_sSeen + ")";
+        }
+        return false;
+    }
+    case CQDClientAutoplayCommand::kWaitBeside: {
+        std::string l_sSeen;
+        if (client_autoplay::ShownBeside(a_command.m_sName, a_command.m_sTag, a_command.m_sValue, l_sSeen)) {
+            LogAutoplayLine("beside " + a_command.m_sName + " " + a_command.m_sTag + " " + a_command.m_sValue + " shown");
+            return true;
+        }
+        if (a_nNowMs - m_nStartMs > kPanelWaitMs) {
+            r_sError = a_command.m_sName + " shows no \"" + client_autoplay::Spoken(a_command.m_sValue) + "\" beside \"" +
+                       client_autoplay::Spoken(a_command.m_sTag) + "\" (rows: " + l_sSeen + ")";
         }
         return false;
     }

@@ -280,6 +280,36 @@ TEST_F(CreatureStatsTextsTest, DamageTextTakesTheSummarysDiceOverTheUnarmedOnes)
     EXPECT_EQ(Str(r_stats.GetCreatureWeaponDamageText(&l_creature, 3)), "");
 }
 
+// A damage bonus without a condition (a weapon's enhancement) is part of the hand's damage: a
+// plain amount joins the damage line as the attack bonus's joins the attack line, a bonus of dice
+// keeps a line of its own. Before, neither showed anywhere and the sheet's damage was short.
+TEST_F(CreatureStatsTextsTest, UnconditionalDamageBonusesJoinTheirHandsDamage)
+{
+    CQDCCreature l_creature(0x80000006u);
+    CQDCCreatureStats& r_stats = *l_creature.GetStats();
+    CQDCombatInformation& r_info = Summary(r_stats);
+    r_info.m_nUnarmedDamageDice = 1;
+    r_info.m_nUnarmedDamageDie = 8;
+    r_info.m_nOnHandDamageModifier = 3;
+    r_info.m_nOffHandDamageModifier = 1;
+    r_info.m_lstDamageModifiers.Add(Modifier(1, 1));
+    r_info.m_lstDamageModifiers.Add(Modifier(2, 2));
+    r_info.m_lstDamageModifiers.Add(Modifier(1, 6));
+    r_info.m_lstDamageModifiers.Add(Modifier(4, 1, 0, 5));
+    r_info.m_lstDamageModifiers.Add(Modifier(7, 1));
+    for (int32_t i = 0; i < r_info.m_lstDamageModifiers.num; ++i) {
+        r_info.m_lstDamageModifiers.element[i]->m_nModifierType = 2;
+    }
+    EXPECT_EQ(Str(r_stats.GetDamageText(&l_creature, 0)), "1-8 + 5") << "on-hand +1 and either hand's +1";
+    EXPECT_EQ(Str(r_stats.GetDamageText(&l_creature, 1)), "1-8 + 4") << "off-hand +2 and either hand's +1";
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(Str(r_stats.GetDamageEntryText(&l_creature, static_cast<uint32_t>(i), 0)), "") << i;
+    }
+    EXPECT_EQ(Str(r_stats.GetDamageEntryText(&l_creature, 3, 0)), "    +4 #58344 versus #266");
+    EXPECT_EQ(Str(r_stats.GetDamageEntryText(&l_creature, 4, 0)), "    +#700 #58344");
+    EXPECT_EQ(Str(r_stats.GetDamageEntryText(&l_creature, 4, 1)), "") << "an on-hand bonus";
+}
+
 TEST_F(CreatureStatsTextsTest, CriticalTextHasTwoForms)
 {
     CQDCCreatureStats l_stats;

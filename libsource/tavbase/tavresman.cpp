@@ -330,6 +330,42 @@ void CTavResMan::SetResObject(const CResRef& a_cResRef, uint16_t a_nType, CRes* 
     a_pRes->m_nID = l_pEntry->m_nID;
 }
 
+int CTavResMan::AttachCopyBehind(CRes* a_pFront, CRes* a_pRes)
+{
+    CTavKeyTable* l_pFrontTable = a_pFront != nullptr && a_pFront->m_pKeyEntry != nullptr ? GetKeyTableOfRes(a_pFront) : nullptr;
+    if (a_pRes == nullptr || l_pFrontTable == nullptr) {
+        return 0;
+    }
+    const CResRef l_cResRef = a_pFront->m_pKeyEntry->m_cResRef;
+    const uint16_t l_nType = a_pFront->m_pKeyEntry->m_nType;
+    static constexpr int kSearchOrder[] = {CTavKeyTable::KIND_ENCAPSULATED, CTavKeyTable::KIND_DIRECTORY,
+                                           CTavKeyTable::KIND_KEY};
+    bool l_bPassed = false;
+    for (int l_nKind : kSearchOrder) {
+        CTavLinkedList<CTavKeyTable>* l_pList = GetTableList(l_nKind);
+        for (TavListPos l_pos = l_pList->GetHeadPos(); l_pos != nullptr; l_pList->GetNext(l_pos)) {
+            CTavKeyTable* l_pTable = l_pList->GetAtPos(l_pos);
+            if (l_pTable == l_pFrontTable) {
+                l_bPassed = true;
+                continue;
+            }
+            CKeyTableEntry* l_pEntry = l_bPassed && !l_pTable->m_bDisabled ? l_pTable->FindEntry(l_cResRef, l_nType) : nullptr;
+            if (l_pEntry == nullptr) {
+                continue;
+            }
+            if (l_pEntry->m_pRes != nullptr) {
+                return 0;
+            }
+            l_pEntry->m_pRes = a_pRes;
+            a_pRes->m_pKeyEntry = l_pEntry;
+            a_pRes->m_nRefs = 1;
+            a_pRes->m_nID = l_pEntry->m_nID;
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int CTavResMan::ReleaseResObject(CRes* a_pRes)
 {
     if (a_pRes == nullptr) {

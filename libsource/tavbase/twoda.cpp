@@ -12,10 +12,13 @@
 #include "tavbase/twoda.h"
 
 #include <cstring>
+#include <utility>
 #include <new>
 
 #include "platform/numtext.h"
+#include "tavbase/tavkeytable.h"
 #include "tavbase/tavreslog.h"
+#include "tavbase/tavresman.h"
 
 namespace {
 
@@ -231,20 +234,86 @@ C2DA::~C2DA() { Unload2DArray(); }
 int C2DA::Load2DArray()
 {
     Unload2DArray();
-    if (m_pRes == nullptr || m_pRes->Demand() == nullptr) {
+    if (m_pRes == nullptr) {
         return 0;
+    }
+    if (m_pRes->Demand() == nullptr) {
+        return TakeBehind();
     }
     m_bDemanded = 1;
     const char* l_pData = static_cast<const char*>(m_pRes->GetData());
     if (!m_pRes->m_bLoaded || m_pRes->GetText() != l_pData + CRes2DA::kHeaderSize ||
         static_cast<uint64_t>(m_pRes->GetTextSize()) + CRes2DA::kHeaderSize != m_pRes->GetSize()) {
         Unload2DArray();
-        return 0;
+        return TakeBehind();
     }
     if (!Parse(m_pRes->GetText(), m_pRes->GetTextSize())) {
         Unload2DArray();
+        return TakeBehind();
+    }
+    return 1;
+}
+
+C2DA* C2DA::Behind() const
+{
+    if (m_bBehindTried) {
+        return m_pBehind.get();
+    }
+    m_bBehindTried = 1;
+    CTavKeyTable* l_pTable = g_pTavResMan != nullptr && m_pRes != nullptr ? g_pTavResMan->GetKeyTableOfRes(m_pRes) : nullptr;
+    if (l_pTable == nullptr || l_pTable->m_nKind != CTavKeyTable::KIND_ENCAPSULATED) {
+        return nullptr;
+    }
+    auto* l_pRes = new CRes2DA();
+    if (!g_pTavResMan->AttachCopyBehind(m_pRes, l_pRes)) {
+        delete l_pRes;
+        return nullptr;
+    }
+    auto l_pBehind = std::make_unique<C2DA>();
+    l_pBehind->m_pRes = l_pRes;
+    l_pBehind->m_cResRef = m_cResRef;
+    if (!l_pBehind->Load2DArray()) {
+        return nullptr;
+    }
+    m_pBehind = std::move(l_pBehind);
+    return m_pBehind.get();
+}
+
+const C2DA* C2DA::BehindForColumn(const CTavString& a_sColumn) const
+{
+    if (m_bLoaded == 0) {
+        return nullptr;
+    }
+    const C2DA* l_pBehind = Behind();
+    if (l_pBehind == nullptr || l_pBehind->ColumnOf(a_sColumn) < 0) {
+        return nullptr;
+    }
+    for (const CTavString& r_sWarned : m_lstWarnedColumns) {
+        if (r_sWarned.CompareNoCase(a_sColumn)) {
+            return l_pBehind;
+        }
+    }
+    m_lstWarnedColumns.push_back(a_sColumn);
+    TavResLog("2DA %s: the module's copy has no column %s; the installation's copy is read",
+              m_cResRef.GetResRefStr().CStr(), a_sColumn.CStr());
+    return l_pBehind;
+}
+
+int C2DA::TakeBehind()
+{
+    C2DA* l_pBehind = Behind();
+    if (l_pBehind == nullptr) {
         return 0;
     }
+    TavResLog("2DA %s: the module's copy does not load; the installation's copy is read", m_cResRef.GetResRefStr().CStr());
+    // The cells move over; the copy behind keeps its demand until this table is unloaded.
+    std::swap(m_sDefault, l_pBehind->m_sDefault);
+    std::swap(m_pRowLabel, l_pBehind->m_pRowLabel);
+    std::swap(m_pColumnLabel, l_pBehind->m_pColumnLabel);
+    std::swap(m_pArrayData, l_pBehind->m_pArrayData);
+    std::swap(m_nNumRows, l_pBehind->m_nNumRows);
+    std::swap(m_nNumColumns, l_pBehind->m_nNumColumns);
+    m_bLoaded = 1;
     return 1;
 }
 
@@ -264,6 +333,9 @@ int C2DA::Load2DArrayFromText(const char* a_pText, uint32_t a_nSize)
 void C2DA::Unload2DArray()
 {
     FreeTable();
+    m_pBehind.reset();
+    m_bBehindTried = 0;
+    m_lstWarnedColumns.clear();
     if (m_bDemanded) {
         if (m_pRes != nullptr) {
             m_pRes->Release();
@@ -394,12 +466,7 @@ const CTavString* C2DA::Cell(int32_t a_nRow, int32_t a_nColumn) const
 
 int32_t C2DA::GetColumnIndex(const CTavString& a_sColumn) const
 {
-    for (int32_t i = 0; i < m_nNumColumns; ++i) {
-        if (m_pColumnLabel[i].CompareNoCase(a_sColumn)) {
-            return i;
-        }
-    }
-    return -1;
+    return ColumnOf(a_sColumn);
 }
 
 int32_t C2DA::GetRowIndex(const CTavString& a_sRowLabel) const
@@ -425,69 +492,111 @@ float C2DA::CellToFloat(const CTavString& a_sCell)
     return static_cast<float>(qdv::num::ParseDouble(a_sCell.CStr()));
 }
 
-int C2DA::GetCTavStringEntry(int32_t a_nRow, int32_t a_nColumn, CTavString& r_sValue) const
+namespace {
+
+// A cell's readings as the lookups answer them; a null cell (out of range, no such column) gives
+// the table's default value and 0.
+int TextOf(const CTavString* a_pCell, const CTavString& a_sDefault, CTavString& r_sValue)
 {
-    const CTavString* l_pCell = Cell(a_nRow, a_nColumn);
-    if (l_pCell == nullptr) {
-        r_sValue = m_sDefault;
+    if (a_pCell == nullptr) {
+        r_sValue = a_sDefault;
         return 0;
     }
-    r_sValue = *l_pCell;
-    return l_pCell->IsEmpty() ? 0 : 1;
+    r_sValue = *a_pCell;
+    return a_pCell->IsEmpty() ? 0 : 1;
+}
+
+int FloatOf(const CTavString* a_pCell, const CTavString& a_sDefault, float& r_fValue)
+{
+    if (a_pCell == nullptr) {
+        r_fValue = C2DA::CellToFloat(a_sDefault);
+        return 0;
+    }
+    if (a_pCell->IsEmpty()) {
+        r_fValue = 0.0f;
+        return 0;
+    }
+    r_fValue = C2DA::CellToFloat(*a_pCell);
+    return 1;
+}
+
+int IntOf(const CTavString* a_pCell, const CTavString& a_sDefault, int32_t& r_nValue)
+{
+    if (a_pCell == nullptr) {
+        r_nValue = C2DA::CellToInt(a_sDefault);
+        return 0;
+    }
+    if (a_pCell->IsEmpty()) {
+        r_nValue = 0;
+        return 0;
+    }
+    r_nValue = C2DA::CellToInt(*a_pCell);
+    return 1;
+}
+
+}  // namespace
+
+int32_t C2DA::ColumnOf(const CTavString& a_sColumn) const
+{
+    for (int32_t i = 0; i < m_nNumColumns; ++i) {
+        if (m_pColumnLabel[i].CompareNoCase(a_sColumn)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+const C2DA& C2DA::TableOfColumn(const CTavString& a_sColumn, int32_t& r_nColumn) const
+{
+    r_nColumn = ColumnOf(a_sColumn);
+    const C2DA* l_pBehind = r_nColumn < 0 ? BehindForColumn(a_sColumn) : nullptr;
+    if (l_pBehind == nullptr) {
+        return *this;
+    }
+    r_nColumn = l_pBehind->ColumnOf(a_sColumn);
+    return *l_pBehind;
+}
+
+int C2DA::GetCTavStringEntry(int32_t a_nRow, int32_t a_nColumn, CTavString& r_sValue) const
+{
+    return TextOf(Cell(a_nRow, a_nColumn), m_sDefault, r_sValue);
 }
 
 int C2DA::GetCTavStringEntry(int32_t a_nRow, const CTavString& a_sColumn, CTavString& r_sValue) const
 {
-    return GetCTavStringEntry(a_nRow, GetColumnIndex(a_sColumn), r_sValue);
+    int32_t l_nColumn = -1;
+    const C2DA& r_table = TableOfColumn(a_sColumn, l_nColumn);
+    return TextOf(r_table.Cell(a_nRow, l_nColumn), r_table.m_sDefault, r_sValue);
 }
 
 int C2DA::GetFLOATEntry(int32_t a_nRow, int32_t a_nColumn, float& r_fValue) const
 {
-    const CTavString* l_pCell = Cell(a_nRow, a_nColumn);
-    if (l_pCell == nullptr) {
-        r_fValue = CellToFloat(m_sDefault);
-        return 0;
-    }
-    if (l_pCell->IsEmpty()) {
-        r_fValue = 0.0f;
-        return 0;
-    }
-    r_fValue = CellToFloat(*l_pCell);
-    return 1;
+    return FloatOf(Cell(a_nRow, a_nColumn), m_sDefault, r_fValue);
 }
 
 int C2DA::GetFLOATEntry(int32_t a_nRow, const CTavString& a_sColumn, float& r_fValue) const
 {
-    return GetFLOATEntry(a_nRow, GetColumnIndex(a_sColumn), r_fValue);
+    int32_t l_nColumn = -1;
+    const C2DA& r_table = TableOfColumn(a_sColumn, l_nColumn);
+    return FloatOf(r_table.Cell(a_nRow, l_nColumn), r_table.m_sDefault, r_fValue);
 }
 
 int C2DA::GetINTEntry(int32_t a_nRow, int32_t a_nColumn, int32_t& r_nValue) const
 {
-    const CTavString* l_pCell = Cell(a_nRow, a_nColumn);
-    if (l_pCell == nullptr) {
-        r_nValue = CellToInt(m_sDefault);
-        return 0;
-    }
-    if (l_pCell->IsEmpty()) {
-        r_nValue = 0;
-        return 0;
-    }
-    r_nValue = CellToInt(*l_pCell);
-    return 1;
+    return IntOf(Cell(a_nRow, a_nColumn), m_sDefault, r_nValue);
 }
 
 int C2DA::GetINTEntry(int32_t a_nRow, const CTavString& a_sColumn, int32_t& r_nValue) const
 {
-    return GetINTEntry(a_nRow, GetColumnIndex(a_sColumn), r_nValue);
+    int32_t l_nColumn = -1;
+    const C2DA& r_table = TableOfColumn(a_sColumn, l_nColumn);
+    return IntOf(r_table.Cell(a_nRow, l_nColumn), r_table.m_sDefault, r_nValue);
 }
 
 int C2DA::GetINTEntry(const CTavString& a_sRowLabel, const CTavString& a_sColumn, int32_t& r_nValue) const
 {
-    const int32_t l_nRow = GetRowIndex(a_sRowLabel);
-    const int32_t l_nColumn = GetColumnIndex(a_sColumn);
-    if (l_nRow < 0 || l_nColumn < 0) {
-        r_nValue = CellToInt(m_sDefault);
-        return 0;
-    }
-    return GetINTEntry(l_nRow, l_nColumn, r_nValue);
+    int32_t l_nColumn = -1;
+    const C2DA& r_table = TableOfColumn(a_sColumn, l_nColumn);
+    const int32_t l_nRow = r_table.GetRowIndex(a_sRowLabel);
+    return IntOf(l_nRow >= 0 ? r_table.Cell(l_nRow, l_nColumn) : nullptr, r_table.m_sDefault, r_nValue);
 }

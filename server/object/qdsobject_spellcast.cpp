@@ -327,8 +327,10 @@ namespace qdsobject_spellcast {
 constexpr float kObserverRangeSquared = 900.0f;
 constexpr uint16_t kSkillSpellcraft = 16;
 constexpr uint8_t kClassWizard = 10;
-// The feedback message kind that carries its number in integer 9.
-constexpr uint32_t kFeedbackById = 11;
+// The feedback kinds of a cast seen (caster, spell, item) and of a counterspeller's identification
+// (caster, counterspeller, both spells, identified): each has a layout of its own.
+constexpr uint32_t kFeedbackSpellCast = 8;
+constexpr uint32_t kFeedbackIdentified = 12;
 
 int SpellTableInt(const char* a_pTable, int32_t a_nRow, const char* a_pColumn, int32_t& r_nValue)
 {
@@ -364,16 +366,15 @@ void ForObservingPlayers(CQDSObject* a_pCaster, Visit a_visit)
     }
 }
 
-// Feedback n to the player: the record with the number in its integer 9, sent by id.
-void SendToPlayer(CQDSPlayer* a_pPlayer, uint16_t a_nNumber, CQDFeedbackMessage* a_pRecord)
+// The record to the player as feedback of that kind.
+void SendToPlayer(CQDSPlayer* a_pPlayer, uint32_t a_nKind, CQDFeedbackMessage* a_pRecord)
 {
     CServerTavApp* l_pApp = GetServerTavApp();
     CQDSMessage* l_pWriter = l_pApp != nullptr ? l_pApp->GetQDSMessage() : nullptr;
     if (l_pWriter == nullptr || a_pPlayer == nullptr) {
         return;
     }
-    a_pRecord->SetInteger(9, a_nNumber);
-    l_pWriter->SendFeedbackMessage(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), kFeedbackById, a_pRecord, nullptr);
+    l_pWriter->SendFeedbackMessage(static_cast<uint32_t>(a_pPlayer->m_nPlayerId), a_nKind, a_pRecord, nullptr);
 }
 
 }  // namespace qdsobject_spellcast
@@ -420,7 +421,7 @@ void CQDSObject::IdentifySpellForObservers(int32_t a_nSpell)
             l_record.SetObjectID(1, l_pWatcher->m_idSelf);
             l_record.SetInteger(1, l_pWatcher->m_nSpellId);
             l_record.SetInteger(2, l_bIdentified ? 1 : 0);
-            SendToPlayer(l_pPlayer, 12, &l_record);
+            SendToPlayer(l_pPlayer, kFeedbackIdentified, &l_record);
         });
     }
 }
@@ -465,7 +466,7 @@ void CQDSObject::NotifySpellObservers(int32_t a_nSpell, uint32_t a_oidTarget, ui
                                        : 0);
             l_record.SetInteger(3, l_pItem->m_nBaseItem);
         }
-        SendToPlayer(l_pPlayer, 8, &l_record);
+        SendToPlayer(l_pPlayer, kFeedbackSpellCast, &l_record);
     });
 }
 

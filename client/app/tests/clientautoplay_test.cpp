@@ -71,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedLine{"ClickTextWithoutWords", "click-text PNL_DIALOG", "needs a panel name and words"},
                       RefusedLine{"WaitTextWordsWithAQuote", "wait-text pre_playmod Module:\"x", "needs a panel name and words"},
                       RefusedLine{"WaitTextPanelWithAColon", "wait-text pre:playmod Module", "needs a panel name and words"},
+                      RefusedLine{"WaitBesideWithoutValue", "wait-beside pnl_chrsht Dexterity",
+                                  "wait-beside needs a panel name, words and a value"},
                       RefusedLine{"DragItemWithoutGrid", "drag-item Green_Gem", "needs an item and a grid"},
                       RefusedLine{"WaitNearWithoutDistance", "wait-near Old_Tam", "wait-near needs 1 numbers"},
                       RefusedLine{"WaitNearNoDistance", "wait-near Old_Tam 0", "a distance above 0"},
@@ -148,7 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PanelLine{"DragItem", "drag-item Green_Gem inventory", CQDClientAutoplayCommand::kDragItem,
                                 "Green_Gem", "inventory"},
                       PanelLine{"WaitIn", "wait-in demo_cellar", CQDClientAutoplayCommand::kWaitIn, "demo_cellar", ""},
-                      PanelLine{"ClickEntry", "click-entry Attack", CQDClientAutoplayCommand::kClickEntry, "Attack", ""}),
+                      PanelLine{"ClickEntry", "click-entry Attack", CQDClientAutoplayCommand::kClickEntry, "Attack", ""},
+                      PanelLine{"WaitBeside", "wait-beside pnl_chrsht Dexterity 16", CQDClientAutoplayCommand::kWaitBeside,
+                                "pnl_chrsht", "Dexterity"}),
     [](const ::testing::TestParamInfo<PanelLine>& r_info) { return r_info.param.name; });
 
 TEST(AutoplayFile, AWrongLineOrALongLineOrAMissingFileIsRefusedWithWhere)

@@ -326,4 +326,56 @@ TEST_F(TwoDAResourceTest, TwoTablesOfOneNameShareTheResource)
     EXPECT_EQ(Text(l_second, 0, "label"), "Fighter");
 }
 
+// A module's own copy of a table overrides the installation's; a column it lacks, or a copy that
+// does not load, falls back to the installation's copy with one warning, never a silent zero.
+class TwoDAOverrideTest : public qdv::test::ResFixture {
+protected:
+    void SetUp() override
+    {
+        ResFixture::SetUp();
+        m_install.WriteFile("override/armor.2da", "2DA V2.0\n\n   ACBONUS DEXBONUS ACCHECK\n0 0 100 0\n1 1 8 -2\n");
+        m_install.WriteFile("override/feat.2da", "2DA V2.0\n\n   Label\n0 Alertness\n");
+        WriteArchive("hak/mod.hak", {{"armor", qdv::test::kType2da, "2DA V2.0\n\n   ACBONUS DEXBONUS\n0 0 90\n1 1 7\n"},
+                                     {"feat", qdv::test::kType2da, "not a table"}});
+        ASSERT_EQ(ResMan().AddResourceDirectory("OVERRIDE:"), 1);
+        ASSERT_EQ(ResMan().AddEncapsulatedResourceFile("HAK:mod"), 1);
+    }
+    int Count(const std::string& a_sText, const std::string& a_sWhat)
+    {
+        int l_nCount = 0;
+        for (size_t l_nAt = a_sText.find(a_sWhat); l_nAt != std::string::npos; l_nAt = a_sText.find(a_sWhat, l_nAt + 1)) {
+            ++l_nCount;
+        }
+        return l_nCount;
+    }
+};
+
+TEST_F(TwoDAOverrideTest, AColumnOrATableTheModulesCopyLacksIsReadFromTheInstallationsWithOneWarning)
+{
+    C2DA l_armor{CResRef("armor")};
+    ASSERT_EQ(l_armor.Load2DArray(), 1);
+    int32_t l_nValue = 0;
+    EXPECT_EQ(l_armor.GetINTEntry(1, CTavString("DEXBONUS"), l_nValue), 1);
+    EXPECT_EQ(l_nValue, 7) << "the module's own column";
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(l_armor.GetINTEntry(1, CTavString("ACCHECK"), l_nValue), 1);
+        EXPECT_EQ(l_nValue, -2) << "the installation's column";
+    }
+    EXPECT_EQ(Text(l_armor, 0, "accheck"), "0");
+    float l_fValue = 0.0f;
+    EXPECT_EQ(l_armor.GetFLOATEntry(1, CTavString("ACCHECK"), l_fValue), 1);
+    EXPECT_EQ(l_fValue, -2.0f);
+    // A column neither copy has stays missing.
+    EXPECT_EQ(l_armor.GetINTEntry(1, CTavString("WEIGHT"), l_nValue), 0);
+    EXPECT_EQ(Count(Log(), "ACCHECK"), 1) << Log();
+
+    // The module's copy that is no table: the installation's is read instead.
+    C2DA l_feat{CResRef("feat")};
+    ASSERT_EQ(l_feat.Load2DArray(), 1);
+    EXPECT_EQ(Text(l_feat, 0, "Label"), "Alertness");
+    EXPECT_EQ(Count(Log(), "2DA feat"), 1) << Log();
+    l_feat.Unload2DArray();
+    EXPECT_EQ(l_feat.m_nNumRows, 0);
+}
+
 }  // namespace twoda_test

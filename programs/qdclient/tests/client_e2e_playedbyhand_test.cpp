@@ -991,17 +991,31 @@ protected:
     static constexpr int kSwordEnhancement = 1;
     // The demo hero's attack bonus with a weapon of no enhancement: base attack +1, strength +3.
     static constexpr int kHeroAttackBonus = 4;
+    static constexpr int kHeroStrengthDamage = 3;
     // The longsword's threat range (its base item's CritThreat of 2): the sheet shows it once the
     // server's figures for the wielded sword have come.
     static constexpr const char* kSwordCritical = "19-20";
+
+    // The jerkin's armour check penalty (the armour table's row 3: 1) shows on the sheet's skills
+    // page, in the skills the table marks for it: the hero's Hide (no ranks, Dexterity +2) falls
+    // from 2 to 1. The pages' tabs are clicked where the sheet draws them (the skills tab at
+    // 124-196 by 32-56, the character tab at 10-120).
+    static constexpr int kHeroHide = 2;
+    static constexpr int kJerkinCheckPenalty = 1;
+    static constexpr const char* kSkillsTab = "click 160 44";
+    static constexpr const char* kCharacterTab = "click 65 44";
 
     static std::vector<Step> WieldAndWear()
     {
         const auto l_key = [](const std::string& a_sName, int a_nKey, const std::string& a_sWait) {
             return Step{a_sName, Joined({Key(a_nKey), {a_sWait}}), {}, {}, "", ""};
         };
+        const std::string l_sHideBefore = "Hide " + std::to_string(kHeroHide);
+        const std::string l_sHideAfter = "Hide " + std::to_string(kHeroHide - kJerkinCheckPenalty);
         return {
             {"sheet_before", Joined({Key(66), {"wait-panel pnl_chrsht", "report pnl_chrsht"}}), {"panel pnl_chrsht open"}, {}, "", ""},
+            {"skills_before", {kSkillsTab, "wait-beside pnl_chrsht " + l_sHideBefore, kCharacterTab, "wait-text pnl_chrsht Armor_Class"},
+             {"beside pnl_chrsht " + l_sHideBefore + " shown"}, {}, "", ""},
             l_key("sheet_before_closed", 66, "wait-closed pnl_chrsht"),
             {"chest", {"click-on Old_Chest"}, {"click-on Old_Chest at", "panel INV_PANEL open"}, {}, "INV_PANEL", ""},
             {"take_sword", {"drag-item Keen_Sword inventory", "wait-item Keen_Sword"}, {"item Keen_Sword in the inventory"}, {}, "", ""},
@@ -1020,6 +1034,8 @@ protected:
                                "wait-text pnl_chrsht Keen_Sword", "wait-text pnl_chrsht " + std::string(kSwordCritical),
                                "report pnl_chrsht"}}),
              {"panel pnl_chrsht open"}, {}, "", ""},
+            {"skills_after", {kSkillsTab, "wait-beside pnl_chrsht " + l_sHideAfter}, {"beside pnl_chrsht " + l_sHideAfter + " shown"},
+             {}, "", ""},
         };
     }
 
@@ -1045,14 +1061,22 @@ protected:
 
     // The yard chest's potion taken into the inventory: its radial menu offers the use of its spell
     // (item spell row 9: Cat's Grace), which the drinker drinks at once; the potion of a single use
-    // (cost table 3, row 1) is gone after it.
+    // (cost table 3, row 1) is gone after it, and the sheet shows the spell's Dexterity +2 (the
+    // demo hero's 14 becomes 16, its modifier +2 becomes +3).
+    static constexpr int kHeroDexterity = 14;
+    static constexpr int kGraceDexterity = 2;
 
     static std::vector<Step> DrinkThePotion()
     {
         const auto l_key = [](const std::string& a_sName, int a_nKey, const std::string& a_sWait) {
             return Step{a_sName, Joined({Key(a_nKey), {a_sWait}}), {}, {}, "", ""};
         };
+        const std::string l_sRaised = std::to_string(kHeroDexterity + kGraceDexterity);
         return {
+            {"sheet_before",
+             Joined({Key(66), {"wait-panel pnl_chrsht", "wait-beside pnl_chrsht Dexterity " + std::to_string(kHeroDexterity)}}),
+             {"panel pnl_chrsht open", "beside pnl_chrsht Dexterity"}, {}, "", ""},
+            l_key("sheet_before_closed", 66, "wait-closed pnl_chrsht"),
             {"chest", {"click-on Old_Chest"}, {"click-on Old_Chest at", "panel INV_PANEL open"}, {}, "INV_PANEL", ""},
             {"take", {"drag-item Potion inventory", "wait-item Potion"}, {"item Potion in the inventory"}, {}, "", ""},
             l_key("chest_left", 63, "wait-closed INV_PANEL"),
@@ -1060,6 +1084,9 @@ protected:
             {"menu", {"click-item Potion right"}, {"click-item Potion at"}, {}, "", ""},
             {"drink", {"click-entry Grace", "wait-no-item Potion"}, {"click-entry Grace at", "no item Potion in the inventory"},
              {"Attempted Spell Target Set To"}, "", ""},
+            l_key("inventory_closed", 63, "wait-closed inv_panel"),
+            {"sheet_after", Joined({Key(66), {"wait-panel pnl_chrsht", "wait-beside pnl_chrsht Dexterity " + l_sRaised}}),
+             {"panel pnl_chrsht open", "beside pnl_chrsht Dexterity " + l_sRaised + " shown"}, {}, "", ""},
         };
     }
 };
@@ -1078,11 +1105,16 @@ TEST_F(ItemPropertiesInPlay, TheChestsSwordAndJerkinWornByHandChangeTheSheetInSi
     // Cost table 2 row 1: the sword's enhancement of +1 on the attack; the armour table's row 3.
     EXPECT_EQ(l_nAttackAfter, kHeroAttackBonus + kSwordEnhancement);
     EXPECT_EQ(l_nArmourAfter, l_nArmourBefore + kJerkinArmourClass);
+    // The damage line: the longsword's 1d8, the hero's strength +3 and the enhancement's +1.
+    EXPECT_NE(m_sOutput.find("Damage: </c>1-8 + " + std::to_string(kHeroStrengthDamage + kSwordEnhancement) + " "),
+              std::string::npos);
 }
 
 TEST_F(ItemPropertiesInPlay, TheChestsPotionIsDrunkFromItsMenuAndUsedUpInSinglePlayer)
 {
     PlaySteps(Mode::kSinglePlayer, DrinkThePotion());
+    // Every notice of the drink reads whole on the client: the cast is told in its own layout.
+    EXPECT_EQ(RunServerLog(Mode::kSinglePlayer).find("UNDERFLOW"), std::string::npos);
 }
 
 TEST_F(ItemPropertiesInPlay, TheWornRingRaisesTheSheetsArmourClassByItsTableValueInSinglePlayer)

@@ -335,6 +335,55 @@ TEST_F(CastSpellTest, ACounteredSpellLandsNowhere)
     EXPECT_EQ(RunCount("fin_bolt"), 0);
 }
 
+// The players who see a cast are told of it in the spell-cast notice's own layout (minor 8), and a
+// counterspeller's identification in the two-object layout (minor 12): sent as numbered feedback
+// (minor 11) instead, the client read an id it knows no fields for and left the record's bytes
+// unread.
+TEST_F(CastSpellTest, ObserversAreToldOfACastAndOfItsIdentificationInTheirOwnLayouts)
+{
+    CQDSCreature* l_pObserver = AddCaster(20.0f, 15.0f);
+    l_pObserver->AddPerceptionEntry(m_pCaster->m_idSelf, 1, 0, 0, 0);
+    const auto l_nObserverPlayer = m_app.GetPlayerByObjectId(l_pObserver->m_idSelf)->m_nPlayerId;
+    CQDSItem* l_pPotion = NewItem(0x72, 1, m_pCaster->m_idSelf);
+    l_pPotion->m_sDisplayName = CTavString("Tonic");
+
+    m_pCaster->NotifySpellObservers(3, m_pCaster->m_idSelf, l_pPotion->m_idSelf);
+    EXPECT_EQ(m_writer.Count(QD_MAJOR_CLIENT_SIDE_MESSAGE, 11), 0u);
+    const std::vector<SentMessage> l_casts = m_writer.Of(QD_MAJOR_CLIENT_SIDE_MESSAGE, 8);
+    ASSERT_EQ(l_casts.size(), 2u) << "the caster's player and the observer's";
+    EXPECT_EQ(l_casts[0].m_nPlayerId + l_casts[1].m_nPlayerId,
+              l_nObserverPlayer + m_app.GetPlayerByObjectId(m_pCaster->m_idSelf)->m_nPlayerId);
+    for (const SentMessage& r_sent : l_casts) {
+        WireDecoder l_cast = r_sent.Reader();
+        EXPECT_EQ(l_cast.ObjectId(), m_pCaster->m_idSelf);
+        EXPECT_EQ(l_cast.Dword(), 3u) << "the spell";
+        EXPECT_TRUE(l_cast.Bit()) << "the item is the caster's own";
+        EXPECT_FALSE(l_cast.Bit());
+        EXPECT_TRUE(l_cast.Bit()) << "an item was used";
+        EXPECT_FALSE(l_cast.Bit()) << "named by its display name";
+        EXPECT_EQ(l_cast.String(), "Tonic");
+        EXPECT_TRUE(l_cast.Finished());
+    }
+
+    m_writer.Clear();
+    m_pCaster->m_aCounterspellers[0] = l_pObserver->m_idSelf;
+    m_pCaster->m_nCounterspellerCount = 1;
+    l_pObserver->m_nSpellId = 5;
+    m_pCaster->IdentifySpellForObservers(3);
+    EXPECT_EQ(m_writer.Count(QD_MAJOR_CLIENT_SIDE_MESSAGE, 11), 0u);
+    const std::vector<SentMessage> l_identified = m_writer.Of(QD_MAJOR_CLIENT_SIDE_MESSAGE, 12);
+    ASSERT_EQ(l_identified.size(), 2u) << "the caster's player and the counterspeller's";
+    for (const SentMessage& r_sent : l_identified) {
+        WireDecoder l_in = r_sent.Reader();
+        EXPECT_EQ(l_in.ObjectId(), m_pCaster->m_idSelf);
+        EXPECT_EQ(l_in.ObjectId(), l_pObserver->m_idSelf);
+        EXPECT_EQ(l_in.Dword(), 3u);
+        EXPECT_EQ(l_in.Dword(), 5u) << "the counterspeller's own spell";
+        EXPECT_TRUE(l_in.Bit()) << "both know the spell";
+        EXPECT_TRUE(l_in.Finished());
+    }
+}
+
 struct ConcentrationCase {
     const char* m_pName;
     int32_t m_nDamage;

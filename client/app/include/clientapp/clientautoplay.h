@@ -46,6 +46,9 @@
 //   click-text <panel> <words>        a click on the visible caption of the panel that holds the
 //                                     words
 //   wait-text <panel> <words>         until the panel shows a visible caption that holds the words
+//   wait-beside <panel> <words> <value>   until the panel shows, on the row of a visible caption
+//                                     that holds the words, a caption whose text is the value (its
+//                                     colour marks left out): a sheet's figure beside its name
 //   click-item <name> [left|right]    a click on the icon of the item of that name in a shown
 //                                     item grid (the inventory's, an open container's, a store's)
 //   drag-item <name> <grid>           the item's icon dragged with the left button onto the first
@@ -140,6 +143,7 @@ struct CQDClientAutoplayCommand {
         kWaitHpBelow,
         kWaitHurt,
         kWaitSaid,
+        kWaitBeside,
         kState,
         kQuit
     };
@@ -149,6 +153,8 @@ struct CQDClientAutoplayCommand {
     std::string m_sName;
     // The control's layout tag of a press.
     std::string m_sTag;
+    // The value a wait-beside waits for.
+    std::string m_sValue;
     int32_t m_nLine = 0;
     // A click of the right button.
     bool m_bRight = false;

@@ -78,6 +78,11 @@ public:
     // Attaches a new object to the resource with one owner, when the resource is found and has no
     // object yet; otherwise the object stays unattached (id 0xFFFFFFFF) and its demands fail.
     void SetResObject(const CResRef& a_cResRef, uint16_t a_nType, CRes* a_pRes);
+    // Attaches a new object, with one owner, to the copy of the attached object's resource that the
+    // search finds after the table holding the object's own copy (the installation's copy behind a
+    // module's); 0, the new object left unattached, when no later table holds one or that copy has
+    // an object already.
+    int AttachCopyBehind(CRes* a_pFront, CRes* a_pRes);
     // One owner less; the new count. The last owner of an undemanded object puts it on the cache list.
     int ReleaseResObject(CRes* a_pRes);
     CTavKeyTable* GetKeyTableOfRes(CRes* a_pRes);

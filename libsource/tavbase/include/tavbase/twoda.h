@@ -13,12 +13,19 @@
 // most 255 characters; the rest of a longer one is skipped. Blank lines anywhere after the header
 // are skipped.
 //
+// A module's own copy (one from an archive: the module, a hak pack) overrides the installation's
+// copy behind it; a column the module's copy lacks is read from the installation's copy, and a
+// module's copy that does not load gives way to the installation's, each with one warning in the
+// log, so that a module written for fewer columns never reads a silent zero.
+//
 // Ownership: C2DA is a CResHelper of CRes2DA; while loaded it holds one demand of its resource and
 // gives it back in Unload2DArray. The cells are copies, so the resource's text is not read after
 // loading.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "tavbase/res.h"
 #include "tavbase/tavstring.h"
@@ -108,6 +115,22 @@ public:
     int32_t m_bLoaded;
 
 private:
+    // The installation's copy behind a module's, loaded at the first need (null when this copy is
+    // not a module's, or no copy stands behind it or it does not load).
+    C2DA* Behind() const;
+    // For a column this copy lacks: the copy behind when it has the column (warned once per column).
+    const C2DA* BehindForColumn(const CTavString& a_sColumn) const;
+    // The index of the column in this copy alone; -1 when none.
+    int32_t ColumnOf(const CTavString& a_sColumn) const;
+    // This copy, or the copy behind it when only that one has the column; the column's index in
+    // the table answered (-1 when neither has it).
+    const C2DA& TableOfColumn(const CTavString& a_sColumn, int32_t& r_nColumn) const;
+    // Takes the cells of the copy behind when this module's copy did not load; 1 when it did.
+    int TakeBehind();
+    mutable std::unique_ptr<C2DA> m_pBehind;
+    mutable int32_t m_bBehindTried = 0;
+    mutable std::vector<CTavString> m_lstWarnedColumns;
+
     // The cell at (row, column): null when out of range; the default value for a missing trailing cell.
     const CTavString* Cell(int32_t a_nRow, int32_t a_nColumn) const;
     int Parse(const char* a_pText, uint32_t a_nSize);
