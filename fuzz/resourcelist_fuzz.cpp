@@ -80,7 +80,8 @@ struct Builder {
         Check(install.WriteFile("hak/walls.hak", "HAK V1.0 and some bytes"));
         Check(install.WriteFile("hak/empty.hak", ""));
         Check(install.WriteFile("notes.txt", "not a resource"));
-        std::filesystem::current_path(install.Path("utils"));
+        // The working folder stays the caller's, so that seed folders given relative to it are found;
+        // the builder then misses its package stub in it and says so once, at its start.
         m_pDialog = std::make_unique<qdv::pack::CBuilderDlg>();
         m_pDialog->SetSleeper([](std::chrono::milliseconds) {});
         m_before = Files();
