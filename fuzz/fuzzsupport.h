@@ -124,6 +124,20 @@ inline uint32_t Le32(const uint8_t* a_pBytes)
            (static_cast<uint32_t>(a_pBytes[2]) << 16) | (static_cast<uint32_t>(a_pBytes[3]) << 24);
 }
 
+// Every file below a folder, as paths relative to it ('/' between folders).
+inline std::vector<std::string> FilesBelow(const std::string& a_sFolder)
+{
+    std::vector<std::string> l_names;
+    std::error_code l_error;
+    for (std::filesystem::recursive_directory_iterator l_it(a_sFolder, l_error), l_end; !l_error && l_it != l_end;
+         l_it.increment(l_error)) {
+        if (!l_it->is_directory()) {
+            l_names.push_back(std::filesystem::relative(l_it->path(), a_sFolder).generic_string());
+        }
+    }
+    return l_names;
+}
+
 // Takes an input apart front to back. Past its end every byte reads as 0 and every text is
 // short, so that any input drives a whole run.
 class ByteReader {

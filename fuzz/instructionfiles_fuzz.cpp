@@ -46,20 +46,6 @@ struct World {
     }
 };
 
-// Every file below a folder, as paths relative to it.
-std::vector<std::string> Files(const std::string& a_sFolder)
-{
-    std::vector<std::string> l_names;
-    std::error_code l_error;
-    for (fs::recursive_directory_iterator l_it(a_sFolder, l_error), l_end; !l_error && l_it != l_end;
-         l_it.increment(l_error)) {
-        if (!l_it->is_directory()) {
-            l_names.push_back(fs::relative(l_it->path(), a_sFolder).generic_string());
-        }
-    }
-    return l_names;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
@@ -75,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     l_world.pPatcher->ApplyIniUpdates("iniupdate.txt");
 
     // Only the two folders of entries, and ini files in the installation folder itself.
-    for (const std::string& l_sFile : Files(l_world.root.Root())) {
+    for (const std::string& l_sFile : qdv::fuzz::FilesBelow(l_world.root.Root())) {
         if (l_sFile.compare(0, 8, "install/") == 0) {
             const std::string l_sName = l_sFile.substr(8);
             std::string l_sLower = l_sName;

@@ -112,19 +112,6 @@ uint16_t RefusingPort()
     return ntohs(l_address.sin_port);
 }
 
-std::vector<std::string> Files(const std::string& a_sFolder)
-{
-    std::vector<std::string> l_names;
-    std::error_code l_error;
-    for (fs::recursive_directory_iterator l_it(a_sFolder, l_error), l_end; !l_error && l_it != l_end;
-         l_it.increment(l_error)) {
-        if (!l_it->is_directory()) {
-            l_names.push_back(fs::relative(l_it->path(), a_sFolder).generic_string());
-        }
-    }
-    return l_names;
-}
-
 struct World {
     qdv::fuzz::KeptInstall root;
     std::string sInstall = root.Path("install");
@@ -154,7 +141,7 @@ struct World {
         settings.sPublicKey = signer.PublicKey();
         settings.nConnectTimeoutMs = 2000;
         settings.nReadTimeoutMs = 2000;
-        initial = Files(root.Root());
+        initial = qdv::fuzz::FilesBelow(root.Root());
     }
 
     qdv::patcher::Fetcher MakeFetcher(bool a_bUnsigned)
@@ -259,7 +246,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_nSize)
     }
     fs::remove(l_sLocal);
 
-    for (const std::string& l_sFile : Files(r_world.root.Root())) {
+    for (const std::string& l_sFile : qdv::fuzz::FilesBelow(r_world.root.Root())) {
         Check(l_sFile.rfind("install/temp/", 0) == 0 || l_sFile.rfind("install/logs/", 0) == 0 ||
               l_sFile.rfind("home/", 0) == 0 ||
               std::find(r_world.initial.begin(), r_world.initial.end(), l_sFile) != r_world.initial.end());

@@ -24,10 +24,11 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "fuzzsupport.h"
+#include "fuzztoolset.h"
 #include "qtfontleaks.h"
-#include "platform/prompter.h"
 #include "platform/registry.h"
 #include "qdpack/builder.h"
 #include "qdpack/manifest.h"
@@ -37,31 +38,12 @@ namespace {
 
 using qdv::fuzz::Check;
 
-// Every box answers its default (OK to open a list over a filled one); no file dialog is asked.
-class DefaultPrompter : public qdv::forms::CPrompter {
-public:
-    qdv::forms::Answer Show(QWidget* /*a_pOwner*/, const QString& /*a_sText*/, const QString& /*a_sCaption*/,
-                            qdv::forms::Icon /*a_icon*/, qdv::forms::Buttons /*a_buttons*/,
-                            qdv::forms::Answer a_default) override
-    {
-        return a_default;
-    }
-    qdv::forms::FileAnswer OpenFiles(QWidget* /*a_pOwner*/, const qdv::forms::FileRequest& /*a_request*/) override
-    {
-        return {};
-    }
-    qdv::forms::FileAnswer SaveFile(QWidget* /*a_pOwner*/, const qdv::forms::FileRequest& /*a_request*/) override
-    {
-        return {};
-    }
-    int RunDialog(QDialog* /*a_pDialog*/) override { return 0; }
-};
-
 struct Builder {
     qdv::fuzz::KeptInstall install;
     qdv::test::ScopedConfigHome config{install.Path("config")};
     QApplication* m_pApplication = nullptr;
-    DefaultPrompter m_prompter;
+    // Every box answers its default: OK to open a list over a filled one.
+    qdv::fuzz::SilentPrompter m_prompter;
     std::unique_ptr<qdv::pack::CBuilderDlg> m_pDialog;
     std::set<std::string> m_before;
 
@@ -89,15 +71,8 @@ struct Builder {
 
     std::set<std::string> Files() const
     {
-        std::set<std::string> l_files;
-        std::error_code l_error;
-        for (auto l_it = std::filesystem::recursive_directory_iterator(install.Root(), l_error);
-             !l_error && l_it != std::filesystem::recursive_directory_iterator(); l_it.increment(l_error)) {
-            if (l_it->is_regular_file(l_error)) {
-                l_files.insert(std::filesystem::relative(l_it->path(), install.Root(), l_error).string());
-            }
-        }
-        return l_files;
+        const std::vector<std::string> l_files = qdv::fuzz::FilesBelow(install.Root());
+        return {l_files.begin(), l_files.end()};
     }
 };
 

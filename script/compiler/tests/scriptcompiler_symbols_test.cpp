@@ -265,7 +265,7 @@ TEST(NameTableTest, UserSymbolsLeaveTheTableWhenTheCompileEnds)
 
 // A script may declare more names than the first hash table and the first identifier list hold:
 // both grow, every name stays found, and when the compile ends the script's names leave the table
-// without cutting the paths of the names that stay (the specification's, the keywords).
+// without cutting the paths of the names that stay (the command declarations', the keywords).
 TEST(NameTableTest, AScriptOfManyFunctionsGrowsTheTablesAndLeavesThemClean)
 {
     constexpr int kFunctions = 3 * CScriptCompiler::kHashTableSize / 2;
